@@ -1,0 +1,26 @@
+// The settings file reader on arbitrary bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/oskavind-fuzz-settings-" + std::to_string(getpid()) + ".ini";
+  setenv("OSKAVIND_SETTINGS", path.c_str(), 1);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  PlatSettingsReload();
+  uint32_t n;
+  uint8_t block[32];
+  std::string text;
+  PlatSettingGetDword("Software\\KZP\\MIRVALEK", "FrameSkip", &n);
+  PlatSettingGetBinary("Software\\KZP\\MIRVALEK", "KeySetup", block, sizeof block);
+  PlatSettingGetString("Software\\KZP\\MIRVALEK", "AccessCode", &text);
+  std::remove(path.c_str());
+  return 0;
+}

@@ -1,0 +1,141 @@
+#include "game/app.h"
+
+#include <string>
+
+#include "game/scene.h"
+#include "media/display.h"
+#include "media/media.h"
+#include "platform/display.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+PlatWindow* gMainWnd = nullptr;
+std::atomic<int> gAppReady{0};
+std::atomic<int> gInputThreadRun{1};
+PlatThread* gInputThread = nullptr;
+int gNeedRepaint = 0;
+uint8_t gFieldShortcut = 0;
+int gDebugMode = 0;
+uint8_t gDebugOverlay = 0;
+
+namespace {
+
+// How long shut-down waits for a thread; each ends within one pass of its loop.
+constexpr uint32_t kThreadJoinMs = 2000;
+
+std::string gAccessCode;
+std::string gTyped;  // the characters typed so far towards the access code
+
+// Matches one typed character against the debug access code.
+void AppMatchAccessCode(char c) {
+  gTyped.push_back(c);
+  if (!gAccessCode.empty() && gTyped == gAccessCode) {
+    gDebugMode = 1;
+  }
+  // At the first difference the typed characters are dropped, the breaking
+  // one with them.
+  for (size_t i = 0; i < gTyped.size(); ++i) {
+    if (i >= gAccessCode.size() || gTyped[i] != gAccessCode[i]) {
+      gTyped.clear();
+      break;
+    }
+  }
+}
+
+void AppLoadAccessCode() {
+  std::string code;
+  if (PlatSettingGetString(APP_SETTINGS_KEY, "AccessCode", &code)) gAccessCode = code;
+}
+
+}  // namespace
+
+void AppSetAccessCode(const char* code) {
+  gAccessCode = code ? code : "";
+  gTyped.clear();
+}
+
+intptr_t AppExitDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == PLAT_MSG_INITDIALOG) return 1;
+  if (message == PLAT_MSG_COMMAND) {
+    if (wParam == 1) PlatEndDialog(dialog, 1);
+    if (wParam == 2) PlatEndDialog(dialog, 0);
+  }
+  return 0;
+}
+
+intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case PLAT_MSG_ACTIVATE:
+      if (gAppReady && (wParam & 0xFFFF)) gNeedRepaint = 1;
+      return PlatDefWindowProc(window, message, wParam, lParam);
+    case PLAT_MSG_PAINT:
+      if (gNeedRepaint) {
+        SceneDraw(1);
+        gNeedRepaint = 0;
+      }
+      return PlatDefWindowProc(window, message, wParam, lParam);
+    case PLAT_MSG_CLOSE:
+      PlatShowGdiSurface();
+      if (!gAppReady)
+        PlatPostQuitMessage(0);
+      else if (PlatDialogBox(129, window, AppExitDlgProc) == 1)
+        PlatPostQuitMessage(0);
+      return 0;
+    case PLAT_MSG_KEYDOWN:
+      if (wParam == PLAT_VK_ESCAPE) {
+        PlatSendMessage(window, PLAT_MSG_CLOSE, 0, 0);
+        return 0;
+      }
+      if (wParam >= PLAT_VK_F1 && wParam <= PLAT_VK_F1 + 8) {
+        gFieldShortcut = static_cast<uint8_t>(wParam - PLAT_VK_F1 + 1);
+        return 0;
+      }
+      break;
+    case PLAT_MSG_CHAR: AppMatchAccessCode(static_cast<char>(wParam & 0xFF)); break;
+    case PLAT_MSG_SYSCOMMAND:
+      if (wParam != PLAT_SC_KEYMENU) return PlatDefWindowProc(window, message, wParam, lParam);
+      break;
+    default: break;
+  }
+  // Second stage: the debug keys, once debug mode is on.
+  if (!gDebugMode) return PlatDefWindowProc(window, message, wParam, lParam);
+  if (message == PLAT_MSG_KEYDOWN) return 0;
+  return PlatDefWindowProc(window, message, wParam, lParam);
+}
+
+int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int /*show*/) {
+  gAppReady = 0;
+  gMainWnd = PlatWindowCreate("MIRVALEK", "Oskavind", AppWndProc);
+  if (!gMainWnd) return 0;
+  PlatWindowShow(gMainWnd);
+  AppLoadAccessCode();
+
+  MediaSetDebugLog(0);
+  if (!MediaInit(instance, gMainWnd, SCREEN_W, SCREEN_H, 16, 1)) {
+    // Every frame needs the display: without it there is nothing to run.
+    PlatMessageBox("The display could not be started.", "Error");
+    PlatWindowDestroy(gMainWnd);
+    return 1;
+  }
+  SceneSetFrameRate(30);
+  gAppReady = 1;
+
+  PlatMsg msg{};
+  for (;;) {
+    if (PlatPeekMessage()) {
+      if (!PlatGetMessage(&msg)) break;
+      PlatTranslateMessage(&msg);
+      PlatDispatchMessage(&msg);
+    }
+    SceneProcess();
+    SceneDraw(0);
+  }
+
+  gAppReady = 0;
+  gInputThreadRun = 0;
+  if (gInputThread) PlatThreadJoin(gInputThread, kThreadJoinMs);
+  gInputThread = nullptr;
+  MediaRelease();
+  return static_cast<int>(msg.wParam);
+}

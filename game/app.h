@@ -1,0 +1,31 @@
+// The program's entry, its window procedure and its threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct PlatWindow;
+struct PlatThread;
+struct PlatDialog;
+
+extern PlatWindow* gMainWnd;
+// 0 during start-up, 1 while the game runs; shared with the input thread.
+extern std::atomic<int> gAppReady;
+extern std::atomic<int> gInputThreadRun;
+extern PlatThread* gInputThread;
+extern int gNeedRepaint;
+// Pending field shortcut 1-9 set by F1-F9; read and cleared by the field.
+extern uint8_t gFieldShortcut;
+extern int gDebugMode;
+extern uint8_t gDebugOverlay;
+
+// The settings section of the game.
+inline constexpr const char* APP_SETTINGS_KEY = "Software\\KZP\\MIRVALEK";
+
+int WinMain(void* instance, void* previous, const char* commandLine, int show);
+intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t AppExitDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Sets the debug access code the typed characters are matched against
+// (read from the setting AccessCode at start-up; empty: never matches).
+void AppSetAccessCode(const char* code);

@@ -1,0 +1,139 @@
+#include "game/scene.h"
+
+#include <cstring>
+
+#include "media/display.h"
+#include "platform/system.h"
+
+int gSceneId = SCENE_BACK_TO_FIELD;
+uint16_t gFramePeriod = 33;
+int gDrawInterval = 2;
+// 1 = SceneChange runs the scene's process at once: ids 0, 1, 3, 6, 11, 12-57.
+const uint8_t gSceneEntryProcess[58] = {
+    1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+uint32_t gFrameBaseTick = 0;
+uint32_t gFrameDeadline = 0;
+uint32_t gFramesSinceDraw = 0;
+int gShotNumber = 0;
+int gShotEnabled = 0;
+
+namespace {
+
+// The tick count may itself be 0 when the first frame is drawn, so whether the
+// schedule has started is kept apart from the base tick.
+bool gPacingStarted = false;
+
+// The field's picture until the field scene exists: a black frame.
+void SceneDrawBlank(int drawn) {
+  if (!drawn) return;
+  std::memset(gScreenBuf, 0, sizeof gScreenBuf);
+  GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+struct SceneEntry {
+  int id;
+  SceneFuncs funcs;
+};
+
+// Every scene id with its functions; a scene without them does nothing yet.
+SceneEntry gScenes[] = {
+    {SCENE_FIELD, {nullptr, SceneDrawBlank}},
+    {SCENE_EVENT, {}},
+    {SCENE_BATTLE, {}},
+    {SCENE_OPTIONS, {}},
+    {SCENE_ITEMS, {}},
+    {SCENE_STATUS, {}},
+    {SCENE_SHOP, {}},
+    {SCENE_KEY_ASSIGN, {}},
+    {SCENE_FORMATION, {}},
+    {SCENE_EQUIPMENT, {}},
+    {SCENE_SAVE, {}},
+    {SCENE_FIELD_MAGIC, {}},
+    {SCENE_MINIGAME, {}},
+    {SCENE_MOVIE, {}},
+    {SCENE_SHOW, {}},
+    {SCENE_TITLE, {}},
+};
+
+}  // namespace
+
+int SceneChange(int id) {
+  if (id == SCENE_DROP_TO_FIELD) {
+    gSceneId = SCENE_FIELD;
+    return 1;
+  }
+  const int old = gSceneId;
+  gSceneId = id;
+  if (old == SCENE_SAVE) return old;
+  if (id >= 0 && id < 58 && gSceneEntryProcess[id]) SceneProcess();
+  return old;
+}
+
+int SceneGetId() { return gSceneId; }
+
+SceneFuncs* SceneGetFuncs(int id) {
+  for (SceneEntry& s : gScenes)
+    if (s.id == id) return &s.funcs;
+  return nullptr;
+}
+
+int SceneProcess() {
+  switch (gSceneId) {
+    case SCENE_BACK_TO_FIELD: SceneChange(SCENE_FIELD); break;
+    default:
+      if (const SceneFuncs* s = SceneGetFuncs(gSceneId); s && s->process) s->process();
+      break;
+  }
+  return 1;
+}
+
+int SceneDraw(int force) {
+  if (!gPacingStarted) {
+    gPacingStarted = true;
+    gFrameBaseTick = PlatGetTickCount();
+    gFrameDeadline = 0;
+  }
+  int drawn = (gFramesSinceDraw >= static_cast<uint32_t>(gDrawInterval)) || force ? 1 : 0;
+  if (gSceneId == SCENE_MOVIE) return 1;
+  const SceneFuncs* scene = SceneGetFuncs(gSceneId);
+  if (!scene || !scene->draw) return 0;
+  scene->draw(drawn);
+  if (gSceneId == SCENE_SHOW) drawn = 1;
+  if (drawn) {
+    GfxPresent();
+    gFramesSinceDraw = 0;
+    PlatWaitUntil(gFrameBaseTick + gFrameDeadline);
+    const uint32_t elapsed = PlatGetTickCount() - gFrameBaseTick;
+    if (elapsed > gFrameDeadline + gFramePeriod) gFrameDeadline = elapsed;
+  }
+  ++gFramesSinceDraw;
+  gFrameDeadline += gFramePeriod;
+  return 1;
+}
+
+uint16_t SceneSetFrameRate(uint16_t rate) {
+  const uint16_t previous = static_cast<uint16_t>(1000 / gFramePeriod);
+  if (rate == 0) return previous;  // a rate of 0 has no period
+  const int period = 1000 / rate;
+  gFramePeriod = static_cast<uint16_t>(period < 1 ? 1 : period);
+  return previous;
+}
+
+int SceneGetFrameRate() { return 1000 / gFramePeriod; }
+
+int SceneSetDrawInterval(int n) {
+  const int previous = gDrawInterval;
+  gDrawInterval = n;
+  return previous;
+}
+
+int SceneGetDrawInterval() { return gDrawInterval; }
+
+void SceneResetPacing() {
+  gPacingStarted = false;
+  gFrameBaseTick = 0;
+  gFrameDeadline = 0;
+  gFramesSinceDraw = 0;
+}

@@ -1,0 +1,42 @@
+// The clipping every rectangle member of the media library shares.
+#pragma once
+
+// Clips the rectangle (x, y, w, h) to a destination of dstPitch x dstHeight
+// and its source position (sx, sy) to a source of srcPitch x srcHeight (a
+// srcHeight of 0 or less leaves the source rows unchecked). Returns false when
+// nothing is left.
+inline bool GfxClipRect(int dstPitch, int dstHeight, int& x, int& y, int srcPitch, int srcHeight, int& sx, int& sy,
+                        int& w, int& h) {
+  if (x + w >= dstPitch) w = dstPitch - x;
+  if (y + h >= dstHeight) h = dstHeight - y;
+  if (x < 0) {
+    w += x;
+    sx -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    h += y;
+    sy -= y;
+    y = 0;
+  }
+  // The source rectangle must stay inside the source as well.
+  if (sx < 0) {
+    w += sx;
+    x -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    h += sy;
+    y -= sy;
+    sy = 0;
+  }
+  if (sx + w > srcPitch) w = srcPitch - sx;
+  if (srcHeight > 0 && sy + h > srcHeight) h = srcHeight - sy;
+  return w > 0 && h > 0;
+}
+
+// Clips a fill rectangle to the destination. Returns false when nothing is left.
+inline bool GfxClipFill(int dstPitch, int dstHeight, int& x, int& y, int& w, int& h) {
+  int sx = 0, sy = 0;
+  return GfxClipRect(dstPitch, dstHeight, x, y, 1 << 30, 0, sx, sy, w, h);
+}

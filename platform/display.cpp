@@ -1,0 +1,307 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/system.h"
+#include "platform/testmode.h"
+
+struct PlatSurface {
+  int width = 0, height = 0;
+  int pitchPixels = 0;
+  std::vector<uint16_t> pixels;
+  bool primary = false;
+  bool lost = false;
+  bool locked = false;
+  uint16_t colourKey = 0;
+  PlatSurface* attached = nullptr;  // the back surface of a flip chain
+};
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+// What the emulated display reports as free video memory outside test mode:
+// room for the flip chain and a few off-screen surfaces.
+constexpr uint32_t kVideoMemory = 16u << 20;
+
+bool gOpen = false;
+bool gIs565 = true;
+bool gFullScreen = false;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Texture* gTexture = nullptr;
+SDL_Texture* gOverlayTexture = nullptr;
+PlatSurface* gPrimary = nullptr;
+std::set<PlatSurface*> gSurfaces;
+
+PlatSurface* NewSurface(int w, int h) {
+  auto* s = new PlatSurface;
+  s->width = w;
+  s->height = h;
+  // Off-screen rows are padded (to a multiple of 8 pixels plus 8), as a driver
+  // may do, so code that takes the pitch for the width shows itself.
+  const bool pad = w != kWidth || (PlatTestMode() && PlatTestFaultsRef().padPitch);
+  s->pitchPixels = pad ? ((w + 7) & ~7) + 8 : w;
+  s->pixels.assign(static_cast<size_t>(s->pitchPixels) * h, 0);
+  gSurfaces.insert(s);
+  return s;
+}
+
+// Uploads the primary picture and shows it; in test mode records it.
+void Show() {
+  if (!gPrimary) return;
+  if (PlatTestMode()) plat::RecordFrame(gPrimary->pixels.data(), gPrimary->pitchPixels, gIs565);
+  if (gRenderer && gTexture) {
+    SDL_UpdateTexture(gTexture, nullptr, gPrimary->pixels.data(), gPrimary->pitchPixels * 2);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    SDL_RenderPresent(gRenderer);
+  }
+  plat::PumpEventsNow();
+}
+
+bool ClipRect(const PlatSurface* s, const PlatRect* in, PlatRect* out) {
+  PlatRect r = in ? *in : PlatRect{0, 0, s->width, s->height};
+  int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  int x1 = std::min(r.x + r.w, s->width), y1 = std::min(r.y + r.h, s->height);
+  if (x1 <= x0 || y1 <= y0) return false;
+  *out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+// Counts presents and marks every surface lost when the injected fault fires.
+bool LoseOnFault() {
+  if (!plat::TakeFault(PlatTestFaultsRef().loseSurfacesAtPresent)) return false;
+  for (PlatSurface* s : gSurfaces) s->lost = true;
+  PlatTestTrace("display: surfaces lost");
+  return true;
+}
+
+}  // namespace
+
+namespace plat {
+
+void WindowToPicture(int windowX, int windowY, int* x, int* y) {
+  if (gRenderer) {
+    float fx, fy;
+    SDL_RenderWindowToLogical(gRenderer, windowX, windowY, &fx, &fy);
+    *x = static_cast<int>(fx < 0 ? fx - 1 : fx);
+    *y = static_cast<int>(fy < 0 ? fy - 1 : fy);
+  } else {
+    *x = windowX;
+    *y = windowY;
+  }
+}
+
+void RepaintOutput() {
+  if (gPrimary && gRenderer) Show();
+}
+
+const uint16_t* ShownPicture(bool* is565) {
+  *is565 = gIs565;
+  return gPrimary ? gPrimary->pixels.data() : nullptr;
+}
+
+void ShowWithOverlay(const uint32_t* argb) {
+  if (!gRenderer) return;
+  if (!gOverlayTexture) {
+    gOverlayTexture =
+        SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    if (!gOverlayTexture) return;
+    SDL_SetTextureBlendMode(gOverlayTexture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_UpdateTexture(gOverlayTexture, nullptr, argb, kWidth * 4);
+  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(gRenderer);
+  if (gTexture) SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+  SDL_RenderCopy(gRenderer, gOverlayTexture, nullptr, nullptr);
+  SDL_RenderPresent(gRenderer);
+}
+
+}  // namespace plat
+
+bool PlatDisplayOpen(PlatWindow* /*window*/, int width, int height, int bpp, bool fullScreen) {
+  if (gOpen) return true;
+  if (width != kWidth || height != kHeight || bpp != 16) return false;
+  gFullScreen = fullScreen;
+  gIs565 = !(PlatTestMode() && PlatTestFaultsRef().layout555);
+  if (!PlatTestMode()) {
+    if (!plat::gSdlWindow) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    gRenderer = SDL_CreateRenderer(plat::gSdlWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!gRenderer) gRenderer = SDL_CreateRenderer(plat::gSdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!gRenderer) {
+      PlatWarnOnce("renderer", (std::string("cannot draw into the window: ") + SDL_GetError()).c_str());
+      return false;
+    }
+    SDL_RenderSetLogicalSize(gRenderer, kWidth, kHeight);
+    gTexture = SDL_CreateTexture(gRenderer, gIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                                 SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    if (!gTexture) {
+      SDL_DestroyRenderer(gRenderer);
+      gRenderer = nullptr;
+      return false;
+    }
+  }
+  gOpen = true;
+  return true;
+}
+
+void PlatDisplayClose() {
+  for (PlatSurface* s : gSurfaces) delete s;
+  gSurfaces.clear();
+  gPrimary = nullptr;
+  if (gOverlayTexture) SDL_DestroyTexture(gOverlayTexture);
+  if (gTexture) SDL_DestroyTexture(gTexture);
+  if (gRenderer) SDL_DestroyRenderer(gRenderer);
+  gOverlayTexture = nullptr;
+  gTexture = nullptr;
+  gRenderer = nullptr;
+  gOpen = false;
+}
+
+uint32_t PlatDisplayFreeVideoMemory() {
+  if (!gOpen) return 0;
+  return PlatTestMode() ? PlatTestFaultsRef().freeVideoMemory : kVideoMemory;
+}
+
+PlatSurface* PlatSurfaceCreatePrimary(bool flipChain, PlatSurface** back) {
+  if (!gOpen || gPrimary) return nullptr;
+  gPrimary = NewSurface(kWidth, kHeight);
+  gPrimary->primary = true;
+  if (flipChain) {
+    gPrimary->attached = NewSurface(kWidth, kHeight);
+    if (back) *back = gPrimary->attached;
+  }
+  return gPrimary;
+}
+
+PlatSurface* PlatSurfaceCreate(int width, int height, bool /*systemMemory*/) {
+  if (!gOpen || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+  return NewSurface(width, height);
+}
+
+void PlatSurfaceRelease(PlatSurface* s) {
+  if (!s || !gSurfaces.count(s)) return;
+  if (s->attached) PlatSurfaceRelease(s->attached);
+  if (s == gPrimary) gPrimary = nullptr;
+  gSurfaces.erase(s);
+  delete s;
+}
+
+void PlatSurfaceSetColourKey(PlatSurface* s, uint16_t key) {
+  if (s) s->colourKey = key;
+}
+
+int PlatSurfaceWidth(PlatSurface* s) { return s ? s->width : 0; }
+int PlatSurfaceHeight(PlatSurface* s) { return s ? s->height : 0; }
+uint16_t PlatSurfaceGreenMask(PlatSurface*) { return gIs565 ? 0x07E0 : 0x03E0; }
+
+bool PlatSurfaceLock(PlatSurface* s, PlatLock* out) {
+  if (!s || s->lost || s->locked) return false;
+  if (plat::TakeFault(PlatTestFaultsRef().failLockAt)) {
+    PlatTestTrace("display: lock failed");
+    return false;
+  }
+  s->locked = true;
+  *out = {s->pixels.data(), s->pitchPixels * 2, s->width, s->height};
+  return true;
+}
+
+void PlatSurfaceUnlock(PlatSurface* s) {
+  if (s) s->locked = false;
+}
+
+PlatDrawResult PlatSurfaceFill(PlatSurface* s, const PlatRect* rect, uint16_t colour) {
+  if (!s) return PLAT_DRAW_FAILED;
+  if (s->lost) return PLAT_DRAW_LOST;
+  PlatRect r;
+  if (ClipRect(s, rect, &r))
+    for (int y = r.y; y < r.y + r.h; ++y)
+      std::fill_n(&s->pixels[static_cast<size_t>(y) * s->pitchPixels + r.x], r.w, colour);
+  if (s->primary) Show();
+  return PLAT_DRAW_OK;
+}
+
+PlatDrawResult PlatSurfaceBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, const PlatRect* srcRect,
+                              bool keyed) {
+  if (!dst || !src) return PLAT_DRAW_FAILED;
+  if (dst->lost || src->lost) return PLAT_DRAW_LOST;
+  PlatRect d = dstRect ? *dstRect : PlatRect{0, 0, dst->width, dst->height};
+  PlatRect sr = srcRect ? *srcRect : PlatRect{0, 0, src->width, src->height};
+  PlatRect check;
+  if (d.w <= 0 || d.h <= 0 || !ClipRect(src, &sr, &check) || check.w != sr.w || check.h != sr.h)
+    return PLAT_DRAW_FAILED;  // the source rectangle must lie inside its surface
+  if (d.w == sr.w && d.h == sr.h && !keyed && src != dst) {
+    // Same size: straight rows, cut at the destination's edges.
+    PlatRect cut;
+    if (ClipRect(dst, &d, &cut))
+      for (int y = cut.y; y < cut.y + cut.h; ++y)
+        std::memcpy(&dst->pixels[static_cast<size_t>(y) * dst->pitchPixels + cut.x],
+                    &src->pixels[static_cast<size_t>(sr.y + y - d.y) * src->pitchPixels + sr.x + cut.x - d.x],
+                    static_cast<size_t>(cut.w) * 2);
+  } else {
+    // A copy of the source keeps an overlapping copy of a surface onto itself right.
+    std::vector<uint16_t> copy(static_cast<size_t>(sr.w) * sr.h);
+    for (int y = 0; y < sr.h; ++y)
+      std::memcpy(&copy[static_cast<size_t>(y) * sr.w],
+                  &src->pixels[static_cast<size_t>(sr.y + y) * src->pitchPixels + sr.x], sr.w * 2);
+    for (int y = 0; y < d.h; ++y) {
+      int ty = d.y + y;
+      if (ty < 0 || ty >= dst->height) continue;
+      int sy = static_cast<int>(static_cast<int64_t>(y) * sr.h / d.h);
+      for (int x = 0; x < d.w; ++x) {
+        int tx = d.x + x;
+        if (tx < 0 || tx >= dst->width) continue;
+        int sx = static_cast<int>(static_cast<int64_t>(x) * sr.w / d.w);
+        uint16_t p = copy[static_cast<size_t>(sy) * sr.w + sx];
+        if (keyed && p == src->colourKey) continue;
+        dst->pixels[static_cast<size_t>(ty) * dst->pitchPixels + tx] = p;
+      }
+    }
+  }
+  if (dst->primary) {
+    if (LoseOnFault()) return PLAT_DRAW_LOST;
+    Show();
+  }
+  return PLAT_DRAW_OK;
+}
+
+PlatDrawResult PlatPresentFlip(PlatSurface* primary) {
+  if (!primary || !primary->primary || !primary->attached) return PLAT_DRAW_FAILED;
+  if (LoseOnFault() || primary->lost || primary->attached->lost) return PLAT_DRAW_LOST;
+  primary->pixels = primary->attached->pixels;
+  Show();
+  return PLAT_DRAW_OK;
+}
+
+PlatRect PlatWindowClientRect(PlatWindow*) { return {0, 0, kWidth, kHeight}; }
+
+void PlatDisplaySystemPalette(uint8_t rgb[256][3]) {
+  for (int i = 0; i < 256; ++i) {
+    if (i < 216) {
+      rgb[i][0] = static_cast<uint8_t>(i / 36 * 51);
+      rgb[i][1] = static_cast<uint8_t>(i / 6 % 6 * 51);
+      rgb[i][2] = static_cast<uint8_t>(i % 6 * 51);
+    } else {
+      uint8_t v = static_cast<uint8_t>((i - 216) * 255 / 39);
+      rgb[i][0] = rgb[i][1] = rgb[i][2] = v;
+    }
+  }
+}
+
+bool PlatSurfaceIsLost(PlatSurface* s) { return s && s->lost; }
+
+bool PlatSurfaceRestore(PlatSurface* s) {
+  if (!s) return false;
+  if (s->lost) {
+    // Restored memory holds nothing of the old picture.
+    std::fill(s->pixels.begin(), s->pixels.end(), 0);
+    s->lost = false;
+  }
+  return true;
+}

@@ -1,0 +1,202 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+struct PlatFile {
+  FILE* stream;
+};
+
+namespace {
+
+std::atomic<bool> gAllowHostPaths{false};
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name matches part: the exact name when it exists,
+// else the first that matches without regard to case. Empty when none does.
+std::string FindPart(const std::string& dir, const std::string& part) {
+  std::string exact = dir.empty() ? part : dir + "/" + part;
+  if (Exists(exact)) return part;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (EqualNoCase(e->d_name, part)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+FILE* OpenResolved(const char* root, const char* gamePath, const char* mode, bool create) {
+  std::string host = PlatResolvePath(root, gamePath, create);
+  if (host.empty()) return nullptr;
+  if (!create && IsDir(host)) return nullptr;
+  return std::fopen(host.c_str(), mode);
+}
+
+}  // namespace
+
+void PlatFileAllowHostPaths(bool allow) { gAllowHostPaths = allow; }
+
+std::string PlatResolvePath(const char* hostRoot, const char* gamePath, bool forCreate) {
+  if (!gamePath || !*gamePath) return {};
+  std::string path = gamePath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  const bool hostPaths = gAllowHostPaths;
+  std::string base = hostRoot ? hostRoot : "";
+  if (path[0] == '/' || (path.size() > 1 && path[1] == ':')) {
+    if (!hostPaths || path[0] != '/') return {};
+    base = "/";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!hostPaths) return {};
+      parts.push_back(part);
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  if (parts.empty()) return {};
+  std::string resolved = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string name = parts[i] == ".." ? ".." : FindPart(resolved, parts[i]);
+    if (name.empty()) {
+      if (!(last && forCreate)) return {};
+      name = parts[i];
+    }
+    if (resolved.empty())
+      resolved = name;
+    else if (resolved == "/")
+      resolved += name;
+    else
+      resolved += "/" + name;
+    if (!last && !IsDir(resolved)) return {};
+  }
+  return resolved;
+}
+
+PlatFile* PlatFileOpenRead(const char* gamePath) { return PlatFileOpenReadUnder(nullptr, gamePath); }
+
+PlatFile* PlatFileOpenReadUnder(const char* hostRoot, const char* gamePath) {
+  FILE* f = OpenResolved(hostRoot, gamePath, "rb", false);
+  return f ? new PlatFile{f} : nullptr;
+}
+
+PlatFile* PlatFileCreate(const char* gamePath) {
+  FILE* f = OpenResolved(nullptr, gamePath, "wb", true);
+  return f ? new PlatFile{f} : nullptr;
+}
+
+size_t PlatFileRead(PlatFile* file, void* buffer, size_t size) {
+  if (!file || !buffer) return 0;
+  return std::fread(buffer, 1, size, file->stream);
+}
+
+size_t PlatFileWrite(PlatFile* file, const void* buffer, size_t size) {
+  if (!file || (!buffer && size)) return 0;
+  return std::fwrite(buffer, 1, size, file->stream);
+}
+
+bool PlatFileSeek(PlatFile* file, int64_t offset) {
+  if (!file || offset < 0) return false;
+  return fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+int64_t PlatFileTell(PlatFile* file) { return file ? static_cast<int64_t>(ftello(file->stream)) : -1; }
+
+int64_t PlatFileSize(PlatFile* file) {
+  if (!file) return -1;
+  struct stat st;
+  if (fstat(fileno(file->stream), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool PlatFileClose(PlatFile* file) {
+  if (!file) return false;
+  bool ok = std::fclose(file->stream) == 0;
+  delete file;
+  return ok;
+}
+
+bool PlatFileExists(const char* gamePath) {
+  std::string host = PlatResolvePath(nullptr, gamePath, false);
+  return !host.empty() && !IsDir(host);
+}
+
+bool PlatFileDelete(const char* gamePath) {
+  std::string host = PlatResolvePath(nullptr, gamePath, false);
+  return !host.empty() && !IsDir(host) && std::remove(host.c_str()) == 0;
+}
+
+bool PlatFileRename(const char* fromGamePath, const char* toGamePath) {
+  std::string from = PlatResolvePath(nullptr, fromGamePath, false);
+  std::string to = PlatResolvePath(nullptr, toGamePath, true);
+  return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PlatDirCreate(const char* gamePath) {
+  std::string host = PlatResolvePath(nullptr, gamePath, true);
+  if (host.empty()) return false;
+  if (IsDir(host)) return true;
+  return mkdir(host.c_str(), 0777) == 0 || (errno == EEXIST && IsDir(host));
+}
+
+bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) {
+  std::string host = PlatResolvePath(nullptr, gamePath, false);
+  struct stat st;
+  if (host.empty() || !out || stat(host.c_str(), &st) != 0) return false;
+  std::tm local{};
+  time_t t = st.st_mtime;
+  if (!localtime_r(&t, &local)) return false;
+  *out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  return true;
+}
+
+bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out) {
+  PlatFile* f = PlatFileOpenRead(gamePath);
+  if (!f) return false;
+  int64_t size = PlatFileSize(f);
+  bool ok = size >= 0;
+  if (ok) {
+    out->resize(static_cast<size_t>(size));
+    ok = PlatFileRead(f, out->data(), out->size()) == out->size();
+  }
+  PlatFileClose(f);
+  return ok;
+}

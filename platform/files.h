@@ -1,0 +1,61 @@
+// Files by game path.
+//
+// A game path such as "DATA\GRP.PAK" uses backslashes (forward slashes are
+// accepted too) and is resolved relative to the working directory, each part
+// matched without regard to letter case (an exact match wins). A game path
+// that is absolute or holds a ".." part is refused: it names nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlatFile;
+
+// Opens an existing file for reading; null when it does not exist or the path
+// is refused.
+PlatFile* PlatFileOpenRead(const char* gamePath);
+// Creates the file (truncating an existing one) for writing; its folders must
+// exist. Null on failure.
+PlatFile* PlatFileCreate(const char* gamePath);
+// Opens a file under a host folder (the audio root, a setting) by a game path
+// relative to it.
+PlatFile* PlatFileOpenReadUnder(const char* hostRoot, const char* gamePath);
+
+// Reads or writes up to size bytes; returns the bytes moved (short at the end
+// of the file or on an error).
+size_t PlatFileRead(PlatFile* file, void* buffer, size_t size);
+size_t PlatFileWrite(PlatFile* file, const void* buffer, size_t size);
+// Moves to offset bytes from the start; false when that fails.
+bool PlatFileSeek(PlatFile* file, int64_t offset);
+int64_t PlatFileTell(PlatFile* file);
+// The file's size in bytes, -1 on error.
+int64_t PlatFileSize(PlatFile* file);
+// Closes the file; false when buffered writes could not be completed.
+bool PlatFileClose(PlatFile* file);
+
+bool PlatFileExists(const char* gamePath);
+bool PlatFileDelete(const char* gamePath);
+// Renames a file over another in one step (the target is replaced whole).
+bool PlatFileRename(const char* fromGamePath, const char* toGamePath);
+// Creates a folder (its parent must exist); true when it exists afterwards.
+bool PlatDirCreate(const char* gamePath);
+
+// Local time of a file's last write, to the second.
+struct PlatFileTime {
+  int year, month, day, hour, minute, second;
+};
+bool PlatFileGetTime(const char* gamePath, PlatFileTime* out);
+
+// Reads a whole file into out; false when it cannot be read.
+bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out);
+
+// The host path a game path names under hostRoot (empty root: the working
+// directory). With forCreate the last part need not exist. Empty when the path
+// is refused or a folder on the way does not exist.
+std::string PlatResolvePath(const char* hostRoot, const char* gamePath, bool forCreate);
+
+// Lets game paths be absolute host paths and hold "..": for the data tool,
+// whose paths come from its own command line, never for the game.
+void PlatFileAllowHostPaths(bool allow);

@@ -1,0 +1,52 @@
+// Shared state of the platform layer's modules; nothing outside platform/
+// includes this.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace plat {
+
+// system.cpp
+bool InitSdlSubsystem(uint32_t flags);  // SDL_InitSubSystem once per flag set; false on failure
+uint64_t RealMilliseconds();            // steady clock since PlatInit
+
+// window.cpp: the window as SDL knows it (null before it is created)
+extern SDL_Window* gSdlWindow;
+void HandleEvent(const SDL_Event& event);  // one event of the pump
+void PumpEventsNow();                      // the pump itself, main thread only
+
+// input.cpp: key, mouse and pad state kept from the window's events
+void InputEvent(const SDL_Event& event);
+void InputFocusChanged(bool focused);
+
+// display.cpp
+void WindowToPicture(int windowX, int windowY, int* x, int* y);  // undoes scaling and letterbox
+void RepaintOutput();  // shows the primary picture again (after a dialog)
+// The picture on screen and its layout, for the dialog kit to draw over.
+const uint16_t* ShownPicture(bool* is565);
+// Draws the shown picture with an overlay of 640x480 ARGB pixels over it.
+void ShowWithOverlay(const uint32_t* argb);
+
+// testmode.cpp: the virtual clock
+uint64_t VirtualNow();
+void VirtualAdvanceTo(uint64_t t);    // main thread: runs sleepers and scheduled input on the way
+void VirtualSleep(uint32_t ms);       // other threads: blocks until the clock passes
+void VirtualThreadStarted();          // a layer thread exists and runs
+void VirtualThreadEnded();
+void VirtualWaitQuiet();              // main thread: until every layer thread sleeps or ended
+void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565);
+bool TakeFault(int& counter);         // counts down an injected fault; true when it fires
+void TestModeFromEnvironment();       // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE
+
+// The dialog kit's font (font.cpp): draws UTF-8 text into ARGB pixels.
+struct TextStyle {
+  int pixelHeight;
+  uint32_t argb;
+};
+int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8,
+               const TextStyle& style, const char* faceName);  // returns the advance in pixels
+int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName);
+
+}  // namespace plat

@@ -1,0 +1,197 @@
+#include "platform/system.h"
+
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/internal.h"
+#include "platform/testmode.h"
+
+namespace {
+
+std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
+std::thread::id gMainThread = std::this_thread::get_id();
+std::atomic<bool> gDebugOutput{false};
+uint32_t gSdlFlags = 0;
+
+}  // namespace
+
+namespace plat {
+
+bool InitSdlSubsystem(uint32_t flags) {
+  if ((gSdlFlags & flags) == flags) return true;
+  if (SDL_InitSubSystem(flags) != 0) return false;
+  gSdlFlags |= flags;
+  return true;
+}
+
+uint64_t RealMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               gStart)
+      .count();
+}
+
+}  // namespace plat
+
+void PlatInit() {
+  gStart = std::chrono::steady_clock::now();
+  gMainThread = std::this_thread::get_id();
+  const char* debug = std::getenv("OSKAVIND_DEBUG");
+  gDebugOutput = debug && std::strcmp(debug, "0") != 0 && debug[0] != '\0';
+  plat::TestModeFromEnvironment();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  plat::InitSdlSubsystem(SDL_INIT_EVENTS);
+}
+
+void PlatShutdown() {
+  if (gSdlFlags) SDL_Quit();
+  gSdlFlags = 0;
+}
+
+uint32_t PlatGetTickCount() {
+  if (PlatTestMode()) return static_cast<uint32_t>(plat::VirtualNow());
+  return static_cast<uint32_t>(plat::RealMilliseconds());
+}
+
+bool PlatIsMainThread() { return std::this_thread::get_id() == gMainThread; }
+
+void PlatSleep(uint32_t ms) {
+  if (PlatTestMode()) {
+    if (PlatIsMainThread())
+      plat::VirtualAdvanceTo(plat::VirtualNow() + ms);
+    else
+      plat::VirtualSleep(ms);
+    return;
+  }
+  if (!PlatIsMainThread()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  PlatWaitUntil(PlatGetTickCount() + ms);
+}
+
+void PlatWaitUntil(uint32_t tick) {
+  if (PlatTestMode()) {
+    int32_t ahead = static_cast<int32_t>(tick - PlatGetTickCount());
+    if (ahead <= 0) return;
+    if (PlatIsMainThread())
+      plat::VirtualAdvanceTo(plat::VirtualNow() + static_cast<uint32_t>(ahead));
+    else
+      plat::VirtualSleep(static_cast<uint32_t>(ahead));
+    return;
+  }
+  const bool main = PlatIsMainThread();
+  // Sleep in short slices (keeping the window's events flowing) until about
+  // two milliseconds remain, then poll the clock for the exact release.
+  for (;;) {
+    if (main) plat::PumpEventsNow();
+    int32_t remaining = static_cast<int32_t>(tick - PlatGetTickCount());
+    if (remaining <= 0) return;
+    if (remaining <= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(remaining - 2, 4)));
+  }
+  while (static_cast<int32_t>(tick - PlatGetTickCount()) > 0) sched_yield();
+}
+
+struct PlatThread {
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+PlatThread* PlatThreadCreate(void (*fn)(void*), void* arg, const char* name) {
+  auto* t = new PlatThread;
+  const bool test = PlatTestMode();
+  if (test) plat::VirtualThreadStarted();
+  std::string label = name ? name : "thread";
+  try {
+    t->thread = std::thread([t, fn, arg, test, label] {
+      fn(arg);
+      if (test) {
+        PlatTestTrace("thread " + label + " ended");
+        plat::VirtualThreadEnded();
+      }
+      std::lock_guard<std::mutex> lock(t->mutex);
+      t->done = true;
+      t->ended.notify_all();
+    });
+  } catch (...) {
+    if (test) plat::VirtualThreadEnded();
+    delete t;
+    return nullptr;
+  }
+  // Under the virtual clock the new thread runs up to its first sleep before
+  // the creator goes on, so every run interleaves the same way.
+  if (test && PlatIsMainThread()) plat::VirtualWaitQuiet();
+  return t;
+}
+
+bool PlatThreadJoin(PlatThread* t, uint32_t timeoutMs) {
+  if (!t) return true;
+  bool done = false;
+  if (PlatTestMode() && PlatIsMainThread()) {
+    // The thread may be sleeping on the virtual clock: move it on while waiting.
+    for (uint32_t waited = 0; waited <= timeoutMs; ++waited) {
+      {
+        std::lock_guard<std::mutex> lock(t->mutex);
+        if (t->done) break;
+      }
+      PlatSleep(1);
+    }
+    std::lock_guard<std::mutex> lock(t->mutex);
+    done = t->done;
+  } else {
+    std::unique_lock<std::mutex> lock(t->mutex);
+    done = t->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [t] { return t->done; });
+  }
+  if (done)
+    t->thread.join();
+  else
+    t->thread.detach();
+  // A detached thread still refers to its record, so only an ended one is freed.
+  if (done) delete t;
+  return done;
+}
+
+void PlatDebugOutput(const char* text) {
+  if (!gDebugOutput || !text) return;
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+bool PlatDebugOutputEnabled() { return gDebugOutput; }
+void PlatSetDebugOutput(bool on) { gDebugOutput = on; }
+
+void PlatMessageBox(const char* text, const char* caption) {
+  if (PlatTestMode() || !plat::gSdlWindow ||
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, plat::gSdlWindow) != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    if (PlatTestMode()) PlatTestTrace(std::string("message box ") + (caption ? caption : "") + ": " +
+                                      (text ? text : ""));
+  }
+}
+
+void PlatWarnOnce(const char* key, const char* text) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!said.insert(key).second) return;
+  std::fprintf(stderr, "oskavind: %s\n", text);
+}
+
+void* PlatAlloc(size_t size, bool zeroed) {
+  if (size == 0) size = 1;
+  return zeroed ? std::calloc(1, size) : std::malloc(size);
+}
+
+void PlatFree(void* block) { std::free(block); }

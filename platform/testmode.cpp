@@ -1,0 +1,430 @@
+#include "platform/testmode.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "platform/internal.h"
+#include "platform/system.h"
+
+namespace {
+
+std::atomic<bool> gTestMode{false};
+PlatTestFaults gFaults;
+
+// The virtual clock. Layer threads sleep on it; the main thread moves it.
+std::mutex gClockMutex;
+std::condition_variable gClockChanged;
+uint64_t gNow = 0;
+int gRunning = 0;                          // layer threads that are not asleep
+std::multiset<uint64_t> gWakeTimes;        // wake times of the sleeping ones
+
+struct Scheduled {
+  uint64_t at;
+  uint64_t order;
+  std::function<void()> fn;
+};
+std::vector<Scheduled> gSchedule;  // kept sorted by (at, order)
+uint64_t gScheduleOrder = 0;
+
+std::mutex gFrameMutex;
+std::vector<uint16_t> gLastFrame;
+bool gLastFrame565 = true;
+int gFrameCount = 0;
+
+std::mutex gTraceMutex;
+std::vector<std::string> gTrace;
+std::string gTracePath;
+
+// Waits (with the clock lock held) until no layer thread is running. A thread
+// blocked on something other than the clock would stall the run, so after two
+// real seconds the wait gives up and says so in the trace.
+void WaitQuietLocked(std::unique_lock<std::mutex>& lock) {
+  if (gRunning <= 0) return;
+  if (!gClockChanged.wait_for(lock, std::chrono::seconds(2), [] { return gRunning <= 0; })) {
+    lock.unlock();
+    PlatTestTrace("clock: a thread did not come back to sleep");
+    lock.lock();
+  }
+}
+
+void ResetState() {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  gNow = 0;
+  gSchedule.clear();
+  gFaults = PlatTestFaults{};
+  {
+    std::lock_guard<std::mutex> f(gFrameMutex);
+    gLastFrame.assign(640 * 480, 0);
+    gFrameCount = 0;
+  }
+  std::lock_guard<std::mutex> t(gTraceMutex);
+  gTrace.clear();
+}
+
+bool ParseButton(const std::string& s, int* button) {
+  if (s == "left") *button = 0;
+  else if (s == "right") *button = 1;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+namespace plat {
+
+uint64_t VirtualNow() {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  return gNow;
+}
+
+void VirtualAdvanceTo(uint64_t target) {
+  std::unique_lock<std::mutex> lock(gClockMutex);
+  WaitQuietLocked(lock);
+  for (;;) {
+    uint64_t nextWake = gWakeTimes.empty() ? UINT64_MAX : *gWakeTimes.begin();
+    uint64_t nextEvent = gSchedule.empty() ? UINT64_MAX : gSchedule.front().at;
+    uint64_t next = std::min(nextWake, nextEvent);
+    if (next > target) break;
+    if (next > gNow) gNow = next;
+    if (nextEvent <= nextWake) {
+      // Input due now is delivered before the threads that wake at the same
+      // time, as an event arriving before a poll would be.
+      auto fn = std::move(gSchedule.front().fn);
+      gSchedule.erase(gSchedule.begin());
+      lock.unlock();
+      fn();
+      lock.lock();
+    } else {
+      gClockChanged.notify_all();
+      // The woken threads leave gWakeTimes themselves; wait until they sleep again.
+      gClockChanged.wait_for(lock, std::chrono::seconds(2),
+                             [] { return gWakeTimes.empty() || *gWakeTimes.begin() > gNow; });
+      WaitQuietLocked(lock);
+    }
+  }
+  if (target > gNow) gNow = target;
+  lock.unlock();
+  PumpEventsNow();
+}
+
+void VirtualSleep(uint32_t ms) {
+  std::unique_lock<std::mutex> lock(gClockMutex);
+  uint64_t wake = gNow + ms;
+  auto it = gWakeTimes.insert(wake);
+  --gRunning;
+  gClockChanged.notify_all();
+  gClockChanged.wait(lock, [wake] { return gNow >= wake || !gTestMode; });
+  gWakeTimes.erase(it);
+  ++gRunning;
+  gClockChanged.notify_all();
+}
+
+void VirtualThreadStarted() {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  ++gRunning;
+}
+
+void VirtualThreadEnded() {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  --gRunning;
+  gClockChanged.notify_all();
+}
+
+void VirtualWaitQuiet() {
+  std::unique_lock<std::mutex> lock(gClockMutex);
+  WaitQuietLocked(lock);
+}
+
+void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565) {
+  {
+    std::lock_guard<std::mutex> lock(gFrameMutex);
+    gLastFrame.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      std::memcpy(&gLastFrame[y * 640], pixels + static_cast<size_t>(y) * pitchPixels, 640 * 2);
+    gLastFrame565 = is565;
+    ++gFrameCount;
+  }
+}
+
+bool TakeFault(int& counter) {
+  if (!gTestMode || counter < 0) return false;
+  if (counter == 0) {
+    counter = -1;
+    return true;
+  }
+  --counter;
+  return false;
+}
+
+void TestModeFromEnvironment() {
+  const char* test = std::getenv("OSKAVIND_TEST");
+  if (!test || !*test || std::strcmp(test, "0") == 0) return;
+  PlatTestBegin();
+  if (const char* trace = std::getenv("OSKAVIND_TEST_TRACE")) {
+    gTracePath = trace;
+    std::ofstream(gTracePath, std::ios::trunc);
+  }
+  if (const char* faults = std::getenv("OSKAVIND_TEST_FAULTS")) {
+    // Comma-separated: vram=<bytes>, 555, lost=<present>, lockfail=<lock>, noaudio, pad
+    std::stringstream in(faults);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+      if (item == "555") gFaults.layout555 = true;
+      else if (item == "noaudio") gFaults.noAudioDevice = true;
+      else if (item == "pad") gFaults.padPitch = true;
+      else if (item.rfind("vram=", 0) == 0) gFaults.freeVideoMemory = std::strtoul(item.c_str() + 5, nullptr, 10);
+      else if (item.rfind("lost=", 0) == 0) gFaults.loseSurfacesAtPresent = std::atoi(item.c_str() + 5);
+      else if (item.rfind("lockfail=", 0) == 0) gFaults.failLockAt = std::atoi(item.c_str() + 9);
+    }
+  }
+  if (const char* script = std::getenv("OSKAVIND_TEST_SCRIPT")) {
+    if (!PlatTestRunScriptFile(script)) std::fprintf(stderr, "oskavind: cannot read test script %s\n", script);
+  }
+}
+
+}  // namespace plat
+
+bool PlatTestMode() { return gTestMode; }
+
+void PlatTestBegin() {
+  ResetState();
+  gTestMode = true;
+  // SDL must not look for a real display or sound card.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+void PlatTestEnd() {
+  gTestMode = false;
+  gClockChanged.notify_all();
+  ResetState();
+}
+
+PlatTestFaults& PlatTestFaultsRef() { return gFaults; }
+
+void PlatTestAdvance(uint32_t ms) { plat::VirtualAdvanceTo(plat::VirtualNow() + ms); }
+
+void PlatTestAt(uint32_t atMs, std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  Scheduled s{atMs, gScheduleOrder++, std::move(fn)};
+  auto pos = std::upper_bound(gSchedule.begin(), gSchedule.end(), s, [](const Scheduled& a, const Scheduled& b) {
+    return a.at < b.at || (a.at == b.at && a.order < b.order);
+  });
+  gSchedule.insert(pos, std::move(s));
+}
+
+bool PlatTestKey(const char* sdlKeyName, bool down) {
+  SDL_Scancode sc = SDL_GetScancodeFromName(sdlKeyName);
+  if (sc == SDL_SCANCODE_UNKNOWN) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  // Without a video driver SDL has no keymap of its own; the name gives the key.
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_GetKeyFromName(sdlKeyName);
+  e.key.timestamp = PlatGetTickCount();
+  plat::HandleEvent(e);
+  return true;
+}
+
+void PlatTestText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+  plat::HandleEvent(e);
+}
+
+void PlatTestMouseMove(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  plat::HandleEvent(e);
+}
+
+void PlatTestMouseButton(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button == 0 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  plat::HandleEvent(e);
+}
+
+void PlatTestFocus(bool gained) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  plat::HandleEvent(e);
+}
+
+void PlatTestCloseWindow() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  plat::HandleEvent(e);
+}
+
+bool PlatTestRunScript(const std::string& script) {
+  std::vector<std::pair<uint32_t, std::function<void()>>> items;
+  std::istringstream lines(script);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string first;
+    if (!(in >> first) || first[0] == '#') continue;
+    char* end = nullptr;
+    unsigned long at = std::strtoul(first.c_str(), &end, 10);
+    if (*end) return false;
+    std::string cmd;
+    if (!(in >> cmd)) return false;
+    uint32_t t = static_cast<uint32_t>(at);
+    if (cmd == "down" || cmd == "up" || cmd == "tap") {
+      std::string key;
+      std::getline(in >> std::ws, key);
+      uint32_t held = 0;
+      if (cmd == "tap") {
+        // The last word is the time held; the key name may hold spaces.
+        auto space = key.find_last_of(' ');
+        if (space == std::string::npos) return false;
+        held = static_cast<uint32_t>(std::strtoul(key.c_str() + space + 1, nullptr, 10));
+        key.erase(space);
+      }
+      if (SDL_GetScancodeFromName(key.c_str()) == SDL_SCANCODE_UNKNOWN) return false;
+      if (cmd == "tap") {
+        items.push_back({t, [key] { PlatTestKey(key.c_str(), true); }});
+        items.push_back({t + held, [key] { PlatTestKey(key.c_str(), false); }});
+      } else {
+        bool down = cmd == "down";
+        items.push_back({t, [key, down] { PlatTestKey(key.c_str(), down); }});
+      }
+    } else if (cmd == "text") {
+      std::string text;
+      std::getline(in >> std::ws, text);
+      items.push_back({t, [text] { PlatTestText(text.c_str()); }});
+    } else if (cmd == "mouse") {
+      int x, y;
+      if (!(in >> x >> y)) return false;
+      items.push_back({t, [x, y] { PlatTestMouseMove(x, y); }});
+    } else if (cmd == "button") {
+      std::string which, state;
+      int button;
+      if (!(in >> which >> state) || !ParseButton(which, &button) || (state != "down" && state != "up"))
+        return false;
+      bool down = state == "down";
+      items.push_back({t, [button, down] { PlatTestMouseButton(button, down); }});
+    } else if (cmd == "focus") {
+      std::string state;
+      if (!(in >> state) || (state != "on" && state != "off")) return false;
+      bool on = state == "on";
+      items.push_back({t, [on] { PlatTestFocus(on); }});
+    } else if (cmd == "close") {
+      items.push_back({t, [] { PlatTestCloseWindow(); }});
+    } else if (cmd == "shot") {
+      std::string path;
+      std::getline(in >> std::ws, path);
+      if (path.empty()) return false;
+      items.push_back({t, [path] {
+                         PlatTestTrace((PlatTestSaveFrameBmp(path.c_str()) ? "shot " : "shot failed ") + path);
+                       }});
+    } else {
+      return false;
+    }
+  }
+  for (auto& item : items) PlatTestAt(item.first, std::move(item.second));
+  return true;
+}
+
+bool PlatTestRunScriptFile(const char* path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  return PlatTestRunScript(text.str());
+}
+
+int PlatTestFrameCount() {
+  std::lock_guard<std::mutex> lock(gFrameMutex);
+  return gFrameCount;
+}
+
+std::vector<uint16_t> PlatTestLastFrame() {
+  std::lock_guard<std::mutex> lock(gFrameMutex);
+  return gLastFrame;
+}
+
+bool PlatTestLastFrameIs565() {
+  std::lock_guard<std::mutex> lock(gFrameMutex);
+  return gLastFrame565;
+}
+
+bool PlatTestSaveFrameBmp(const char* hostPath) {
+  std::vector<uint16_t> frame = PlatTestLastFrame();
+  bool is565 = PlatTestLastFrameIs565();
+  const int w = 640, h = 480, rowBytes = w * 3;
+  const uint32_t size = 54 + rowBytes * h;
+  std::vector<uint8_t> out(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  out[26] = 1;
+  out[28] = 24;
+  put32(34, rowBytes * h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = &out[54 + static_cast<size_t>(h - 1 - y) * rowBytes];
+    for (int x = 0; x < w; ++x) {
+      uint16_t p = frame[y * w + x];
+      int r, g, b;
+      if (is565) {
+        r = (p >> 11) & 31;
+        g = (p >> 5) & 63;
+        b = p & 31;
+        g = (g << 2) | (g >> 4);
+      } else {
+        r = (p >> 10) & 31;
+        g = (p >> 5) & 31;
+        b = p & 31;
+        g = (g << 3) | (g >> 2);
+      }
+      row[x * 3 + 0] = static_cast<uint8_t>((b << 3) | (b >> 2));
+      row[x * 3 + 1] = static_cast<uint8_t>(g);
+      row[x * 3 + 2] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    }
+  }
+  FILE* f = std::fopen(hostPath, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void PlatTestTrace(const std::string& line) {
+  if (!gTestMode) return;
+  std::lock_guard<std::mutex> lock(gTraceMutex);
+  gTrace.push_back(line);
+  if (!gTracePath.empty()) {
+    std::ofstream out(gTracePath, std::ios::app);
+    out << line << '\n';
+  }
+}
+
+std::vector<std::string> PlatTestTraceLines() {
+  std::lock_guard<std::mutex> lock(gTraceMutex);
+  return gTrace;
+}

@@ -1,0 +1,69 @@
+// Test mode: the layer without a display, a sound card or a CD.
+//
+// SDL runs with its dummy drivers; the clock is virtual and moves only when the
+// program waits (so paced loops run at full speed and the same input gives the
+// same frames); input is injected at virtual times; every presented frame is
+// copied; faults can be injected. The program enters it with the environment
+// variable OSKAVIND_TEST=1 (OSKAVIND_TEST_SCRIPT names a script of timed input,
+// see PlatTestRunScriptFile), unit tests with PlatTestBegin.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+bool PlatTestMode();
+
+// Enters test mode in-process with the clock at 0 and no faults; PlatTestEnd
+// leaves it. The scheduled input and the recorded frames and trace are cleared.
+void PlatTestBegin();
+void PlatTestEnd();
+
+struct PlatTestFaults {
+  uint32_t freeVideoMemory = 64u << 20;  // what the display reports
+  bool layout555 = false;                // the surfaces use 555 instead of 565
+  int loseSurfacesAtPresent = -1;        // that present (0 = the first) finds the surfaces lost
+  int failLockAt = -1;                   // that lock (0 = the first) fails
+  bool noAudioDevice = false;            // the sound device cannot be opened
+  bool padPitch = false;                 // 640-wide surfaces get rows of 648 pixels
+};
+PlatTestFaults& PlatTestFaultsRef();
+
+// Moves the virtual clock on by ms on the main thread, as a wait does: threads
+// of the layer whose sleeps end on the way run in time order, and input
+// scheduled on the way is delivered at its time.
+void PlatTestAdvance(uint32_t ms);
+// Runs fn on the main thread when the virtual clock reaches atMs.
+void PlatTestAt(uint32_t atMs, std::function<void()> fn);
+
+// Input, delivered through the same path as the devices' events. Keys are
+// named as SDL names them ("Escape", "Return", "A", "F1", "Left Alt").
+bool PlatTestKey(const char* sdlKeyName, bool down);
+void PlatTestText(const char* utf8);
+void PlatTestMouseMove(int x, int y);  // in window pixels
+void PlatTestMouseButton(int button, bool down);  // 0 left, 1 right
+void PlatTestFocus(bool gained);
+void PlatTestCloseWindow();
+
+// Runs a script of timed input. Each line is "<ms> <command> [arguments]":
+//   down <key> | up <key> | tap <key> <ms held> | text <characters>
+//   mouse <x> <y> | button left|right down|up | focus on|off | close
+//   shot <bmp file>   (saves the last presented frame)
+// Blank lines and lines starting with '#' are skipped. False when a line
+// cannot be read (nothing is scheduled then).
+bool PlatTestRunScript(const std::string& script);
+bool PlatTestRunScriptFile(const char* path);
+
+// Frames: one copy of the primary picture per present.
+int PlatTestFrameCount();
+// The last presented frame, 640x480 pixels in the surfaces' layout.
+std::vector<uint16_t> PlatTestLastFrame();
+bool PlatTestLastFrameIs565();
+// Saves the last frame as a 24-bit BMP file (a host path).
+bool PlatTestSaveFrameBmp(const char* hostPath);
+
+// The trace: lines the layer records in test mode (presents, dialogs, thread
+// ends), also written to the file named by OSKAVIND_TEST_TRACE.
+void PlatTestTrace(const std::string& line);
+std::vector<std::string> PlatTestTraceLines();

@@ -1,0 +1,112 @@
+// The game window, its message queue and the modal dialogs.
+//
+// The layer keeps the window's events on the main thread: every message peek,
+// present and wait drains them, updates the key, mouse, pad and focus state
+// the input services read, and queues only the messages the window procedure
+// handles (everything else, mouse motion included, is dropped, so taking one
+// message per pass never builds a backlog).
+#pragma once
+
+#include <cstdint>
+
+struct PlatWindow;
+
+// Message ids delivered to the window procedure.
+enum : uint32_t {
+  PLAT_MSG_NONE = 0,
+  PLAT_MSG_ACTIVATE,    // wParam: non-zero when the window became active
+  PLAT_MSG_PAINT,       // the picture must be drawn again
+  PLAT_MSG_CLOSE,       // the window's close button, Alt+F4, or sent by the game
+  PLAT_MSG_KEYDOWN,     // wParam: virtual key (PLAT_VK_*); also sent for auto-repeat
+  PLAT_MSG_CHAR,        // wParam: the character (ASCII; Esc 27, Tab 9, Enter 13, Backspace 8)
+  PLAT_MSG_SYSCOMMAND,  // wParam: PLAT_SC_*
+  PLAT_MSG_COMMAND,     // wParam: menu command or control id
+  PLAT_MSG_MENUSELECT,  // lParam 0: the menu closed
+  PLAT_MSG_QUIT,        // wParam: the exit code given to PlatPostQuitMessage
+  PLAT_MSG_INITDIALOG,  // to a dialog procedure when the dialog opens
+};
+
+// System commands.
+inline constexpr uintptr_t PLAT_SC_KEYMENU = 0xF100;  // Alt or F10 pressed alone
+inline constexpr uintptr_t PLAT_SC_CLOSE = 0xF060;
+
+// Virtual-key numbers of PLAT_MSG_KEYDOWN. Digits and letters are their ASCII
+// upper-case codes ('0'-'9' = 48-57, 'A'-'Z' = 65-90).
+enum : uintptr_t {
+  PLAT_VK_BACK = 8,
+  PLAT_VK_TAB = 9,
+  PLAT_VK_RETURN = 13,
+  PLAT_VK_SHIFT = 16,
+  PLAT_VK_CONTROL = 17,
+  PLAT_VK_MENU = 18,  // Alt
+  PLAT_VK_PAUSE = 19,
+  PLAT_VK_ESCAPE = 27,
+  PLAT_VK_SPACE = 32,
+  PLAT_VK_PRIOR = 33,
+  PLAT_VK_NEXT = 34,
+  PLAT_VK_END = 35,
+  PLAT_VK_HOME = 36,
+  PLAT_VK_LEFT = 37,
+  PLAT_VK_UP = 38,
+  PLAT_VK_RIGHT = 39,
+  PLAT_VK_DOWN = 40,
+  PLAT_VK_INSERT = 45,
+  PLAT_VK_DELETE = 46,
+  PLAT_VK_F1 = 112,  // F1-F12 are 112-123
+};
+
+struct PlatMsg {
+  PlatWindow* window;
+  uint32_t id;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+using PlatWndProc = intptr_t (*)(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
+
+// Creates the game window: a borderless popup covering the whole desktop, or,
+// when the setting Platform\WindowScale is 1 or more, a window of 640x480 times
+// that scale. The icon is resource 101. Null on failure.
+PlatWindow* PlatWindowCreate(const char* className, const char* caption, PlatWndProc proc);
+void PlatWindowShow(PlatWindow* window);
+void PlatWindowDestroy(PlatWindow* window);
+// The desktop's size in pixels as the system reports it now.
+void PlatGetScreenSize(int* width, int* height);
+
+// Pumps the window events; true when a message waits (it is not removed).
+bool PlatPeekMessage();
+// Removes the oldest message, waiting for one when none waits. False for the
+// quit message (which is still stored in out).
+bool PlatGetMessage(PlatMsg* out);
+// Characters are queued by the layer together with their key-down messages,
+// so translating adds nothing; kept for the shape of the loop.
+void PlatTranslateMessage(const PlatMsg* msg);
+// Calls the window procedure with the message.
+intptr_t PlatDispatchMessage(const PlatMsg* msg);
+// Calls the window procedure at once (re-entrant, like a direct call).
+intptr_t PlatSendMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
+// Queues a message behind the waiting ones.
+void PlatPostMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
+void PlatPostQuitMessage(int exitCode);
+// What the system does with a message the game passes on: PLAT_SC_CLOSE
+// becomes PLAT_MSG_CLOSE; everything else is accepted and ignored.
+intptr_t PlatDefWindowProc(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
+
+// Drains the window events now (the layer does this in every peek, present
+// and wait; this is for loops that do none of those).
+void PlatPumpEvents();
+
+// Makes what was last presented the picture under a dialog or menu.
+void PlatShowGdiSurface();
+
+// Modal dialogs from the resources, drawn by the layer over the game's last
+// picture and driven by keyboard and mouse: Tab and the arrow keys move the
+// focus between buttons, Enter presses the focused button, Esc is the command
+// of id 2, a click presses a button. The procedure gets PLAT_MSG_INITDIALOG
+// when the dialog opens and PLAT_MSG_COMMAND with the control id for each
+// press; it ends the dialog with PlatEndDialog. Returns the result, or -1 when
+// the resource does not exist.
+struct PlatDialog;
+using PlatDlgProc = intptr_t (*)(PlatDialog* dialog, uint32_t id, uintptr_t wParam, intptr_t lParam);
+int PlatDialogBox(int resourceId, PlatWindow* owner, PlatDlgProc proc);
+void PlatEndDialog(PlatDialog* dialog, int result);

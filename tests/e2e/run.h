@@ -1,0 +1,61 @@
+// Runs the real program under the test mode and reads what it left behind.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::vector<std::string> trace;
+  bool Traced(const std::string& line) const {
+    for (const std::string& l : trace)
+      if (l == line) return true;
+    return false;
+  }
+  // Index of the first trace line equal to line, -1 when there is none.
+  int Find(const std::string& line) const {
+    for (size_t i = 0; i < trace.size(); ++i)
+      if (trace[i] == line) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+// Starts the program in folder with the script of timed input; waits for it.
+// faults: the OSKAVIND_TEST_FAULTS value (empty for none).
+inline ProgramRun RunProgram(const std::string& script, const std::string& folder = OSKAVIND_SAMPLE_DIR,
+                             const std::string& faults = "") {
+  static int serial = 0;
+  const std::string base = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" +
+                           std::to_string(serial++);
+  const std::string scriptPath = base + ".script", tracePath = base + ".trace";
+  std::ofstream(scriptPath) << script;
+  ProgramRun run;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("OSKAVIND_TEST", "1", 1);
+    setenv("OSKAVIND_TEST_SCRIPT", scriptPath.c_str(), 1);
+    setenv("OSKAVIND_TEST_TRACE", tracePath.c_str(), 1);
+    if (faults.empty())
+      unsetenv("OSKAVIND_TEST_FAULTS");
+    else
+      setenv("OSKAVIND_TEST_FAULTS", faults.c_str(), 1);
+    unsetenv("OSKAVIND_SETTINGS");
+    execl(OSKAVIND_BIN, OSKAVIND_BIN, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream in(tracePath);
+  for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+  std::remove(scriptPath.c_str());
+  std::remove(tracePath.c_str());
+  return run;
+}

@@ -1,0 +1,26 @@
+// The program's start, frames and shut-down through the exit dialog.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "e2e/run.h"
+
+TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
+  const std::string shot = std::string(OSKAVIND_BUILD_DIR) + "/e2e-shell-shot.bmp";
+  ProgramRun run = RunProgram(
+      "500 close\n"
+      "700 tap Escape 40\n"    // Esc in the dialog answers "No"
+      "1500 shot " + shot + "\n"
+      "1600 tap Escape 40\n"   // Esc in the game closes the window
+      "1800 tap Return 40\n"); // Enter answers "Yes"
+  EXPECT_EQ(run.exitCode, 0);
+  const int firstNo = run.Find("dialog 129 result 0");
+  const int stillRunning = run.Find("shot " + shot);
+  const int yes = run.Find("dialog 129 result 1");
+  ASSERT_GE(firstNo, 0);
+  ASSERT_GE(stillRunning, 0) << "frames are presented after answering No";
+  ASSERT_GE(yes, 0);
+  EXPECT_LT(firstNo, stillRunning);
+  EXPECT_LT(stillRunning, yes);
+  std::remove(shot.c_str());
+}

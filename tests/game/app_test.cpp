@@ -1,0 +1,85 @@
+#include "game/app.h"
+
+#include "platform/system.h"
+#include "platform/window.h"
+#include "support/testing.h"
+
+namespace {
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gDebugMode = 0;
+    gFieldShortcut = 0;
+  }
+  void TearDown() override {
+    AppSetAccessCode("");
+    gDebugMode = 0;
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) AppWndProc(nullptr, PLAT_MSG_CHAR, static_cast<unsigned char>(*c), 0);
+  }
+};
+
+TEST_F(AppTest, AccessCodeMatcher) {
+  struct Case {
+    const char* typed;
+    int mode;
+  } cases[] = {
+      {"abc", 1},
+      {"abxabc", 1},   // the wrong character empties the buffer and is dropped with it
+      {"aabc", 0},     // the second "a" breaks the match and does not begin a new one
+      {"abcabc", 1},
+      {"ab", 0},
+      {"xabc", 1},
+  };
+  for (const Case& c : cases) {
+    AppSetAccessCode("abc");
+    gDebugMode = 0;
+    Type(c.typed);
+    EXPECT_EQ(gDebugMode, c.mode) << c.typed;
+  }
+}
+
+TEST_F(AppTest, EmptyAccessCodeNeverMatches) {
+  AppSetAccessCode("");
+  Type("abc");
+  Type("");
+  EXPECT_EQ(gDebugMode, 0);
+}
+
+TEST_F(AppTest, FunctionKeysOnlyRecordAShortcut) {
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(AppWndProc(nullptr, PLAT_MSG_KEYDOWN, PLAT_VK_F1 + i, 0), 0);
+    EXPECT_EQ(gFieldShortcut, i + 1);
+  }
+  gFieldShortcut = 0;
+  AppWndProc(nullptr, PLAT_MSG_KEYDOWN, PLAT_VK_F1 + 9, 0);  // F10 is not a shortcut
+  EXPECT_EQ(gFieldShortcut, 0);
+}
+
+TEST_F(AppTest, CloseBeforeTheGameIsReadyQuitsAtOnce) {
+  TestModeScope testMode;
+  gAppReady = 0;
+  AppWndProc(nullptr, PLAT_MSG_CLOSE, 0, 0);
+  PlatMsg msg{};
+  ASSERT_TRUE(PlatPeekMessage());
+  EXPECT_FALSE(PlatGetMessage(&msg));
+  EXPECT_EQ(msg.id, static_cast<uint32_t>(PLAT_MSG_QUIT));
+}
+
+TEST_F(AppTest, CloseWhileRunningAsksAndNoKeepsRunning) {
+  TestModeScope testMode;
+  gAppReady = 1;
+  PlatTestAt(100, [] { PlatTestKey("Escape", true); });  // Esc in the dialog is "No"
+  AppWndProc(nullptr, PLAT_MSG_CLOSE, 0, 0);
+  EXPECT_FALSE(PlatPeekMessage());
+  PlatTestAt(PlatGetTickCount() + 100, [] { PlatTestKey("Return", true); });  // Enter presses "Yes"
+  AppWndProc(nullptr, PLAT_MSG_CLOSE, 0, 0);
+  PlatMsg msg{};
+  ASSERT_TRUE(PlatPeekMessage());
+  EXPECT_FALSE(PlatGetMessage(&msg));
+  gAppReady = 0;
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "media/display.h"
+
+#include <cstring>
+
+#include "media/media.h"
+#include "platform/display.h"
+#include "platform/system.h"
+#include "support/testing.h"
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  TestModeScope testMode_;
+  void TearDown() override { MediaRelease(); }
+  void Start(int fullScreen = 1) { ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, fullScreen), 1); }
+};
+
+TEST_F(DisplayTest, FlipNeedsRoomForOneMoreScreenInVideoMemory) {
+  struct Case {
+    uint32_t vram;
+    int fullScreen, flip;
+  } cases[] = {{614400, 1, 1}, {614399, 1, 0}, {0, 1, 0}, {64u << 20, 0, 0}};
+  for (const Case& c : cases) {
+    PlatTestFaultsRef().freeVideoMemory = c.vram;
+    Start(c.fullScreen);
+    EXPECT_EQ(gFlipMode, c.flip) << c.vram << " " << c.fullScreen;
+    ASSERT_NE(gBackSurface, nullptr);
+    MediaRelease();
+  }
+}
+
+TEST_F(DisplayTest, PixelLayoutIsReadFromTheBackSurface) {
+  Start();
+  EXPECT_EQ(gIs565, 1);
+  MediaRelease();
+  PlatTestFaultsRef().layout555 = true;
+  Start();
+  EXPECT_EQ(gIs565, 0);
+}
+
+// Fills the screen image with a pattern, copies it to the back surface and presents.
+void PresentPattern(uint16_t seed) {
+  for (int i = 0; i < 640 * 480; ++i) gScreenBuf[i] = static_cast<uint16_t>(i * 7 + seed);
+  ASSERT_EQ(GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, 640, 480, 0, 0, 640, 480), 1);
+  GfxPresent();
+}
+
+TEST_F(DisplayTest, BothPresentModesShowTheWholeFrame) {
+  for (uint32_t vram : {64u << 20, 0u}) {
+    PlatTestFaultsRef().freeVideoMemory = vram;
+    Start();
+    PresentPattern(3);
+    std::vector<uint16_t> frame = PlatTestLastFrame();
+    EXPECT_EQ(std::memcmp(frame.data(), gScreenBuf, sizeof gScreenBuf), 0) << vram;
+    MediaRelease();
+  }
+}
+
+TEST_F(DisplayTest, PaddedPitchCopiesRowByRow) {
+  PlatTestFaultsRef().padPitch = true;
+  PlatTestFaultsRef().freeVideoMemory = 0;
+  Start();
+  PresentPattern(11);
+  std::vector<uint16_t> frame = PlatTestLastFrame();
+  EXPECT_EQ(std::memcmp(frame.data(), gScreenBuf, sizeof gScreenBuf), 0);
+}
+
+TEST_F(DisplayTest, LostSurfacesAreRestoredByThePresentAndTheNextFrameIsWhole) {
+  PlatTestFaultsRef().loseSurfacesAtPresent = 1;
+  Start();
+  PresentPattern(1);
+  const int shown = PlatTestFrameCount();
+  PresentPattern(2);  // this present finds the surfaces lost and restores them
+  EXPECT_EQ(PlatTestFrameCount(), shown);
+  EXPECT_FALSE(PlatSurfaceIsLost(gBackSurface));
+  EXPECT_FALSE(PlatSurfaceIsLost(gFrontSurface));
+  PresentPattern(5);
+  EXPECT_EQ(PlatTestFrameCount(), shown + 1);
+  std::vector<uint16_t> frame = PlatTestLastFrame();
+  EXPECT_EQ(std::memcmp(frame.data(), gScreenBuf, sizeof gScreenBuf), 0);
+}
+
+TEST_F(DisplayTest, FailedLockDrawsNothing) {
+  Start();
+  PlatTestFaultsRef().failLockAt = 0;
+  EXPECT_EQ(GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, 640, 480, 0, 0, 640, 480), 0);
+  EXPECT_EQ(GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, 640, 480, 0, 0, 640, 480), 1);
+}
+
+TEST_F(DisplayTest, ViewCopyAndReadBackWithNullMeaningTheBackSurface) {
+  Start();
+  std::fill(std::begin(gScreenBuf), std::end(gScreenBuf), 0x1234);
+  ASSERT_EQ(GfxWriteSurfaceRect(nullptr, 32, 32, gScreenBuf, 640, 480, 32, 32, 576, 336), 1);
+  std::fill(std::begin(gWorkScreenBuf), std::end(gWorkScreenBuf), 0);
+  ASSERT_EQ(GfxReadSurface(gWorkScreenBuf, nullptr), 1);
+  EXPECT_EQ(gWorkScreenBuf[31 * 640 + 31], 0);
+  EXPECT_EQ(gWorkScreenBuf[32 * 640 + 32], 0x1234);
+  EXPECT_EQ(gWorkScreenBuf[367 * 640 + 607], 0x1234);
+  EXPECT_EQ(gWorkScreenBuf[368 * 640 + 608], 0);
+  // A source rectangle reaching past the image is cut at its edge.
+  EXPECT_EQ(GfxReadSurfaceRect(gAuxScreenBuf, 640, 480, 0, 0, nullptr, 600, 440, 100, 100), 1);
+}
+
+TEST_F(DisplayTest, TintScalesEachChannel) {
+  Start();
+  GfxFillBackBuffer(static_cast<uint16_t>((20 << 11) | (40 << 5) | 10));
+  GfxTintSurfaceRect(nullptr, 0, 0, 2, 1, 64, 255, 128);
+  GfxReadSurface(gWorkScreenBuf, nullptr);
+  EXPECT_EQ(gWorkScreenBuf[0], (10 << 11) | (63 << 5) | 10);
+  EXPECT_EQ(gWorkScreenBuf[2], (20 << 11) | (40 << 5) | 10);
+}
+
+TEST_F(DisplayTest, DebugLinesAreSilentUnlessSwitchedOn) {
+  PlatSetDebugOutput(true);
+  MediaSetDebugLog(0);
+  testing::internal::CaptureStderr();
+  Start();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  MediaRelease();
+  MediaSetDebugLog(1);
+  PlatTestFaultsRef().freeVideoMemory = 1000;
+  testing::internal::CaptureStderr();
+  Start();
+  MediaRelease();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "*** Vortan Intialize start ***\n"
+            "  Free video memory = 1000\n"
+            "  !! VRAM is not enough. can not flip. !!\n"
+            "*** Vortan Intialize complete!! ***\n"
+            "*** Vortan Release ***\n"
+            "*** Vortan Release complete!! ***\n");
+  MediaSetDebugLog(0);
+  PlatSetDebugOutput(false);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "tools/tool.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(int, char**);
+};
+struct Step {
+  int rank;
+  const char* name;
+  bool (*build)(const std::string&, const std::string&);
+};
+
+// Function-local so registration from other files' static objects is safe.
+std::vector<Command>& Commands() {
+  static std::vector<Command> c;
+  return c;
+}
+std::vector<Step>& Steps() {
+  static std::vector<Step> s;
+  return s;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: oskatool <command> [arguments]\n");
+  std::vector<Command> sorted = Commands();
+  std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+  for (const Command& c : sorted) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
+  return 2;
+}
+
+int RunSample(int argc, char** argv) {
+  if (argc != 2) return ToolFail("usage: sample <source folder> <output folder>");
+  const std::string src = argv[0], out = argv[1];
+  mkdir(out.c_str(), 0777);
+  if (mkdir((out + "/DATA").c_str(), 0777) != 0 && errno != EEXIST) return ToolFail("cannot create " + out + "/DATA");
+  std::vector<Step> steps = Steps();
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.rank < b.rank; });
+  for (const Step& s : steps) {
+    if (!s.build(src, out)) return ToolFail(std::string("sample step ") + s.name + " failed");
+  }
+  return 0;
+}
+
+const ToolCommand kSample("sample", "<source folder> <output folder>   build the sample data tree", RunSample);
+
+// The folders the game writes into or looks in, so the tree is whole from the start.
+bool MakeFolders(const std::string&, const std::string& out) {
+  for (const char* dir : {"DATA/USERDATA", "DATA/GRP", "DATA/SOUND", "DATA/SOUND/SE"}) {
+    std::string path = out + "/" + dir;
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+const SampleStep kFolders(0, "folders", MakeFolders);
+
+}  // namespace
+
+ToolCommand::ToolCommand(const char* name, const char* usage, int (*run)(int, char**)) {
+  Commands().push_back({name, usage, run});
+}
+
+SampleStep::SampleStep(int rank, const char* name, bool (*build)(const std::string&, const std::string&)) {
+  Steps().push_back({rank, name, build});
+}
+
+int ToolFail(const std::string& message) {
+  std::fprintf(stderr, "oskatool: %s\n", message.c_str());
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  PlatInit();
+  PlatFileAllowHostPaths(true);
+  if (argc < 2) return Usage();
+  for (const Command& c : Commands())
+    if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
+  return Usage();
+}

@@ -1,0 +1,20 @@
+// The data tool's parts: subcommands and the steps that build the sample tree.
+#pragma once
+
+#include <string>
+
+// A subcommand, "oskatool <name> ...": run gets the arguments after the name
+// and returns the exit code. One static ToolCommand per subcommand registers it.
+struct ToolCommand {
+  ToolCommand(const char* name, const char* usage, int (*run)(int argc, char** argv));
+};
+
+// A step of "oskatool sample <source folder> <output folder>": builds its part
+// of the sample data tree under out (a host path; out/DATA exists) from the
+// sources under src. Steps run in the order of their rank; false stops the build.
+struct SampleStep {
+  SampleStep(int rank, const char* name, bool (*build)(const std::string& src, const std::string& out));
+};
+
+// Says a failure of the tool on standard error; returns 1 for an exit code.
+int ToolFail(const std::string& message);
