@@ -1,5 +1,52 @@
 // Keyboard, mouse and pad state, kept from the window's events.
+//
+// The window's event pump (main thread) writes this state; the reads below
+// may come from any thread and see the state of the last pumped events.
 #pragma once
+
+#include <cstdint>
+
+struct PlatWindow;
 
 // Whether the game window has the input focus; readable from any thread.
 bool PlatWindowIsForeground();
+
+// Opens the input services and finds the pad: the first game controller or
+// joystick plugged in at this moment (one plugged in later is not seen; one
+// pulled out reads as failing). False when the event system cannot start.
+bool PlatInputOpen(PlatWindow* window);
+// Closes the pad and the keyboard and mouse devices.
+void PlatInputClose();
+
+// The keyboard device. Open only after PlatInputOpen; false otherwise.
+bool PlatKeyboardOpen();
+void PlatKeyboardClose();
+// The 256-byte state by the game's scan code (1 Esc, 28 Enter, 57 Space, 200
+// up ...): 0x80 for a key that is down, 0 otherwise. Keys that have no game
+// scan code never show. False while the keyboard is not open.
+bool PlatKeyboardGetState(uint8_t state[256]);
+
+// The mouse device. Open only after PlatInputOpen; false otherwise.
+bool PlatMouseOpen();
+void PlatMouseClose();
+// Left (0) and right (1) buttons: 0x80 while down. False while not open.
+bool PlatMouseGetButtons(uint8_t buttons[2]);
+// The cursor's last position over the window in the 640x480 picture's
+// coordinates (the window's scaling and letterbox undone); outside the
+// picture it lies outside 0-639 or 0-479. False before the input is open.
+bool PlatCursorPosClient(PlatWindow* window, int* x, int* y);
+
+// The pad, as joystick 0: 1 when one was found at open, else 0.
+int PlatJoyNumDevs();
+// Axis ranges: every axis reads 0-65535, centred at 32768.
+struct PlatJoyCaps {
+  uint32_t xMin, xMax, yMin, yMax, zMin, zMax;
+};
+bool PlatJoyGetCaps(int id, PlatJoyCaps* caps);
+// The x (right positive), y (down positive) and z axes and 32 button bits
+// (bit n is button n). A D-pad or hat pushes x and y to their ends. False for
+// an id other than 0, without a pad, or once the pad was pulled out.
+struct PlatJoyPos {
+  uint32_t x, y, z, buttons;
+};
+bool PlatJoyGetPos(int id, PlatJoyPos* pos);

@@ -20,6 +20,15 @@ void PumpEventsNow();                      // the pump itself, main thread only
 // input.cpp: key, mouse and pad state kept from the window's events
 void InputEvent(const SDL_Event& event);
 void InputFocusChanged(bool focused);
+void InputTestReset();  // test mode starts with no key or button down
+
+// scancodes.cpp: the game's scan code of each SDL key it knows
+struct ScanCodePair {
+  SDL_Scancode sdl;
+  uint8_t code;
+};
+extern const ScanCodePair kScanCodes[];
+extern const int kScanCodeCount;
 
 // display.cpp
 void WindowToPicture(int windowX, int windowY, int* x, int* y);  // undoes scaling and letterbox

@@ -198,6 +198,7 @@ bool PlatTestMode() { return gTestMode; }
 
 void PlatTestBegin() {
   ResetState();
+  plat::InputTestReset();
   gTestMode = true;
   // SDL must not look for a real display or sound card.
   setenv("SDL_VIDEODRIVER", "dummy", 1);

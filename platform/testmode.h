@@ -46,6 +46,17 @@ void PlatTestMouseButton(int button, bool down);  // 0 left, 1 right
 void PlatTestFocus(bool gained);
 void PlatTestCloseWindow();
 
+// One virtual pad, plugged in now through SDL: a game controller (axes and
+// buttons by SDL's controller numbering, D-pad included), or a plain joystick
+// (three axes, 32 buttons, one hat). Input opened afterwards finds it; in test
+// mode the layer sees no other pad. Values: axes -32768..32767, the hat as
+// 1 up, 2 right, 4 down, 8 left. They arrive with the next pump of events.
+bool PlatTestPadAttach(bool controller);
+void PlatTestPadDetach();  // pulled out
+void PlatTestPadAxis(int axis, int value);
+void PlatTestPadButton(int button, bool down);
+void PlatTestPadHat(int bits);
+
 // Runs a script of timed input. Each line is "<ms> <command> [arguments]":
 //   down <key> | up <key> | tap <key> <ms held> | text <characters>
 //   mouse <x> <y> | button left|right down|up | focus on|off | close
