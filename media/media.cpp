@@ -1,6 +1,7 @@
 #include "media/media.h"
 
 #include "media/display.h"
+#include "media/input.h"
 #include "platform/system.h"
 
 void* gMediaInstance = nullptr;
@@ -12,6 +13,7 @@ int MediaInit(void* instance, PlatWindow* window, int width, int height, int bpp
   gMediaInstance = instance;
   gMediaWnd = window;
   const int display = GfxInitDirectDraw(width, height, bpp, fullScreen);
+  InpInit(instance, window);
   if (display) {
     MediaDebugPrint("*** Vortan Intialize complete!! ***\n");
     return 1;
@@ -23,6 +25,7 @@ int MediaInit(void* instance, PlatWindow* window, int width, int height, int bpp
 
 int MediaRelease() {
   MediaDebugPrint("*** Vortan Release ***\n");
+  InpRelease();
   GfxReleaseDirectDraw();
   MediaDebugPrint("*** Vortan Release complete!! ***\n");
   return 1;

@@ -1,0 +1,295 @@
+#include "media/input.h"
+
+#include <array>
+#include <mutex>
+
+#include "media/input_names.h"
+#include "platform/input.h"
+
+std::atomic<int> gKeyCode[8];
+std::atomic<int> gJoyButtonMask[4];
+int gJoyPresent = 0;
+int gJoyCalib[6];
+std::atomic<uint32_t> gJoyButtons{0};
+uint8_t gKeyRaw[256];
+std::atomic<uint8_t> gKeyLiveState[256];
+std::atomic<uint8_t> gKeyLivePress[256];
+std::atomic<uint8_t> gKeyLiveRelease[256];
+uint8_t gKeyFrameState[256];
+uint8_t gKeyFramePress[256];
+uint8_t gKeyFrameRelease[256];
+int gMouseState[8];
+PlatWindow* gInpHwnd = nullptr;
+
+namespace {
+
+constexpr uint8_t kDown = 0x80;
+constexpr int kDefaultKeyCodes[8] = {200, 208, 203, 205, 28, 57, 44, 45};
+constexpr int kDefaultJoyMasks[4] = {1, 2, 4, 8};
+// Normalised pad axes run 0-255; between these limits is the dead zone.
+constexpr uint32_t kDeadZoneLow = 112, kDeadZoneHigh = 144;
+
+enum { MOUSE_X, MOUSE_Y, LEFT_HELD, RIGHT_HELD, LEFT_PRESSED, RIGHT_PRESSED, LEFT_RELEASED, RIGHT_RELEASED };
+
+bool gInputOpen = false, gKeyboardOpen = false, gMouseOpen = false;
+
+// The input thread polls, and so may a blocking screen on the main thread:
+// one poll (and one clear) at a time.
+std::mutex gPollMutex;
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+// The scan code an id stands for: ids 256-263 are mapped, others are taken as
+// scan codes; -1 when the result is not a scan code 0-255.
+int ScanCodeOf(int id) {
+  const int code = id >= INP_KEY_UP && id <= INP_KEY_BUTTON4 ? gKeyCode[id - INP_KEY_UP].load(kRelaxed) : id;
+  return code >= 0 && code < 256 ? code : -1;
+}
+
+// Sets the raw byte of the key a logical id stands for.
+void PressLogical(int id) {
+  const int code = ScanCodeOf(id);
+  if (code >= 0) gKeyRaw[code] = kDown;
+}
+
+// An axis position on 0-255; an axis without a range reads as centred.
+uint32_t NormaliseAxis(uint32_t pos, int min, int range) {
+  if (range == 0) return (kDeadZoneLow + kDeadZoneHigh) / 2;
+  return ((pos - static_cast<uint32_t>(min)) * 256u) / static_cast<uint32_t>(range);
+}
+
+const std::array<const char*, 256>& KeyNames() {
+  static const std::array<const char*, 256> names = [] {
+    std::array<const char*, 256> n;
+    n.fill("");
+    for (int i = 0; i < kInpKeyNameRowCount; ++i) n[kInpKeyNameRows[i].code] = kInpKeyNameRows[i].name;
+    return n;
+  }();
+  return names;
+}
+
+}  // namespace
+
+int InpInit(void* /*instance*/, PlatWindow* window) {
+  gInpHwnd = window;
+  gInputOpen = PlatInputOpen(window);
+  if (!gInputOpen) {
+    InpRelease();
+    return 0;
+  }
+  gJoyPresent = InpDetectJoy();
+  if (!InpInitKeyboard(window) || !InpInitMouse(window)) {
+    InpRelease();
+    return 0;
+  }
+  return 1;
+}
+
+int InpDetectJoy() {
+  if (PlatJoyNumDevs() == 0) return 0;
+  PlatJoyPos pos;
+  if (!PlatJoyGetPos(0, &pos)) return 0;
+  PlatJoyCaps caps;
+  if (!PlatJoyGetCaps(0, &caps)) return 0;
+  gJoyCalib[0] = static_cast<int>(caps.xMin);
+  gJoyCalib[1] = static_cast<int>(caps.xMax - caps.xMin);
+  gJoyCalib[2] = static_cast<int>(caps.yMin);
+  gJoyCalib[3] = static_cast<int>(caps.yMax - caps.yMin);
+  gJoyCalib[4] = static_cast<int>(caps.zMin);
+  gJoyCalib[5] = static_cast<int>(caps.zMax - caps.zMin);
+  for (int i = 0; i < 4; ++i) gJoyButtonMask[i].store(kDefaultJoyMasks[i], kRelaxed);
+  return 1;
+}
+
+int InpInitKeyboard(PlatWindow* /*window*/) {
+  gKeyboardOpen = PlatKeyboardOpen();
+  if (!gKeyboardOpen) return 0;
+  for (int i = 0; i < 8; ++i) gKeyCode[i].store(kDefaultKeyCodes[i], kRelaxed);
+  return 1;
+}
+
+int InpInitMouse(PlatWindow* /*window*/) {
+  gMouseOpen = PlatMouseOpen();
+  return gMouseOpen ? 1 : 0;
+}
+
+int InpRelease() {
+  if (gMouseOpen) PlatMouseClose();
+  if (gKeyboardOpen) PlatKeyboardClose();
+  if (gInputOpen) PlatInputClose();
+  gMouseOpen = gKeyboardOpen = gInputOpen = false;
+  return 1;
+}
+
+int InpPoll() {
+  if (!PlatWindowIsForeground()) return 0;
+  std::lock_guard<std::mutex> lock(gPollMutex);
+  uint8_t raw[256];
+  if (!PlatKeyboardGetState(raw)) return 0;
+  for (int i = 0; i < 256; ++i) gKeyRaw[i] = raw[i];
+  InpPollJoy();
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t s = gKeyLiveState[code].load(kRelaxed);
+    const bool wasDown = s == INP_PRESSED || s == INP_HELD;
+    if (gKeyRaw[code] == kDown) {
+      if (wasDown) {
+        gKeyLiveState[code].store(INP_HELD, kRelaxed);
+      } else {
+        gKeyLiveState[code].store(INP_PRESSED, kRelaxed);
+        gKeyLivePress[code].store(1, kRelaxed);
+      }
+    } else if (wasDown) {
+      gKeyLiveState[code].store(INP_RELEASED, kRelaxed);
+      gKeyLiveRelease[code].store(1, kRelaxed);
+    } else {
+      gKeyLiveState[code].store(INP_UP, kRelaxed);
+    }
+  }
+  return 1;
+}
+
+int InpPollJoy() {
+  if (!gJoyPresent) return 0;
+  PlatJoyPos pos;
+  if (!PlatJoyGetPos(0, &pos)) return 0;
+  gJoyButtons.store(pos.buttons, kRelaxed);
+  const uint32_t y = NormaliseAxis(pos.y, gJoyCalib[2], gJoyCalib[3]);
+  const uint32_t x = NormaliseAxis(pos.x, gJoyCalib[0], gJoyCalib[1]);
+  if (y < kDeadZoneLow) PressLogical(INP_KEY_UP);
+  if (y > kDeadZoneHigh) PressLogical(INP_KEY_DOWN);
+  if (x < kDeadZoneLow) PressLogical(INP_KEY_LEFT);
+  if (x > kDeadZoneHigh) PressLogical(INP_KEY_RIGHT);
+  for (int i = 0; i < 4; ++i)
+    if (pos.buttons & static_cast<uint32_t>(gJoyButtonMask[i].load(kRelaxed))) PressLogical(INP_KEY_CONFIRM + i);
+  return 1;
+}
+
+int InpUpdate() {
+  for (int i = 0; i < 256; ++i) {
+    gKeyFrameState[i] = gKeyLiveState[i].load(kRelaxed);
+    gKeyFramePress[i] = gKeyLivePress[i].load(kRelaxed);
+    gKeyFrameRelease[i] = gKeyLiveRelease[i].load(kRelaxed);
+  }
+  InpUpdateMouse();
+  return 1;
+}
+
+// The live latch is cleared only with a reported press, so a press latched
+// after the snapshot is reported in the next frame.
+int InpIsKeyPressed(int id) {
+  if (!PlatWindowIsForeground()) return 0;
+  const int code = ScanCodeOf(id);
+  if (code < 0 || !gKeyFramePress[code]) return 0;
+  gKeyLivePress[code].store(0, kRelaxed);
+  return 1;
+}
+
+int InpIsKeyReleased(int id) {
+  if (id >= INP_KEY_UP && id <= INP_KEY_BUTTON4) {
+    const int code = ScanCodeOf(id);
+    if (code < 0 || !gKeyFrameRelease[code]) return 0;
+    gKeyLiveRelease[code].store(0, kRelaxed);
+    return 1;
+  }
+  if (id >= 0 && id < 256) return gKeyFrameState[id];
+  return -1;
+}
+
+int InpGetKeyState(int id) {
+  if (!PlatWindowIsForeground()) return 0;
+  const int code = ScanCodeOf(id);
+  return code < 0 ? 0 : gKeyFrameState[code];
+}
+
+int InpGetKeyLiveState(int id) {
+  const int code = ScanCodeOf(id);
+  return code < 0 ? 0 : gKeyLiveState[code].load(kRelaxed);
+}
+
+int InpClearKeys() {
+  std::lock_guard<std::mutex> lock(gPollMutex);
+  for (int i = 0; i < 256; ++i) {
+    gKeyLiveState[i].store(0, kRelaxed);
+    gKeyLivePress[i].store(0, kRelaxed);
+    gKeyLiveRelease[i].store(0, kRelaxed);
+    gKeyFrameState[i] = gKeyFramePress[i] = gKeyFrameRelease[i] = 0;
+  }
+  return 1;
+}
+
+int InpSetKeyConfig(int id, int code) {
+  if (id >= INP_KEY_UP && id <= INP_KEY_BUTTON4) {
+    if (code < 0 || code >= 256) return 0;
+    gKeyCode[id - INP_KEY_UP].store(code, kRelaxed);
+    return 1;
+  }
+  if (id >= INP_JOY_CONFIRM && id <= INP_JOY_BUTTON4) {
+    gJoyButtonMask[id - INP_JOY_CONFIRM].store(code, kRelaxed);
+    return 1;
+  }
+  return 0;
+}
+
+int InpGetKeyConfig(int id) {
+  if (id >= INP_KEY_UP && id <= INP_KEY_BUTTON4) return gKeyCode[id - INP_KEY_UP].load(kRelaxed);
+  if (id >= INP_JOY_CONFIRM && id <= INP_JOY_BUTTON4) return gJoyButtonMask[id - INP_JOY_CONFIRM].load(kRelaxed);
+  return -1;
+}
+
+const char* InpGetKeyName(int id) {
+  if (id >= INP_JOY_CONFIRM) return InpGetJoyButtonName(id);
+  if (id > INP_KEY_BUTTON4) return nullptr;
+  const int code = ScanCodeOf(id);
+  return code < 0 ? nullptr : KeyNames()[code];
+}
+
+const char* InpGetJoyButtonName(int idOrMask) {
+  const int value = idOrMask >= INP_JOY_CONFIRM && idOrMask <= INP_JOY_BUTTON4 ? InpGetKeyConfig(idOrMask) : idOrMask;
+  const uint32_t mask = static_cast<uint32_t>(value);
+  for (int bit = 0; bit < 32; ++bit)
+    if (mask & (1u << bit)) return kInpJoyButtonNames[bit];
+  return nullptr;
+}
+
+uint32_t InpGetJoyButtons() { return gJoyButtons.load(kRelaxed); }
+
+void InpUpdateMouse() {
+  int x, y;
+  if (PlatCursorPosClient(gInpHwnd, &x, &y)) {
+    gMouseState[MOUSE_X] = x;
+    gMouseState[MOUSE_Y] = y;
+  }
+  uint8_t buttons[2];
+  if (!PlatMouseGetButtons(buttons)) return;
+  for (int b = 0; b < 2; ++b) {
+    int& held = gMouseState[LEFT_HELD + b];
+    if (buttons[b] & 0x80) {
+      gMouseState[LEFT_PRESSED + b] = !held;
+      gMouseState[LEFT_RELEASED + b] = 0;
+      held = 1;
+    } else {
+      gMouseState[LEFT_RELEASED + b] = held;
+      gMouseState[LEFT_PRESSED + b] = 0;
+      held = 0;
+    }
+  }
+}
+
+int InpGetMouseButton(int kind) {
+  if (!PlatWindowIsForeground() || kind < 0 || kind > 5) return 0;
+  return gMouseState[LEFT_HELD + kind];
+}
+
+int InpIsMouseLeftHeld() { return gMouseState[LEFT_HELD]; }
+int InpIsMouseRightHeld() { return gMouseState[RIGHT_HELD]; }
+int InpIsMouseLeftPressed() { return gMouseState[LEFT_PRESSED]; }
+int InpIsMouseRightPressed() { return gMouseState[RIGHT_PRESSED]; }
+int InpIsMouseLeftReleased() { return gMouseState[LEFT_RELEASED]; }
+int InpIsMouseRightReleased() { return gMouseState[RIGHT_RELEASED]; }
+int InpGetMouseX() { return gMouseState[MOUSE_X]; }
+int InpGetMouseY() { return gMouseState[MOUSE_Y]; }
+
+int InpClearMouse() {
+  for (int i = LEFT_HELD; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
+  return 1;
+}
