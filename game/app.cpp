@@ -4,6 +4,7 @@
 
 #include "game/scene.h"
 #include "media/display.h"
+#include "media/input.h"
 #include "media/media.h"
 #include "platform/display.h"
 #include "platform/settings.h"
@@ -23,6 +24,7 @@ namespace {
 
 // How long shut-down waits for a thread; each ends within one pass of its loop.
 constexpr uint32_t kThreadJoinMs = 2000;
+constexpr uint32_t kInputPollMs = 32;
 
 std::string gAccessCode;
 std::string gTyped;  // the characters typed so far towards the access code
@@ -53,6 +55,18 @@ void AppLoadAccessCode() {
 void AppSetAccessCode(const char* code) {
   gAccessCode = code ? code : "";
   gTyped.clear();
+}
+
+void AppInputThread(void*) {
+  while (gInputThreadRun) {
+    if (gAppReady == 1) InpPoll();
+    PlatSleep(kInputPollMs);
+  }
+}
+
+int AppStartInputThread() {
+  gInputThread = PlatThreadCreate(AppInputThread, nullptr, "input");
+  return 1;
 }
 
 intptr_t AppExitDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
@@ -119,6 +133,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     return 1;
   }
   SceneSetFrameRate(30);
+  AppStartInputThread();
   gAppReady = 1;
 
   PlatMsg msg{};
@@ -128,6 +143,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
       PlatTranslateMessage(&msg);
       PlatDispatchMessage(&msg);
     }
+    InpUpdate();
     SceneProcess();
     SceneDraw(0);
   }

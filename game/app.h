@@ -26,6 +26,12 @@ int WinMain(void* instance, void* previous, const char* commandLine, int show);
 intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 intptr_t AppExitDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// Starts the input thread (kept in gInputThread). Always 1.
+int AppStartInputThread();
+// The input thread: polls the keys every 32 ms while the game is ready, until
+// gInputThreadRun is cleared.
+void AppInputThread(void* unused);
+
 // Sets the debug access code the typed characters are matched against
 // (read from the setting AccessCode at start-up; empty: never matches).
 void AppSetAccessCode(const char* code);

@@ -1,0 +1,82 @@
+// The input thread and the main loop's snapshot, run on the virtual clock.
+#include "game/app.h"
+#include "game/scene.h"
+#include "media/input.h"
+#include "media/media.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "support/testing.h"
+
+namespace {
+
+class InputThreadTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    gAppReady = 0;
+    gInputThreadRun = 0;
+    if (gInputThread) PlatThreadJoin(gInputThread, 1000);
+    gInputThread = nullptr;
+    gInputThreadRun = 1;
+    InpRelease();
+    InpClearKeys();
+  }
+  TestModeScope testMode_;
+};
+
+TEST_F(InputThreadTest, PollsOnlyWhileTheGameIsReady) {
+  PlatTestFocus(true);
+  ASSERT_EQ(InpInit(nullptr, nullptr), 1);
+  InpClearKeys();
+  gAppReady = 0;
+  ASSERT_EQ(AppStartInputThread(), 1);
+  ASSERT_NE(gInputThread, nullptr);
+  PlatTestKey("Return", true);
+  PlatTestAdvance(200);
+  EXPECT_EQ(InpGetKeyLiveState(INP_KEY_CONFIRM), INP_UP);
+  gAppReady = 1;
+  PlatTestAdvance(33);  // one poll
+  EXPECT_EQ(InpGetKeyLiveState(INP_KEY_CONFIRM), INP_PRESSED);
+  PlatTestAdvance(32);
+  EXPECT_EQ(InpGetKeyLiveState(INP_KEY_CONFIRM), INP_HELD);
+  gInputThreadRun = 0;
+  EXPECT_TRUE(PlatThreadJoin(gInputThread, 100));  // ends within one pass
+  gInputThread = nullptr;
+}
+
+int gConfirms = 0;
+int gPasses = 0;
+bool gQuitPosted = false;
+
+// The field's process while the program runs: asks for confirm every pass and
+// ends the run after a second.
+int CountConfirms() {
+  ++gPasses;
+  gConfirms += InpIsKeyPressed(INP_KEY_CONFIRM);
+  if (PlatGetTickCount() >= 1000 && !gQuitPosted) {
+    PlatPostQuitMessage(0);
+    gQuitPosted = true;
+  }
+  return 1;
+}
+
+// The whole program in-process: Enter held for 100 ms is one confirm.
+TEST_F(InputThreadTest, EnterHeldAcrossFramesIsOneConfirm) {
+  SceneFuncs saved = *SceneGetFuncs(SCENE_FIELD);
+  SceneGetFuncs(SCENE_FIELD)->process = CountConfirms;
+  SceneResetPacing();
+  PlatTestAt(300, [] { PlatTestKey("Return", true); });
+  PlatTestAt(400, [] { PlatTestKey("Return", false); });
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  *SceneGetFuncs(SCENE_FIELD) = saved;
+  gSceneId = SCENE_BACK_TO_FIELD;
+  PlatWindowDestroy(gMainWnd);
+  gMainWnd = nullptr;
+  gInputThreadRun = 1;
+  EXPECT_EQ(gConfirms, 1);
+  EXPECT_GE(gPasses, 30);  // about one pass a frame
+  bool ended = false;
+  for (const std::string& line : PlatTestTraceLines()) ended |= line == "thread input ended";
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
