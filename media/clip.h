@@ -1,6 +1,8 @@
 // The clipping every rectangle member of the media library shares.
 #pragma once
 
+#include <cstddef>
+
 // Clips the rectangle (x, y, w, h) to a destination of dstPitch x dstHeight
 // and its source position (sx, sy) to a source of srcPitch x srcHeight (a
 // srcHeight of 0 or less leaves the source rows unchecked). Returns false when
@@ -39,4 +41,23 @@ inline bool GfxClipRect(int dstPitch, int dstHeight, int& x, int& y, int srcPitc
 inline bool GfxClipFill(int dstPitch, int dstHeight, int& x, int& y, int& w, int& h) {
   int sx = 0, sy = 0;
   return GfxClipRect(dstPitch, dstHeight, x, y, 1 << 30, 0, sx, sy, w, h);
+}
+
+// Clips a rectangle copy as GfxClipRect does and calls row(d, s, w, r) for
+// each row r of what is left, d and s pointing at its first pixel. With pairs
+// the width is rounded down to even and less than two columns draws nothing.
+// Returns 0 when nothing is left, else 1.
+template <typename D, typename S, typename Row>
+int GfxForEachRow(D* dst, int dstPitch, int dstHeight, int x, int y, const S* src, int srcPitch, int srcHeight, int sx,
+                  int sy, int w, int h, bool pairs, Row row) {
+  if (!dst || !src) return 0;
+  if (!GfxClipRect(dstPitch, dstHeight, x, y, srcPitch, srcHeight, sx, sy, w, h)) return 0;
+  if (pairs) {
+    if (w <= 1) return 0;
+    w &= ~1;
+  }
+  D* d = dst + static_cast<ptrdiff_t>(y) * dstPitch + x;
+  const S* s = src + static_cast<ptrdiff_t>(sy) * srcPitch + sx;
+  for (int r = 0; r < h; ++r, d += dstPitch, s += srcPitch) row(d, s, w, r);
+  return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/blend.h"
 #include "media/blit.h"
 #include "media/clip.h"
 #include "media/media.h"
@@ -199,6 +200,30 @@ int GfxFillSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, uint16_
   Locked l(surface);
   if (!l.ok) return 0;
   GfxFillRect(l.lock.pixels, l.pitch(), l.lock.height, x, y, w, h, colour, half ? 1 : 0);
+  return 1;
+}
+
+int GfxBlendSurface(PlatSurface* dst, int dx, int dy, PlatSurface* src, int sx, int sy, int w, int h, int mode,
+                    int level) {
+  Locked to(dst);
+  if (!to.ok) return 0;
+  // The same surface is locked once and is both source and destination.
+  if (OrBack(src) == to.surface) {
+    GfxBlendBlit16(to.lock.pixels, to.pitch(), to.lock.height, dx, dy, to.lock.pixels, to.pitch(), to.lock.height, sx,
+                   sy, w, h, mode, level);
+    return 1;
+  }
+  Locked from(src);
+  if (!from.ok) return 0;
+  GfxBlendBlit16(to.lock.pixels, to.pitch(), to.lock.height, dx, dy, from.lock.pixels, from.pitch(), from.lock.height,
+                 sx, sy, w, h, mode, level);
+  return 1;
+}
+
+int GfxAddColourSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red, int green, int blue) {
+  Locked l(surface);
+  if (!l.ok) return 0;
+  GfxAddColourRect(l.lock.pixels, l.pitch(), l.lock.height, x, y, w, h, red, green, blue);
   return 1;
 }
 

@@ -64,6 +64,12 @@ int GfxReadSurfaceRect(uint16_t* dst, int dstPitch, int dstHeight, int dx, int d
                        int sy, int w, int h);
 int GfxReadSurface(uint16_t* dst, PlatSurface* surface);
 int GfxFillSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, uint16_t colour, int half);
+// Blends a rectangle of src onto dst with GfxBlendBlit16 (mode & 0xFF: 0
+// alpha at level, 1 half, 2 add, 3 subtract); both may be the same surface.
+int GfxBlendSurface(PlatSurface* dst, int dx, int dy, PlatSurface* src, int sx, int sy, int w, int h, int mode,
+                    int level);
+// Adds per-channel offsets to a rectangle with GfxAddColourRect.
+int GfxAddColourSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red, int green, int blue);
 // Scales each channel by its factor over 128 (clamped to the channel's maximum).
 int GfxTintSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red, int green, int blue);
 
