@@ -190,8 +190,20 @@ void PlatWarnOnce(const char* key, const char* text) {
 }
 
 void* PlatAlloc(size_t size, bool zeroed) {
+  if (PlatTestMode() && PlatTestFaultsRef().allocLimit && size > PlatTestFaultsRef().allocLimit) return nullptr;
   if (size == 0) size = 1;
   return zeroed ? std::calloc(1, size) : std::malloc(size);
 }
 
 void PlatFree(void* block) { std::free(block); }
+
+int PlatStrICmp(const char* a, const char* b) {
+  auto fold = [](char c) -> int {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
+  };
+  for (;; ++a, ++b) {
+    const int ca = fold(*a), cb = fold(*b);
+    if (ca != cb || ca == 0) return ca - cb;
+  }
+}

@@ -53,3 +53,7 @@ void PlatWarnOnce(const char* key, const char* text);
 // allocated. PlatFree accepts null.
 void* PlatAlloc(size_t size, bool zeroed);
 void PlatFree(void* block);
+
+// Compares two strings without regard to letter case (ASCII letters only, as
+// in 8.3 file names): below, at or above 0 as a sorts before, with or after b.
+int PlatStrICmp(const char* a, const char* b);

@@ -8,6 +8,7 @@
 // see PlatTestRunScriptFile), unit tests with PlatTestBegin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@ struct PlatTestFaults {
   int failLockAt = -1;                   // that lock (0 = the first) fails
   bool noAudioDevice = false;            // the sound device cannot be opened
   bool padPitch = false;                 // 640-wide surfaces get rows of 648 pixels
+  size_t allocLimit = 0;                 // PlatAlloc refuses blocks larger than this (0: no limit)
 };
 PlatTestFaults& PlatTestFaultsRef();
 
