@@ -1,0 +1,341 @@
+#include "media/lzss.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int kRingSize = 4096;                    // N: the ring of past bytes
+constexpr int kMaxMatch = 18;                      // F: the longest reference
+constexpr int kMinMatch = 3;                       // shorter matches are sent as literals
+constexpr int kRingStart = kRingSize - kMaxMatch;  // 4078: first write position
+constexpr int kNil = kRingSize;                    // no node
+constexpr uint32_t kMaxSource = UINT32_MAX - LZSS_HEADER_SIZE;
+constexpr char kMagic[4] = {'V', 'T', 'L', '1'};
+
+// The ring, with kMaxMatch - 1 mirror bytes behind it so that the encoder's
+// comparisons never wrap.
+uint8_t gRing[kRingSize + kMaxMatch - 1];
+// The encoder's trees: one binary tree of ring positions per first byte, rooted
+// at gRight[kRingSize + 1 + byte].
+int gParent[kRingSize + 1];
+int gLeft[kRingSize + 1];
+int gRight[kRingSize + 257];
+int gMatchPosition;
+int gMatchLength;
+
+const uint8_t* gInput;
+uint32_t gInputLength;
+uint32_t gInputPosition;
+uint8_t* gOutput;
+uint32_t gOutputCount;
+uint32_t gOutputLimit;
+uint32_t gLastOutputSize;
+
+uint32_t GetU32(const uint8_t* p) {
+  return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool IsVtl1(const uint8_t* p, uint64_t size) { return size >= 4 && std::memcmp(p, kMagic, 4) == 0; }
+
+// Reads a whole file into a new block; null when it cannot be read whole or is
+// too large for a u32 size.
+uint8_t* ReadWholeFile(const char* path, uint32_t* size) {
+  PlatFile* f = PlatFileOpenRead(path);
+  if (!f) return nullptr;
+  const int64_t length = PlatFileSize(f);
+  uint8_t* block = nullptr;
+  if (length >= 0 && length <= kMaxSource) {
+    block = static_cast<uint8_t*>(PlatAlloc(static_cast<size_t>(length), false));
+    if (block && PlatFileRead(f, block, static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+      PlatFree(block);
+      block = nullptr;
+    }
+  }
+  PlatFileClose(f);
+  if (block) *size = static_cast<uint32_t>(length);
+  return block;
+}
+
+// Reads the stream of a VTL1 file and allocates the zeroed output block of the
+// header's decoded size. False (nothing held) on any failure.
+bool LzssReadFile(const char* path, uint8_t** stream, uint32_t* streamLength, uint8_t** out, uint32_t* outSize) {
+  PlatFile* f = PlatFileOpenRead(path);
+  if (!f) return false;
+  const int64_t length = PlatFileSize(f);
+  uint8_t header[LZSS_HEADER_SIZE];
+  bool ok = length >= LZSS_HEADER_SIZE && length - LZSS_HEADER_SIZE <= kMaxSource &&
+            PlatFileRead(f, header, sizeof header) == sizeof header && IsVtl1(header, sizeof header);
+  *stream = nullptr;
+  *out = nullptr;
+  if (ok) {
+    *streamLength = static_cast<uint32_t>(length - LZSS_HEADER_SIZE);
+    *stream = static_cast<uint8_t*>(PlatAlloc(*streamLength, false));
+    ok = *stream && PlatFileRead(f, *stream, *streamLength) == *streamLength;
+  }
+  PlatFileClose(f);
+  if (ok) {
+    *outSize = GetU32(header + 4);
+    *out = static_cast<uint8_t*>(PlatAlloc(*outSize, true));
+    ok = *out != nullptr;
+  }
+  if (!ok) {
+    PlatFree(*stream);
+    *stream = nullptr;
+  }
+  return ok;
+}
+
+void LzssInitTree() {
+  for (int i = kRingSize + 1; i <= kRingSize + 256; ++i) gRight[i] = kNil;
+  for (int i = 0; i < kRingSize; ++i) gParent[i] = kNil;
+}
+
+// Hangs position r into its tree and leaves the longest match met on the way
+// (the first of equally long ones) in gMatchPosition and gMatchLength. A node
+// that matches all kMaxMatch bytes is replaced by r.
+void LzssInsertNode(int r) {
+  const uint8_t* key = &gRing[r];
+  int cmp = 1;
+  int p = kRingSize + 1 + key[0];
+  gRight[r] = gLeft[r] = kNil;
+  gMatchLength = 0;
+  for (;;) {
+    int* child = cmp >= 0 ? &gRight[p] : &gLeft[p];
+    if (*child == kNil) {
+      *child = r;
+      gParent[r] = p;
+      return;
+    }
+    p = *child;
+    int i = 1;
+    for (; i < kMaxMatch; ++i) {
+      cmp = key[i] - gRing[p + i];
+      if (cmp != 0) break;
+    }
+    if (i > gMatchLength) {
+      gMatchPosition = p;
+      gMatchLength = i;
+      if (i >= kMaxMatch) break;
+    }
+  }
+  gParent[r] = gParent[p];
+  gLeft[r] = gLeft[p];
+  gRight[r] = gRight[p];
+  gParent[gLeft[p]] = r;
+  gParent[gRight[p]] = r;
+  if (gRight[gParent[p]] == p)
+    gRight[gParent[p]] = r;
+  else
+    gLeft[gParent[p]] = r;
+  gParent[p] = kNil;
+}
+
+void LzssDeleteNode(int p) {
+  if (gParent[p] == kNil) return;
+  int q;
+  if (gRight[p] == kNil) {
+    q = gLeft[p];
+  } else if (gLeft[p] == kNil) {
+    q = gRight[p];
+  } else {
+    q = gLeft[p];
+    if (gRight[q] != kNil) {
+      do q = gRight[q];
+      while (gRight[q] != kNil);
+      gRight[gParent[q]] = gLeft[q];
+      gParent[gLeft[q]] = gParent[q];
+      gLeft[q] = gLeft[p];
+      gParent[gLeft[p]] = q;
+    }
+    gRight[q] = gRight[p];
+    gParent[gRight[p]] = q;
+  }
+  gParent[q] = gParent[p];
+  if (gRight[gParent[p]] == p)
+    gRight[gParent[p]] = q;
+  else
+    gLeft[gParent[p]] = q;
+  gParent[p] = kNil;
+}
+
+int NextInputByte() { return gInputPosition < gInputLength ? gInput[gInputPosition++] : -1; }
+
+// Appends one group (flag byte and items); false when the output limit is hit.
+bool PutGroup(const uint8_t* group, int length) {
+  if (gOutputLimit - gOutputCount < static_cast<uint32_t>(length)) return false;
+  std::memcpy(gOutput + gOutputCount, group, length);
+  gOutputCount += length;
+  return true;
+}
+
+// Codes gInput after the header already in gOutput; false when the stream
+// would pass gOutputLimit.
+bool LzssEncode() {
+  LzssInitTree();
+  std::memset(gRing, ' ', kRingStart);
+  // Zero what is not preset, so that stale bytes from an earlier run cannot
+  // sway the match choices: the same input always gives the same stream.
+  std::memset(gRing + kRingStart, 0, sizeof gRing - kRingStart);
+  uint8_t group[1 + 2 * 8];
+  group[0] = 0;
+  int groupLength = 1;
+  uint8_t mask = 1;
+  int s = 0, r = kRingStart, len = 0, c;
+  while (len < kMaxMatch && (c = NextInputByte()) >= 0) gRing[r + len++] = static_cast<uint8_t>(c);
+  for (int i = 1; i <= kMaxMatch; ++i) LzssInsertNode(r - i);
+  LzssInsertNode(r);
+  do {
+    if (gMatchLength > len) gMatchLength = len;
+    if (gMatchLength < kMinMatch) {
+      gMatchLength = 1;
+      group[0] |= mask;
+      group[groupLength++] = gRing[r];
+    } else {
+      group[groupLength++] = static_cast<uint8_t>(gMatchPosition);
+      group[groupLength++] = static_cast<uint8_t>(((gMatchPosition >> 4) & 0xF0) | (gMatchLength - kMinMatch));
+    }
+    mask = static_cast<uint8_t>(mask << 1);
+    if (mask == 0) {
+      if (!PutGroup(group, groupLength)) return false;
+      group[0] = 0;
+      groupLength = 1;
+      mask = 1;
+    }
+    const int coded = gMatchLength;
+    int i = 0;
+    for (; i < coded && (c = NextInputByte()) >= 0; ++i) {
+      LzssDeleteNode(s);
+      gRing[s] = static_cast<uint8_t>(c);
+      if (s < kMaxMatch - 1) gRing[s + kRingSize] = static_cast<uint8_t>(c);
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      LzssInsertNode(r);
+    }
+    for (; i < coded; ++i) {
+      LzssDeleteNode(s);
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      if (--len > 0) LzssInsertNode(r);
+    }
+  } while (len > 0);
+  return groupLength == 1 || PutGroup(group, groupLength);
+}
+
+// Reads the file to compress; null when it cannot be read, is empty or is
+// already VTL1.
+uint8_t* LzssReadSource(const char* path, uint32_t* size) {
+  uint8_t* source = ReadWholeFile(path, size);
+  if (source && (*size == 0 || IsVtl1(source, *size))) {
+    PlatFree(source);
+    return nullptr;
+  }
+  return source;
+}
+
+}  // namespace
+
+int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength) {
+  uint8_t ring[kRingSize];
+  std::memset(ring, ' ', kRingStart);
+  std::memset(ring + kRingStart, 0, kRingSize - kRingStart);
+  unsigned r = kRingStart, flags = 0;
+  uint32_t in = 0, done = 0;
+  for (;;) {
+    if (!(flags & 0x100)) {
+      if (in >= streamLength) break;
+      flags = stream[in++] | 0xFF00u;
+    }
+    if (in >= streamLength) break;
+    const uint8_t c = stream[in++];
+    if (flags & 1) {
+      if (done >= outSize) break;
+      out[done++] = c;
+      ring[r] = c;
+      r = (r + 1) & (kRingSize - 1);
+    } else {
+      if (in >= streamLength) break;
+      const uint8_t b1 = stream[in++];
+      unsigned p = c | ((b1 & 0xF0u) << 4);
+      uint32_t n = (b1 & 0x0Fu) + kMinMatch;
+      if (n > outSize - done) n = outSize - done;
+      for (uint32_t k = 0; k < n; ++k) {
+        const uint8_t v = ring[p];
+        out[done++] = v;
+        ring[r] = v;
+        p = (p + 1) & (kRingSize - 1);
+        r = (r + 1) & (kRingSize - 1);
+      }
+      if (done >= outSize) break;
+    }
+    flags >>= 1;
+  }
+  return 1;
+}
+
+uint8_t* LzssLoadFile(const char* path, uint32_t* size) {
+  uint8_t *stream, *out;
+  uint32_t streamLength, outSize;
+  if (!LzssReadFile(path, &stream, &streamLength, &out, &outSize)) return nullptr;
+  LzssDecode(out, outSize, stream, streamLength);
+  PlatFree(stream);
+  if (size) *size = outSize;
+  return out;
+}
+
+uint8_t* LzssDecodeBuffer(uint8_t* block, uint32_t blockSize, uint32_t* size) {
+  if (!block || blockSize < LZSS_HEADER_SIZE || !IsVtl1(block, blockSize)) return nullptr;
+  const uint32_t outSize = GetU32(block + 4);
+  uint8_t* out = static_cast<uint8_t*>(PlatAlloc(outSize, true));
+  if (!out) return nullptr;
+  LzssDecode(out, outSize, block + LZSS_HEADER_SIZE, blockSize - LZSS_HEADER_SIZE);
+  PlatFree(block);
+  if (size) *size = outSize;
+  return out;
+}
+
+uint8_t* LzssCompressToMemory(const char* path) {
+  uint32_t size;
+  uint8_t* source = LzssReadSource(path, &size);
+  if (!source) return nullptr;
+  uint8_t* out = static_cast<uint8_t*>(PlatAlloc(size + LZSS_HEADER_SIZE, false));
+  bool ok = out != nullptr;
+  if (ok) {
+    std::memcpy(out, kMagic, 4);
+    PutU32(out + 4, size);
+    gInput = source;
+    gInputLength = size;
+    gInputPosition = 0;
+    gOutput = out;
+    gOutputCount = LZSS_HEADER_SIZE;
+    gOutputLimit = size + LZSS_HEADER_SIZE;
+    ok = LzssEncode();
+    gInput = gOutput = nullptr;
+  }
+  PlatFree(source);
+  if (!ok) {
+    PlatFree(out);
+    return nullptr;
+  }
+  gLastOutputSize = gOutputCount;
+  return out;
+}
+
+uint32_t LzssGetLastOutputSize() { return gLastOutputSize; }
+
+int LzssCompressFile(const char* source, const char* dest) {
+  uint8_t* block = LzssCompressToMemory(source);
+  if (!block) return 0;
+  PlatFile* f = PlatFileCreate(dest);
+  bool ok = f && PlatFileWrite(f, block, gLastOutputSize) == gLastOutputSize;
+  if (f && !PlatFileClose(f)) ok = false;
+  PlatFree(block);
+  return ok ? 1 : 0;
+}
