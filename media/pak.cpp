@@ -1,0 +1,187 @@
+#include "media/pak.h"
+
+#include <cstring>
+#include <vector>
+
+#include "media/lzss.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'V', 'P', 'A', 'C'};
+constexpr char kVtl1[4] = {'V', 'T', 'L', '1'};
+constexpr const char* kTempName = "PackTemp";
+
+// The archive last opened: its header and its directory.
+uint8_t gPakHeader[PAK_HEADER_SIZE];
+PakEntry* gPakDirectory;
+int gPakCount;
+uint32_t gPakLastSize;
+
+// Reads the header and directory of an open archive into gPakHeader and a new
+// gPakDirectory block; false (nothing held) when the file is not VPAC or is
+// shorter than its directory.
+bool LoadDirectory(PlatFile* f) {
+  gPakDirectory = nullptr;
+  gPakCount = 0;
+  if (PlatFileRead(f, gPakHeader, PAK_HEADER_SIZE) != PAK_HEADER_SIZE) return false;
+  if (std::memcmp(gPakHeader, kMagic, 4) != 0) return false;
+  const int count = gPakHeader[4] | (gPakHeader[5] << 8);
+  const size_t bytes = static_cast<size_t>(count) * sizeof(PakEntry);
+  PakEntry* directory = static_cast<PakEntry*>(PlatAlloc(bytes, true));
+  if (!directory) return false;
+  if (PlatFileRead(f, directory, bytes) != bytes) {
+    PlatFree(directory);
+    return false;
+  }
+  gPakDirectory = directory;
+  gPakCount = count;
+  return true;
+}
+
+void FreeDirectory() {
+  PlatFree(gPakDirectory);
+  gPakDirectory = nullptr;
+  gPakCount = 0;
+}
+
+// The index of the first entry named name (without regard to case), or -1.
+int PakFindEntry(const char* name) {
+  for (int i = 0; i < gPakCount; ++i) {
+    char entryName[PAK_NAME_SIZE + 1];
+    std::memcpy(entryName, gPakDirectory[i].Name, PAK_NAME_SIZE);
+    entryName[PAK_NAME_SIZE] = '\0';  // a foreign archive may fill all 16 bytes
+    if (PlatStrICmp(name, entryName) == 0) return i;
+  }
+  return -1;
+}
+
+// The member's stored bytes, or null when they lie outside the archive.
+uint8_t* ReadMember(PlatFile* f, const PakEntry& entry) {
+  const int64_t fileSize = PlatFileSize(f);
+  if (fileSize < 0 || static_cast<int64_t>(entry.Offset) + entry.Size > fileSize) return nullptr;
+  if (!PlatFileSeek(f, entry.Offset)) return nullptr;
+  uint8_t* raw = static_cast<uint8_t*>(PlatAlloc(entry.Size, false));
+  if (raw && PlatFileRead(f, raw, entry.Size) != entry.Size) {
+    PlatFree(raw);
+    raw = nullptr;
+  }
+  return raw;
+}
+
+void PakSetEntry(std::vector<PakEntry>& directory, int index, const char* name, uint32_t offset, uint32_t size) {
+  PakEntry& e = directory[index];
+  std::memset(e.Name, 0, sizeof e.Name);
+  std::memcpy(e.Name, name, std::strlen(name));
+  e.Offset = offset;
+  e.Size = size;
+}
+
+// Appends one file's member bytes (compressed when that shrinks them) to the
+// staging file; false when the file cannot be read or the write fails.
+bool AppendMember(PlatFile* temp, const char* name, uint32_t* size) {
+  uint8_t* packed = LzssCompressToMemory(name);
+  if (packed) {
+    *size = LzssGetLastOutputSize();
+    const bool ok = PlatFileWrite(temp, packed, *size) == *size;
+    PlatFree(packed);
+    return ok;
+  }
+  std::vector<uint8_t> raw;
+  if (!PlatFileReadAll(name, &raw) || raw.size() > UINT32_MAX) return false;
+  *size = static_cast<uint32_t>(raw.size());
+  return raw.empty() || PlatFileWrite(temp, raw.data(), raw.size()) == raw.size();
+}
+
+// Writes header, directory and the staged members into the archive.
+bool WriteArchive(const char* archivePath, const std::vector<PakEntry>& directory, int count) {
+  PlatFile* temp = PlatFileOpenRead(kTempName);
+  if (!temp) return false;
+  PlatFile* out = PlatFileCreate(archivePath);
+  bool ok = out != nullptr;
+  if (ok) {
+    const uint8_t header[PAK_HEADER_SIZE] = {
+        'V', 'P', 'A', 'C', static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8), 0, 0};
+    const size_t bytes = directory.size() * sizeof(PakEntry);
+    ok = PlatFileWrite(out, header, sizeof header) == sizeof header &&
+         PlatFileWrite(out, directory.data(), bytes) == bytes;
+    uint8_t chunk[64 * 1024];
+    size_t n;
+    while (ok && (n = PlatFileRead(temp, chunk, sizeof chunk)) > 0) ok = PlatFileWrite(out, chunk, n) == n;
+    if (!PlatFileClose(out)) ok = false;
+    if (!ok) PlatFileDelete(archivePath);
+  }
+  PlatFileClose(temp);
+  return ok;
+}
+
+}  // namespace
+
+uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
+  if (!archivePath || !memberName) return nullptr;
+  PlatFile* f = PlatFileOpenRead(archivePath);
+  if (!f) return nullptr;
+  if (!LoadDirectory(f)) {
+    PlatFileClose(f);
+    return nullptr;
+  }
+  const int index = PakFindEntry(memberName);
+  uint8_t* raw = index >= 0 ? ReadMember(f, gPakDirectory[index]) : nullptr;
+  PlatFileClose(f);
+  if (!raw) {
+    FreeDirectory();
+    return nullptr;
+  }
+  const uint32_t size = gPakDirectory[index].Size;
+  FreeDirectory();
+  if (size < 4 || std::memcmp(raw, kVtl1, 4) != 0) {
+    gPakLastSize = size;
+    return raw;
+  }
+  // A VTL1 member; one too short for its header is corrupt.
+  uint32_t decodedSize = 0;
+  uint8_t* decoded = size >= LZSS_HEADER_SIZE ? LzssDecodeBuffer(raw, size, &decodedSize) : nullptr;
+  if (!decoded) {
+    PlatFree(raw);
+    return nullptr;
+  }
+  gPakLastSize = decodedSize;
+  return decoded;
+}
+
+uint32_t PakGetLastSize() { return gPakLastSize; }
+
+PakEntry* PakReadDirectory(const char* archivePath, int* count) {
+  PlatFile* f = archivePath ? PlatFileOpenRead(archivePath) : nullptr;
+  if (!f) return nullptr;
+  const bool ok = LoadDirectory(f);
+  PlatFileClose(f);
+  if (!ok) return nullptr;
+  PakEntry* directory = gPakDirectory;
+  *count = gPakCount;
+  gPakDirectory = nullptr;
+  gPakCount = 0;
+  return directory;
+}
+
+int PakBuild(const char* archivePath, const char* const* fileNames, int count) {
+  if (!archivePath || count < 0 || count > PAK_MAX_COUNT || (count > 0 && !fileNames)) return 0;
+  for (int i = 0; i < count; ++i)
+    if (!fileNames[i] || std::strlen(fileNames[i]) > PAK_NAME_MAX) return 0;
+  std::vector<PakEntry> directory(count, PakEntry{});
+  PlatFile* temp = PlatFileCreate(kTempName);
+  if (!temp) return 0;
+  uint64_t offset = PAK_HEADER_SIZE + sizeof(PakEntry) * static_cast<uint64_t>(count);
+  bool ok = true;
+  for (int i = 0; ok && i < count; ++i) {
+    uint32_t size = 0;
+    ok = AppendMember(temp, fileNames[i], &size) && offset + size <= UINT32_MAX;
+    if (ok) PakSetEntry(directory, i, fileNames[i], static_cast<uint32_t>(offset), size);
+    offset += size;
+  }
+  if (!PlatFileClose(temp)) ok = false;
+  ok = ok && WriteArchive(archivePath, directory, count);
+  PlatFileDelete(kTempName);
+  return ok ? 1 : 0;
+}

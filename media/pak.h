@@ -1,0 +1,41 @@
+// PAK archives ("VPAC"): a u16 count, a directory of named members, then the
+// members' bytes; a member that begins with "VTL1" is returned decoded. Blocks
+// come from PlatAlloc; the caller frees them with PlatFree. Not re-entrant:
+// main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int PAK_HEADER_SIZE = 8;
+constexpr int PAK_NAME_SIZE = 16;
+constexpr int PAK_NAME_MAX = 12;  // an 8.3 name
+constexpr int PAK_MAX_COUNT = 65535;
+
+struct PakEntry {
+  char Name[PAK_NAME_SIZE];  // NUL-terminated, zero behind the terminator
+  uint32_t Offset;           // from the start of the archive
+  uint32_t Size;             // bytes stored
+};
+static_assert(sizeof(PakEntry) == 24);
+static_assert(offsetof(PakEntry, Offset) == 16 && offsetof(PakEntry, Size) == 20);
+
+// Returns a new block holding the named member's bytes (decoded when it is
+// VTL1) and sets the last size; null when the archive is missing or malformed,
+// the member is not found, runs past the end of the archive, or its block
+// cannot be allocated. Names are compared without regard to case; the first
+// equal entry wins.
+uint8_t* PakReadFile(const char* archivePath, const char* memberName);
+// The size of the block the last successful PakReadFile returned.
+uint32_t PakGetLastSize();
+
+// Reads an archive's directory into a new block of *count entries (at least
+// one byte, so that Count 0 still gives a block); null when the archive is
+// missing, not VPAC or shorter than its directory.
+PakEntry* PakReadDirectory(const char* archivePath, int* count);
+
+// Builds an archive of count files, each given by a bare name of at most 12
+// characters in the working directory, compressing each member that shrinks.
+// Members are staged in "PackTemp" in the working directory, which is deleted
+// afterwards. 1 on success, 0 on failure (no archive is left then).
+int PakBuild(const char* archivePath, const char* const* fileNames, int count);
