@@ -105,7 +105,7 @@ bool WriteArchive(const char* archivePath, const std::vector<PakEntry>& director
         'V', 'P', 'A', 'C', static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8), 0, 0};
     const size_t bytes = directory.size() * sizeof(PakEntry);
     ok = PlatFileWrite(out, header, sizeof header) == sizeof header &&
-         PlatFileWrite(out, directory.data(), bytes) == bytes;
+         (bytes == 0 || PlatFileWrite(out, directory.data(), bytes) == bytes);
     uint8_t chunk[64 * 1024];
     size_t n;
     while (ok && (n = PlatFileRead(temp, chunk, sizeof chunk)) > 0) ok = PlatFileWrite(out, chunk, n) == n;
