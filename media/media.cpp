@@ -2,6 +2,7 @@
 
 #include "media/display.h"
 #include "media/input.h"
+#include "media/text.h"
 #include "platform/system.h"
 
 void* gMediaInstance = nullptr;
@@ -14,6 +15,7 @@ int MediaInit(void* instance, PlatWindow* window, int width, int height, int bpp
   gMediaWnd = window;
   const int display = GfxInitDirectDraw(width, height, bpp, fullScreen);
   InpInit(instance, window);
+  TxtInit();
   if (display) {
     MediaDebugPrint("*** Vortan Intialize complete!! ***\n");
     return 1;
@@ -26,6 +28,7 @@ int MediaInit(void* instance, PlatWindow* window, int width, int height, int bpp
 int MediaRelease() {
   MediaDebugPrint("*** Vortan Release ***\n");
   InpRelease();
+  TxtRelease();
   GfxReleaseDirectDraw();
   MediaDebugPrint("*** Vortan Release complete!! ***\n");
   return 1;

@@ -1,0 +1,259 @@
+#include "media/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/blit.h"
+#include "media/display.h"
+#include "platform/display.h"
+#include "platform/text.h"
+
+PlatSurface* gTextSurface = nullptr;
+uint8_t gTextLineStart = 0;
+TxtRasteriser gTxtRasteriser = TxtRasteriseGlyph;
+
+namespace {
+
+// The font description: the system font's, with the Ming face in the Big5 set.
+// Height and weight are given by each rendering.
+struct TxtFontDesc {
+  const char* faceName;
+  int charset;
+};
+TxtFontDesc gTextFont{"", PLAT_CHARSET_ANSI};
+
+// The colours of "@0" to "@9" (GDI colour values).
+constexpr uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
+constexpr uint32_t kTextColours[10] = {Rgb(0, 0, 16),      Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
+                                       Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
+                                       Rgb(255, 160, 150), Rgb(0, 0, 255)};
+
+// The Big5 forms of "」", "、" and "。", which never start a line.
+bool NoLineStartBig5(uint8_t lead, uint8_t trail) {
+  return lead == 0xA1 && (trail == 0x76 || trail == 0x42 || trail == 0x43);
+}
+
+// One step of the walk over a text.
+struct Token {
+  enum Kind { End, Full, Half, Newline, Size, Colour } kind;
+  int length = 0;
+  uint32_t codepoint = 0;
+  int digit = 0;
+  bool noLineStart = false;
+};
+
+bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+
+// The single-byte part of the markup, shared by both encodings. A marker just
+// before the terminator ends the walk; one before any other non-digit is an
+// ordinary character.
+Token SingleByte(const uint8_t* s, int charset) {
+  const uint8_t b = s[0];
+  if (b == '\n') return {Token::Newline, 1};
+  if (b == '*' || b == '@') {
+    if (!s[1]) return {Token::End};
+    if (IsDigit(s[1])) return {b == '*' ? Token::Size : Token::Colour, 2, 0, s[1] - '0'};
+  }
+  return {Token::Half, 1, PlatTextDecode(charset, reinterpret_cast<const char*>(s), 1)};
+}
+
+Token NextBig5(const uint8_t* s) {
+  if (!s[0]) return {Token::End};
+  if (s[0] < 0x80) return SingleByte(s, PLAT_CHARSET_BIG5);
+  if (!s[1]) return {Token::End};  // a lead byte without its trail byte
+  return {Token::Full, 2, PlatTextDecode(PLAT_CHARSET_BIG5, reinterpret_cast<const char*>(s), 2), 0,
+          NoLineStartBig5(s[0], s[1])};
+}
+
+Token NextUtf8(const uint8_t* s) {
+  const uint8_t b = s[0];
+  if (!b) return {Token::End};
+  if (b < 0x80) return SingleByte(s, PLAT_CHARSET_ANSI);
+  const int extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+  if (extra < 0) return {Token::Full, 1};  // not a lead byte: a character that does not convert
+  uint32_t cp = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (!s[k]) return {Token::End};
+    if ((s[k] & 0xC0) != 0x80) return {Token::Full, k};
+    cp = (cp << 6) | (s[k] & 0x3F);
+  }
+  const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) cp = 0;
+  const bool half = cp >= 0xFF61 && cp <= 0xFF9F;  // half-width katakana
+  return {half ? Token::Half : Token::Full, extra + 1, cp, 0, cp == 0x300D || cp == 0x3001 || cp == 0x3002};
+}
+
+constexpr int TXT_DEFAULT_SIZE = 16;
+
+using Walker = Token (*)(const uint8_t*);
+
+// Locks the text surface; false when there is none or it cannot be locked.
+bool LockText(PlatLock* lock) { return gTextSurface && PlatSurfaceLock(gTextSurface, lock); }
+
+// Clears the first rows of the text surface (never more than it has).
+bool ClearRows(int height) {
+  PlatLock lock;
+  if (!LockText(&lock)) return false;
+  const int rows = std::clamp(height, 0, lock.height);
+  const int pitch = lock.pitchBytes / 2;
+  for (int y = 0; y < rows; ++y) std::memset(lock.pixels + static_cast<size_t>(y) * pitch, 0, lock.width * 2);
+  PlatSurfaceUnlock(gTextSurface);
+  return true;
+}
+
+int Render(const char* text, Walker next, int width, int height, int size, int weight, uint32_t colour) {
+  if (!text || !ClearRows(height)) return 0;
+  PlatLock lock;
+  if (!LockText(&lock)) return 0;
+  const PlatTextTarget target{lock.pixels, lock.pitchBytes / 2, lock.width, lock.height};
+  PlatFont* font = PlatFontCreate(gTextFont.faceName, size, weight, gTextFont.charset);
+  int f = size, w = weight;
+  int x = 0, y = 0;
+  auto lineStart = [&](int indent) {
+    if (gTextLineStart == 0)
+      x = 0;
+    else if (gTextLineStart == 1)
+      x = indent;
+  };
+  // Wraps once the pen reaches the last character's room, compared unsigned:
+  // an area narrower than the size never wraps.
+  auto wrapTest = [&] {
+    if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(width) - static_cast<uint32_t>(f)) {
+      y += f;
+      lineStart(f);
+    }
+  };
+  const auto* s = reinterpret_cast<const uint8_t*>(text);
+  for (Token t = next(s); t.kind != Token::End; s += t.length, t = next(s)) {
+    switch (t.kind) {
+      case Token::Full:
+        gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
+        x += f;
+        // Punctuation that may not start a line stays on this one.
+        if (!next(s + t.length).noLineStart) wrapTest();
+        break;
+      case Token::Half:
+        gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
+        x += f / 2;
+        wrapTest();
+        break;
+      case Token::Newline:
+        y += size;
+        lineStart(size);
+        wrapTest();
+        break;
+      case Token::Size:
+        f = size * t.digit / 2;
+        w = weight * t.digit / 2;
+        PlatFontDestroy(font);
+        font = PlatFontCreate(gTextFont.faceName, f, w, gTextFont.charset);
+        break;
+      case Token::Colour: colour = kTextColours[t.digit]; break;
+      case Token::End: break;
+    }
+  }
+  PlatFontDestroy(font);
+  PlatSurfaceUnlock(gTextSurface);
+  return 1;
+}
+
+// Copies the rendered (w + size) x h area onto dst with its shadows; the area
+// is cut to the text surface.
+int CopyRendered(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, int size, bool twoShadows) {
+  PlatLock lock;
+  if (!LockText(&lock)) return 0;
+  const int pitch = lock.pitchBytes / 2;
+  const int aw = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(w) + size, 0, lock.width));
+  const int ah = std::clamp(h, 0, lock.height);
+  if (aw > 0 && ah > 0) {
+    if (twoShadows) {
+      GfxSilhouette16(dst, dstPitch, dstHeight, x + 1, y, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+      GfxSilhouette16(dst, dstPitch, dstHeight, x, y + 1, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+    } else {
+      GfxSilhouette16(dst, dstPitch, dstHeight, x + 1, y + 1, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+    }
+    GfxBlit16(dst, dstPitch, dstHeight, x, y, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+  }
+  PlatSurfaceUnlock(gTextSurface);
+  return 1;
+}
+
+int Draw(Walker next, uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* text,
+         int size, uint32_t colour) {
+  if (!Render(text, next, w, h, size, size * 6 + 400, colour)) return 0;
+  return CopyRendered(dst, dstPitch, dstHeight, x, y, w, h, size, true);
+}
+
+}  // namespace
+
+void TxtRasteriseGlyph(const PlatTextTarget& target, PlatFont* font, const TxtGlyph& glyph) {
+  const uint16_t colour = GfxMakeColour(glyph.colour & 0xFF, (glyph.colour >> 8) & 0xFF, (glyph.colour >> 16) & 0xFF);
+  PlatTextDrawChar(target, font, glyph.x, glyph.y, glyph.codepoint, colour, 0);
+}
+
+int TxtInit() {
+  if (!gTextSurface) gTextSurface = GfxCreateSurface(TXT_SURFACE_W, TXT_SURFACE_H, 0);
+  gTextFont = {"細明體", PLAT_CHARSET_BIG5};
+  // Looking the face up now says at start-up when no Chinese font is installed.
+  PlatFontDestroy(PlatFontCreate(gTextFont.faceName, TXT_DEFAULT_SIZE, 400, gTextFont.charset));
+  return 1;
+}
+
+int TxtRelease() {
+  if (!gTextSurface) return 0;
+  PlatSurfaceRelease(gTextSurface);
+  gTextSurface = nullptr;
+  return 1;
+}
+
+int TxtSetLineStart(int mode) {
+  gTextLineStart = static_cast<uint8_t>(mode);
+  return 1;
+}
+
+int TxtRender(const char* text, int width, int height, int size, int weight, uint32_t colour) {
+  return Render(text, NextBig5, width, height, size, weight, colour);
+}
+
+int TxtRenderWrapped(const char* text, int width, int height, int size, int weight, uint32_t colour) {
+  if (!text || !ClearRows(height)) return 0;
+  PlatLock lock;
+  if (!LockText(&lock)) return 0;
+  const PlatTextTarget target{lock.pixels, lock.pitchBytes / 2, lock.width, lock.height};
+  PlatFont* font = PlatFontCreate(gTextFont.faceName, size, weight, gTextFont.charset);
+  const uint16_t c = GfxMakeColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  PlatTextDrawWrapped(target, font, {0, 0, width, height}, text, c, 0);
+  PlatFontDestroy(font);
+  PlatSurfaceUnlock(gTextSurface);
+  return 1;
+}
+
+int TxtDraw(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* text, int size,
+            uint32_t colour) {
+  return Draw(NextBig5, dst, dstPitch, dstHeight, x, y, w, h, text, size, colour);
+}
+
+int TxtDrawUtf8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* utf8, int size,
+                uint32_t colour) {
+  return Draw(NextUtf8, dst, dstPitch, dstHeight, x, y, w, h, utf8, size, colour);
+}
+
+int TxtDrawShadow1(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* text, int weight,
+                   int size, uint32_t colour) {
+  if (!Render(text, NextBig5, w, h, size, weight, colour)) return 0;
+  return CopyRendered(dst, dstPitch, dstHeight, x, y, w, h, size, false);
+}
+
+int TxtDrawToSurface(PlatSurface* surface, int x, int y, int w, int h, const char* text, int size, uint32_t colour) {
+  PlatSurface* s = surface ? surface : gBackSurface;
+  PlatLock lock;
+  if (!s || !PlatSurfaceLock(s, &lock)) return 0;
+  const int result = TxtDraw(lock.pixels, lock.pitchBytes / 2, lock.height, x, y, w, h, text, size, colour);
+  PlatSurfaceUnlock(s);
+  return result;
+}
+
+uint16_t GfxMakeColour(int red, int green, int blue) {
+  const int r = (red & 0xFF) >> 3, g = (green & 0xFF) >> 3, b = (blue & 0xFF) >> 3;
+  return static_cast<uint16_t>(gIs565 ? (r << 11) | (g << 6) | b : (r << 10) | (g << 5) | b);
+}
