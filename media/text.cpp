@@ -24,9 +24,18 @@ TxtFontDesc gTextFont{"", PLAT_CHARSET_ANSI};
 
 // The colours of "@0" to "@9" (GDI colour values).
 constexpr uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
-constexpr uint32_t kTextColours[10] = {Rgb(0, 0, 16),      Rgb(0, 0, 255),   Rgb(0, 255, 0),   Rgb(0, 255, 255),
-                                       Rgb(255, 0, 0),     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(255, 255, 255),
-                                       Rgb(255, 160, 150), Rgb(0, 0, 255)};
+constexpr uint32_t kTextColours[10] = {
+    Rgb(0, 0, 16),       // near-black
+    Rgb(0, 0, 255),      // blue
+    Rgb(0, 255, 0),      // green
+    Rgb(0, 255, 255),    // cyan
+    Rgb(255, 0, 0),      // red
+    Rgb(255, 0, 255),    // magenta
+    Rgb(255, 255, 0),    // yellow
+    Rgb(255, 255, 255),  // white
+    Rgb(255, 160, 150),  // light red
+    Rgb(0, 0, 255),      // blue
+};
 
 // The Big5 forms of "」", "、" and "。", which never start a line.
 bool NoLineStartBig5(uint8_t lead, uint8_t trail) {

@@ -127,6 +127,7 @@ TEST_F(DisplayTest, DebugLinesAreSilentUnlessSwitchedOn) {
             "*** Vortan Intialize start ***\n"
             "  Free video memory = 1000\n"
             "  !! VRAM is not enough. can not flip. !!\n"
+            "*** Create DirectDraw Surface ***\n"  // the text surface
             "*** Vortan Intialize complete!! ***\n"
             "*** Vortan Release ***\n"
             "*** Vortan Release complete!! ***\n");
