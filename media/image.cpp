@@ -1,0 +1,223 @@
+#include "media/image.h"
+
+#include <cstring>
+#include <vector>
+
+#include "media/blend.h"
+#include "media/blit.h"
+#include "media/display.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+// The CGR header: Palette, Colour, Width, Height and a 4-byte pointer slot.
+constexpr size_t kCgrPalette = 0, kCgrColour = 1024, kCgrWidth = 1536, kCgrHeight = 1540, kCgrSlot = 1544;
+constexpr size_t kCgrHeader = 1548;
+
+// BMP: the 14-byte file header, then the information header.
+constexpr size_t kBmpFileHeader = 14, kBmpInfoHeader = 40;
+
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t Pack(int r5, int g5, int b5) {
+  return gIs565 ? static_cast<uint16_t>((r5 << 11) | (g5 << 6) | b5)
+                : static_cast<uint16_t>((r5 << 10) | (g5 << 5) | b5);
+}
+
+// The pixels of a loaded image share its block, right behind the record.
+uint8_t* InlinePixels(GfxImage* image) { return reinterpret_cast<uint8_t*>(image + 1); }
+
+// One component scaled: (c x f) >> 10 as an unsigned 16-bit value, capped at 31.
+int Scale(int c, int factor) {
+  const auto v = static_cast<uint16_t>((static_cast<int64_t>(c) * factor) >> 10);
+  return v > 31 ? 31 : v;
+}
+
+}  // namespace
+
+int GfxConvertPaletteRgb(uint16_t* out, const uint8_t* rgbx, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = rgbx + 4 * i;
+    const uint16_t c = Pack(e[0] >> 3, e[1] >> 3, e[2] >> 3);
+    out[i] = c || i == 0 ? c : 1;
+  }
+  return 1;
+}
+
+int GfxConvertPaletteBgr(uint16_t* out, const uint8_t* bgrx, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = bgrx + 4 * i;
+    const uint16_t c = Pack(e[2] >> 3, e[1] >> 3, e[0] >> 3);
+    out[i] = c ? c : 1;
+  }
+  return 1;
+}
+
+int GfxConvertPaletteRgbScaled(uint16_t* out, const uint8_t* rgbx, int count, int red, int green, int blue) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = rgbx + 4 * i;
+    const uint16_t c = Pack(Scale(e[0], red), Scale(e[1], green), Scale(e[2], blue));
+    out[i] = c ? c : 1;
+  }
+  return 1;
+}
+
+int GfxConvertPaletteBgrScaled(uint16_t* out, const uint8_t* bgrx, int count, int red, int green, int blue) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = bgrx + 4 * i;
+    const uint16_t c = Pack(Scale(e[2], red), Scale(e[1], green), Scale(e[0], blue));
+    out[i] = c ? c : 1;
+  }
+  return 1;
+}
+
+GfxImage* GfxCreateImage(int width, int height, const uint8_t* rgbxPalette) {
+  if (width < 0 || height < 0) return nullptr;
+  auto* image = static_cast<GfxImage*>(PlatAlloc(sizeof(GfxImage), true));
+  if (!image) return nullptr;
+  image->Pixels = static_cast<uint8_t*>(PlatAlloc(static_cast<size_t>(width) * static_cast<size_t>(height), true));
+  if (!image->Pixels) {
+    PlatFree(image);
+    return nullptr;
+  }
+  image->Width = width;
+  image->Height = height;
+  if (rgbxPalette) {
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = rgbxPalette + 4 * i;
+      const uint16_t c = Pack(e[0] >> 3, e[1] >> 3, e[2] >> 3);
+      image->Colour[i] = c ? c : 1;
+    }
+    image->Colour[0] = 0;
+  }
+  return image;
+}
+
+int GfxFreeImage(GfxImage* image) {
+  if (!image) return 0;
+  if (image->Pixels != InlinePixels(image)) PlatFree(image->Pixels);
+  PlatFree(image);
+  return 1;
+}
+
+GfxImage* GfxLoadBmpImage(const char* path) {
+  std::vector<uint8_t> file;
+  if (!PlatFileReadAll(path, &file)) return nullptr;
+  const size_t size = file.size();
+  if (size < kBmpFileHeader + kBmpInfoHeader) return nullptr;
+  const uint8_t* b = file.data();
+  const uint32_t pixelOffset = U32(b + 10), infoSize = U32(b + 14);
+  const int32_t width = S32(b + 18), height = S32(b + 22);
+  const int bits = b[28] | (b[29] << 8);
+  const uint32_t compression = U32(b + 30);
+  // Only uncompressed, bottom-up 8-bit pictures are read; a top-down file has
+  // a negative height.
+  if (bits != 8 || compression != 0 || width <= 0 || height <= 0) return nullptr;
+  // The palette fills the bytes from the end of the information header up to
+  // the pixels: 256 entries at most.
+  const uint64_t paletteAt = kBmpFileHeader + static_cast<uint64_t>(infoSize);
+  if (infoSize < kBmpInfoHeader || pixelOffset < paletteAt || pixelOffset > size) return nullptr;
+  const uint64_t entries = (pixelOffset - paletteAt) / 4;
+  if (entries > 256) return nullptr;
+  // Rows are padded to 4 bytes; the last row's padding may be missing.
+  const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
+  if (size - pixelOffset < stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width)) return nullptr;
+  GfxImage* image = GfxCreateImage(width, height, nullptr);
+  if (!image) return nullptr;
+  for (int32_t row = 0; row < height; ++row)
+    std::memcpy(image->Pixels + static_cast<size_t>(height - 1 - row) * width, b + pixelOffset + row * stride, width);
+  for (uint64_t i = 0; i < entries; ++i) {
+    const uint8_t* e = b + paletteAt + 4 * i;
+    image->Palette[i][0] = e[2];
+    image->Palette[i][1] = e[1];
+    image->Palette[i][2] = e[0];
+    image->Palette[i][3] = 0;
+  }
+  GfxConvertPaletteRgb(image->Colour, &image->Palette[0][0], 256);
+  return image;
+}
+
+GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
+  if (!bytes || size < kCgrHeader) return nullptr;
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  const int32_t width = S32(b + kCgrWidth), height = S32(b + kCgrHeight);
+  if (width < 0 || height < 0) return nullptr;
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (pixels > size - kCgrHeader) return nullptr;
+  auto* image = static_cast<GfxImage*>(PlatAlloc(sizeof(GfxImage) + pixels, false));
+  if (!image) return nullptr;
+  std::memcpy(image->Palette, b + kCgrPalette, sizeof image->Palette);
+  // The stored colours are for another display; they are made again.
+  GfxConvertPaletteRgb(image->Colour, &image->Palette[0][0], 256);
+  image->Width = width;
+  image->Height = height;
+  image->Pixels = InlinePixels(image);
+  std::memcpy(image->Pixels, b + kCgrHeader, pixels);
+  return image;
+}
+
+int CgrSaveFile(const char* path, const GfxImage* image) {
+  if (!path || !image || !image->Pixels || image->Width < 0 || image->Height < 0) return 0;
+  uint8_t header[kCgrHeader] = {};
+  std::memcpy(header + kCgrPalette, image->Palette, sizeof image->Palette);
+  for (int i = 0; i < 256; ++i) {
+    header[kCgrColour + 2 * i] = static_cast<uint8_t>(image->Colour[i]);
+    header[kCgrColour + 2 * i + 1] = static_cast<uint8_t>(image->Colour[i] >> 8);
+  }
+  PutU32(header + kCgrWidth, static_cast<uint32_t>(image->Width));
+  PutU32(header + kCgrHeight, static_cast<uint32_t>(image->Height));
+  PutU32(header + kCgrSlot, 0);  // no pointer is stored in the file
+  PlatFile* f = PlatFileCreate(path);
+  if (!f) return 0;
+  const size_t pixels = static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height);
+  bool ok = PlatFileWrite(f, header, sizeof header) == sizeof header;
+  ok = ok && PlatFileWrite(f, image->Pixels, pixels) == pixels;
+  ok = PlatFileClose(f) && ok;
+  return ok ? 1 : 0;
+}
+
+int GfxDrawImage(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const GfxImage* image, int sx, int sy, int w,
+                 int h, int transparent) {
+  return GfxDrawImageMode(dst, dstPitch, dstHeight, x, y, image, sx, sy, w, h, transparent, 0);
+}
+
+int GfxDrawImageMode(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const GfxImage* image, int sx, int sy,
+                     int w, int h, int transparent, int mode) {
+  if (!image) return 0;
+  const uint8_t* src = image->Pixels;
+  const int pitch = image->Width, height = image->Height;
+  const uint16_t* colours = image->Colour;
+  switch (mode) {
+    case 0: return GfxBlit8(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours, transparent);
+    case 1: return GfxHalfBlit8(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours);
+    case 2: return GfxAddBlit8(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours);
+    case 3: return GfxSubBlit8(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours);
+    case 4:
+      return GfxBlit8Mirror(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours, transparent);
+    case 128: return GfxHalfBlit8Alt(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours);
+    case 129: return GfxAddBlit8Alt(dst, dstPitch, dstHeight, x, y, src, pitch, height, sx, sy, w, h, colours);
+    default: return 1;
+  }
+}
+
+int GfxDrawImageToSurface(PlatSurface* surface, int x, int y, const GfxImage* image, int sx, int sy, int w, int h,
+                          int transparent) {
+  PlatSurface* target = surface ? surface : gBackSurface;
+  PlatLock lock;
+  if (!target || !PlatSurfaceLock(target, &lock)) return 0;
+  GfxDrawImage(lock.pixels, lock.pitchBytes / 2, lock.height, x, y, image, sx, sy, w, h, transparent);
+  PlatSurfaceUnlock(target);
+  return 1;
+}
+
+int GfxCopyImageRect(GfxImage* dst, int x, int y, const GfxImage* src, int sx, int sy, int w, int h, int transparent) {
+  if (!dst || !src) return 0;
+  return GfxBlit8To8(dst->Pixels, dst->Width, dst->Height, x, y, src->Pixels, src->Width, src->Height, sx, sy, w, h,
+                     transparent);
+}
