@@ -6,6 +6,8 @@
 #include "media/blend.h"
 #include "media/blit.h"
 #include "media/display.h"
+#include "media/lzss.h"
+#include "media/pak.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -159,6 +161,23 @@ GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
   image->Height = height;
   image->Pixels = InlinePixels(image);
   std::memcpy(image->Pixels, b + kCgrHeader, pixels);
+  return image;
+}
+
+GfxImage* CgrLoadFile(const char* path) {
+  uint32_t size = 0;
+  uint8_t* block = LzssLoadFile(path, &size);
+  if (!block) return nullptr;
+  GfxImage* image = CgrLoadFromMemory(block, size);
+  PlatFree(block);
+  return image;
+}
+
+GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
+  uint8_t* block = PakReadFile(archivePath, memberName);
+  if (!block) return nullptr;
+  GfxImage* image = CgrLoadFromMemory(block, PakGetLastSize());
+  PlatFree(block);
   return image;
 }
 

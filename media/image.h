@@ -32,6 +32,12 @@ int GfxFreeImage(GfxImage* image);
 // bytes), or null when the file is missing, of another kind, or does not hold
 // what its header says.
 GfxImage* GfxLoadBmpImage(const char* path);
+// An image from a loose CGR file, which is always VTL1-compressed; null when
+// the file is missing, not VTL1, or does not hold the pixels it announces.
+GfxImage* CgrLoadFile(const char* path);
+// An image from a CGR member of a PAK archive, raw or VTL1; null when the
+// archive or member is missing or the member is malformed.
+GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName);
 // An image from the bytes of a CGR file (already decoded), or null when they
 // are shorter than the header and the pixels it announces.
 GfxImage* CgrLoadFromMemory(const void* bytes, size_t size);

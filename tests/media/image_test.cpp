@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "media/display.h"
+#include "media/lzss.h"
 #include "media/media.h"
+#include "media/pak.h"
 #include "platform/display.h"
+#include "platform/system.h"
 #include "support/canvas.h"
 #include "support/testing.h"
 #include "tools/image.h"
@@ -218,6 +221,57 @@ TEST(Image, CgrRoundTripRebuildsColoursAndChecksItsSizes) {
       put32(put32(bytes, 1536, 0x10000), 1540, 0x10000),          // 2^32 pixels
   };
   for (const auto& b : bad) EXPECT_EQ(CgrLoadFromMemory(b.data(), b.size()), nullptr) << b.size();
+}
+
+// A picture whose bytes do not compress when noisy, and do when flat.
+GfxImage* Picture(bool noisy) {
+  GfxImage* image = GfxCreateImage(40, 30, nullptr);
+  uint32_t seed = 7;
+  auto next = [&seed] { return static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16); };
+  for (int i = 0; i < 1024; ++i) (&image->Palette[0][0])[i] = noisy ? next() : static_cast<uint8_t>(i / 4);
+  for (int i = 0; i < 256; ++i) image->Colour[i] = noisy ? next() : 0;
+  for (int i = 0; i < 40 * 30; ++i) image->Pixels[i] = noisy ? next() : static_cast<uint8_t>(i / 40);
+  return image;
+}
+
+bool SameImage(const GfxImage* a, const GfxImage* b) {
+  return a->Width == b->Width && a->Height == b->Height && std::memcmp(a->Palette, b->Palette, 1024) == 0 &&
+         std::memcmp(a->Colour, b->Colour, 512) == 0 &&
+         std::memcmp(a->Pixels, b->Pixels, static_cast<size_t>(a->Width) * a->Height) == 0;
+}
+
+TEST(Image, LooseAndArchivedCgrLoadAlike) {
+  TempDir dir;
+  gIs565 = 0;
+  for (bool noisy : {false, true}) {
+    GfxImage* image = Picture(noisy);
+    ASSERT_EQ(CgrSaveFile("P.CGR", image), 1);
+    const char* names[] = {"P.CGR"};
+    ASSERT_EQ(PakBuild("P.PAK", names, 1), 1);
+    int count = 0;
+    PakEntry* entries = PakReadDirectory("P.PAK", &count);
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries[0].Size < 1548 + 1200, !noisy) << "the flat picture is stored compressed";
+    PlatFree(entries);
+    GfxImage* member = CgrLoadFromPak("P.PAK", "p.cgr");
+    ASSERT_NE(member, nullptr) << noisy;
+    GfxConvertPaletteRgb(image->Colour, &image->Palette[0][0], 256);  // what a load makes of the colours
+    EXPECT_TRUE(SameImage(member, image)) << noisy;
+    EXPECT_EQ(CgrLoadFile("P.CGR"), nullptr) << "a loose file must be VTL1";
+    if (!noisy) {
+      ASSERT_EQ(LzssCompressFile("P.CGR", "L.CGR"), 1);
+      GfxImage* loose = CgrLoadFile("l.cgr");
+      ASSERT_NE(loose, nullptr);
+      EXPECT_TRUE(SameImage(loose, image));
+      GfxFreeImage(loose);
+    }
+    EXPECT_EQ(CgrLoadFromPak("P.PAK", "NONE.CGR"), nullptr);
+    GfxFreeImage(member);
+    GfxFreeImage(image);
+  }
+  EXPECT_EQ(CgrLoadFile("NONE.CGR"), nullptr);
+  EXPECT_EQ(CgrLoadFromPak("NONE.PAK", "P.CGR"), nullptr);
+  gIs565 = 1;
 }
 
 TEST(Image, DrawModes) {
