@@ -23,12 +23,7 @@ GfxImage* ReadCgr(const char* path) {
   if (!PlatFileReadAll(path, &bytes)) return nullptr;
   if (bytes.size() < 4 || std::memcmp(bytes.data(), "VTL1", 4) != 0)
     return CgrLoadFromMemory(bytes.data(), bytes.size());
-  uint32_t size = 0;
-  uint8_t* block = LzssLoadFile(path, &size);
-  if (!block) return nullptr;
-  GfxImage* image = CgrLoadFromMemory(block, size);
-  PlatFree(block);
-  return image;
+  return CgrLoadFile(path);
 }
 
 // A VTL1 block of literals only: for bytes the coder cannot shrink, since a
