@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/gamestate.h"
 #include "game/scene.h"
 #include "media/display.h"
 #include "media/input.h"
@@ -133,6 +134,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     return 1;
   }
   SceneSetFrameRate(30);
+  AppInitGameState();
   AppStartInputThread();
   gAppReady = 1;
 
