@@ -38,5 +38,3 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
 }  // namespace
 
 bool PlatUtf8ToBig5(const std::string& utf8, std::string* out) { return Convert("CP950", "UTF-8", utf8, out); }
-
-bool PlatBig5ToUtf8(const std::string& big5, std::string* out) { return Convert("UTF-8", "CP950", big5, out); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/items.h"
-#include "platform/encoding.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
 uint16_t U16At(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 std::string NameOf(const CharRecord& c) {
-  std::string utf8;
-  EXPECT_TRUE(PlatBig5ToUtf8(std::string(c.Name, strnlen(c.Name, sizeof c.Name)), &utf8));
-  return utf8;
+  return PlatTextToUtf8(PLAT_CHARSET_BIG5, std::string(c.Name, strnlen(c.Name, sizeof c.Name)).c_str());
 }
 
 constexpr size_t kChars = 32, kRecord = 140;

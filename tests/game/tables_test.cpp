@@ -9,21 +9,28 @@
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/party.h"
-#include "platform/encoding.h"
+#include "platform/text.h"
 
 namespace {
 
-// A text of a table: Big5 that converts, ending within its field.
+// A text of a table: Big5 whose every character converts, ending within its
+// field; returned as UTF-8.
 std::string CheckedText(const char* big5, size_t field, const std::string& where) {
-  std::string utf8;
   if (!big5) {
     ADD_FAILURE() << where << ": no text";
-    return utf8;
+    return "";
   }
   const size_t length = strnlen(big5, field);
   EXPECT_LT(length, field) << where << ": no room for the end of the text";
-  EXPECT_TRUE(PlatBig5ToUtf8(std::string(big5, length), &utf8)) << where << ": not Big5";
-  return utf8;
+  for (size_t i = 0; i < length;) {
+    const int count = static_cast<unsigned char>(big5[i]) >= 0x81 ? 2 : 1;
+    if (i + count > length || PlatTextDecode(PLAT_CHARSET_BIG5, big5 + i, count) == 0) {
+      ADD_FAILURE() << where << ": not Big5 at byte " << i;
+      return "";
+    }
+    i += count;
+  }
+  return PlatTextToUtf8(PLAT_CHARSET_BIG5, big5);
 }
 
 int ElemSum(const SkillDef& s) {
@@ -73,11 +80,7 @@ TEST(Tables, NamesAsStored) {
       {gMagicDefs[0].Name, "激嵐刃"},
       {gMagicDefs[48].Name, "真‧雙龍雷烈陣"},
   };
-  for (const Case& c : cases) {
-    std::string utf8;
-    ASSERT_TRUE(PlatBig5ToUtf8(c.big5, &utf8));
-    EXPECT_EQ(utf8, c.utf8);
-  }
+  for (const Case& c : cases) EXPECT_EQ(CheckedText(c.big5, 32, c.utf8), c.utf8);
 }
 
 TEST(Tables, ItemTypesByRowRange) {
