@@ -117,13 +117,14 @@ PlatThread* PlatThreadCreate(void (*fn)(void*), void* arg, const char* name) {
   try {
     t->thread = std::thread([t, fn, arg, test, label] {
       fn(arg);
-      if (test) {
-        PlatTestTrace("thread " + label + " ended");
-        plat::VirtualThreadEnded();
+      if (test) PlatTestTrace("thread " + label + " ended");
+      {
+        std::lock_guard<std::mutex> lock(t->mutex);
+        t->done = true;
+        t->ended.notify_all();
       }
-      std::lock_guard<std::mutex> lock(t->mutex);
-      t->done = true;
-      t->ended.notify_all();
+      // Only now may the virtual clock go on: a joiner then finds the thread done.
+      if (test) plat::VirtualThreadEnded();
     });
   } catch (...) {
     if (test) plat::VirtualThreadEnded();
