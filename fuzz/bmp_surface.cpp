@@ -7,11 +7,13 @@
 #include "media/display.h"
 #include "media/media.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/testmode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
     PlatTestBegin();
+    PlatFileAllowHostPaths(true);  // the input lives in a temporary file
     return MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
   }();
   if (!started) return 0;

@@ -7,9 +7,9 @@
 #include "media/blend.h"
 #include "media/blit.h"
 #include "media/clip.h"
+#include "media/image.h"
 #include "media/media.h"
 #include "platform/display.h"
-#include "platform/files.h"
 
 uint16_t gScreenBuf[SCREEN_W * SCREEN_H];
 uint16_t gAuxScreenBuf[SCREEN_W * SCREEN_H];
@@ -252,51 +252,25 @@ int GfxTintSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red
 }
 
 PlatSurface* GfxLoadBmpSurface(PlatSurface* surface, const char* fileName, int inVideo) {
-  PlatFile* f = PlatFileOpenRead(fileName);
-  if (!f) return nullptr;
-  uint8_t header[54];
+  // The picture is read as every 8-bit BMP is (its palette turned into screen
+  // colours, 0 kept only for index 0), then written row by row at the pitch.
+  GfxImage* image = GfxLoadBmpImage(fileName);
+  if (!image) return nullptr;
+  PlatSurface* target = surface ? surface : GfxCreateSurface(image->Width, image->Height, inVideo);
+  PlatLock lock;
   PlatSurface* result = nullptr;
-  auto u16 = [&](int at) { return header[at] | (header[at + 1] << 8); };
-  auto s32 = [&](int at) {
-    return static_cast<int32_t>(header[at] | (header[at + 1] << 8) | (header[at + 2] << 16) |
-                                (static_cast<uint32_t>(header[at + 3]) << 24));
-  };
-  if (PlatFileRead(f, header, sizeof header) == sizeof header && header[0] == 'B' && header[1] == 'M' &&
-      s32(14) == 40) {
-    const int width = s32(18), height = s32(22), bits = u16(28), compression = s32(30);
-    uint32_t colours = static_cast<uint32_t>(s32(46));
-    // Only bottom-up, uncompressed 8-bit pictures of a sane size are read.
-    if (bits == 8 && compression == 0 && width > 0 && height > 0 && width <= 4096 && height <= 4096) {
-      if (colours > 256) colours = 256;
-      uint8_t palette[256][4] = {};
-      std::vector<uint8_t> rows(static_cast<size_t>(width) * height);
-      if (PlatFileRead(f, palette, colours * 4) == colours * 4 &&
-          PlatFileRead(f, rows.data(), rows.size()) == rows.size()) {
-        uint16_t colour[256];
-        const int gShift = gIs565 ? 6 : 5, rShift = gIs565 ? 11 : 10;
-        for (int i = 0; i < 256; ++i) {
-          uint16_t c = static_cast<uint16_t>((palette[i][0] >> 3) | ((palette[i][1] >> 3) << gShift) |
-                                             ((palette[i][2] >> 3) << rShift));
-          colour[i] = c ? c : 1;
-        }
-        colour[0] = 0;
-        PlatSurface* target = surface ? surface : GfxCreateSurface(width, height, inVideo);
-        PlatLock lock;
-        if (target && PlatSurfaceLock(target, &lock)) {
-          const int pitch = lock.pitchBytes / 2;
-          for (int y = 0; y < height && y < lock.height; ++y) {
-            const uint8_t* src = &rows[static_cast<size_t>(height - 1 - y) * width];
-            uint16_t* dst = lock.pixels + static_cast<size_t>(y) * pitch;
-            for (int x = 0; x < width && x < lock.width; ++x) dst[x] = colour[src[x]];
-          }
-          PlatSurfaceUnlock(target);
-          result = target;
-        } else if (target && !surface) {
-          PlatSurfaceRelease(target);
-        }
-      }
+  if (target && PlatSurfaceLock(target, &lock)) {
+    const int pitch = lock.pitchBytes / 2;
+    for (int y = 0; y < image->Height && y < lock.height; ++y) {
+      const uint8_t* src = image->Pixels + static_cast<size_t>(y) * image->Width;
+      uint16_t* dst = lock.pixels + static_cast<size_t>(y) * pitch;
+      for (int x = 0; x < image->Width && x < lock.width; ++x) dst[x] = src[x] ? image->Colour[src[x]] : 0;
     }
+    PlatSurfaceUnlock(target);
+    result = target;
+  } else if (target && !surface) {
+    PlatSurfaceRelease(target);
   }
-  PlatFileClose(f);
+  GfxFreeImage(image);
   return result;
 }

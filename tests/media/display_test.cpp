@@ -136,3 +136,36 @@ TEST_F(DisplayTest, DebugLinesAreSilentUnlessSwitchedOn) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+#include "tools/image.h"
+
+namespace {
+
+TEST(DisplayBmp, LoadsIntoANewSurfaceAndCutsAtAGivenOne) {
+  TempDir dir;
+  TestModeScope testMode;
+  ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  // 5 x 2 pixels: index 0 stays transparent, a black index 1 becomes colour 1.
+  const uint8_t pixels[10] = {0, 1, 2, 2, 2, 2, 2, 2, 2, 1};
+  uint8_t rgbx[256 * 4] = {};
+  rgbx[2 * 4 + 0] = 255;  // index 2 red
+  std::vector<uint8_t> bmp = ToolBmp8Bytes(5, 2, pixels, rgbx, 3);
+  std::ofstream("P.BMP", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+  PlatSurface* s = GfxLoadBmpSurface(nullptr, "p.bmp", 0);
+  ASSERT_NE(s, nullptr);
+  PlatLock lock;
+  ASSERT_TRUE(PlatSurfaceLock(s, &lock));
+  const int pitch = lock.pitchBytes / 2;
+  EXPECT_EQ(lock.pixels[0], 0);
+  EXPECT_EQ(lock.pixels[1], 1);
+  EXPECT_EQ(lock.pixels[2], 0xF800);
+  EXPECT_EQ(lock.pixels[pitch + 4], 1);
+  PlatSurfaceUnlock(s);
+  PlatSurfaceRelease(s);
+  EXPECT_EQ(GfxLoadBmpSurface(nullptr, "missing.bmp", 0), nullptr);
+  MediaRelease();
+}
+
+}  // namespace
