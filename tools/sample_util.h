@@ -1,6 +1,7 @@
 // Helpers for the steps that build the sample data tree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,3 +11,17 @@
 // folder in name order. False, with the reason in *error when given, on failure.
 bool SamplePakFolder(const std::string& folder, const std::string& archive, const std::vector<std::string>& names = {},
                      std::string* error = nullptr);
+
+// Adds a member to an archive of the sample tree: archive is its path under
+// out ("DATA/GRP.PAK"). Members of every step are staged under out and each
+// archive is built from them once all steps have run, so several steps can
+// fill one archive. False on failure.
+bool SampleAddToArchive(const std::string& out, const std::string& archive, const std::string& name,
+                        const std::vector<uint8_t>& bytes);
+
+// The host folder a game path ("DATA\FIELD\CHR", backslashes or slashes)
+// names under out, made part by part where missing; a part that exists in
+// another letter case is used as it is, so that steps never make two folders
+// the game cannot tell apart. Empty for a path with ".." or an absolute one,
+// or when a folder cannot be made.
+std::string SampleFolder(const std::string& out, const std::string& gamePath);
