@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+
+struct PlatWaveFormat;
 
 namespace plat {
 
@@ -57,5 +61,21 @@ struct TextStyle {
 int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8,
                const TextStyle& style, const char* faceName);  // returns the advance in pixels
 int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName);
+
+// audio.cpp: the mixer. Its lock is held while mixing and by every sound and
+// CD call; the functions below expect it held.
+std::mutex& AudioLock();
+void AudioCatchUpLocked();  // test mode: mixes what the virtual clock says is due
+// Mixes PCM frames of data into stereo (interleaved floats at 16-bit scale),
+// from *pos (frames in 32.32 fixed point, moved on) by step a frame, until
+// outFrames are mixed or the position reaches frames. The frame after i is
+// interpolated from data when i + 1 < available, else from frame 0 when wrap,
+// else i itself; with wrap the position goes round instead of ending. Returns
+// the frames mixed.
+size_t MixPcm(float* stereo, size_t outFrames, const uint8_t* data, size_t frames, size_t available,
+              const PlatWaveFormat& format, uint64_t* pos, uint64_t step, float gainLeft, float gainRight, bool wrap);
+
+// cdaudio.cpp: mixes the playing disc into stereo (lock held).
+void CdMixLocked(float* stereo, size_t frames, uint32_t rate);
 
 }  // namespace plat

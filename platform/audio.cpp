@@ -1,0 +1,391 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/internal.h"
+#include "platform/testmode.h"
+
+struct PlatAudio {
+  SDL_AudioDeviceID device = 0;  // 0: the test mode's offline device
+  uint32_t rate = 0;
+  uint64_t openedAt = 0;        // virtual milliseconds at opening (test mode)
+  uint64_t renderedFrames = 0;  // frames mixed since opening
+  float listener[3] = {0, 0, 0};
+};
+
+struct PlatSound {
+  PlatWaveFormat format{};
+  std::vector<uint8_t> data;
+  size_t frames = 0;
+  uint32_t flags = 0;
+  bool playing = false;
+  bool looping = false;
+  uint64_t pos = 0;  // frames, 32.32 fixed point
+  int32_t volume = 0;
+  uint32_t frequency = 0;  // 0: the format's rate
+  float position[3] = {0, 0, 0};
+};
+
+namespace {
+
+constexpr uint32_t kOutputRate = 48000;
+constexpr uint16_t kCallbackFrames = 1024;
+constexpr int32_t kSilent = -10000;
+
+std::mutex gLock;
+PlatAudio* gAudio = nullptr;
+std::vector<PlatSound*> gSounds;  // every sound not yet released
+std::vector<float> gMix;          // the accumulator of one mix
+
+float VolumeGain(int32_t centibels) {
+  if (centibels <= kSilent) return 0.0f;
+  return std::pow(10.0f, static_cast<float>(centibels) / 2000.0f);
+}
+
+// The gains of a sound's two channels from its volume and, with 3D control,
+// its place relative to the listener.
+void SoundGains(const PlatSound& s, const PlatAudio& a, float* left, float* right) {
+  float g = VolumeGain(s.volume);
+  *left = *right = g;
+  if (!(s.flags & PLAT_SOUND_CTRL_3D) || g == 0.0f) return;
+  const float dx = s.position[0] - a.listener[0], dy = s.position[1] - a.listener[1],
+              dz = s.position[2] - a.listener[2];
+  const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (dist <= 0.0f) return;
+  if (dist > 1.0f) g /= dist;
+  const float pan = dx / dist;  // -1 left .. 1 right
+  *left = g * std::min(1.0f, 1.0f - pan);
+  *right = g * std::min(1.0f, 1.0f + pan);
+}
+
+uint64_t Step(uint32_t sourceRate, uint32_t outputRate) {
+  return (static_cast<uint64_t>(sourceRate) << 32) / outputRate;
+}
+
+template <int Bits, int Channels>
+inline void ReadFrame(const uint8_t* p, float* l, float* r) {
+  if constexpr (Bits == 8) {
+    *l = static_cast<float>((static_cast<int>(p[0]) - 128) * 256);
+    *r = Channels == 2 ? static_cast<float>((static_cast<int>(p[1]) - 128) * 256) : *l;
+  } else {
+    *l = static_cast<float>(static_cast<int16_t>(p[0] | p[1] << 8));
+    *r = Channels == 2 ? static_cast<float>(static_cast<int16_t>(p[2] | p[3] << 8)) : *l;
+  }
+}
+
+template <int Bits, int Channels>
+size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frames, size_t available, uint64_t* pos,
+                 uint64_t step, float gl, float gr, bool wrap) {
+  constexpr size_t kBlock = Bits / 8 * Channels;
+  const uint64_t end = static_cast<uint64_t>(frames) << 32;
+  uint64_t p = *pos;
+  size_t n = 0;
+  while (n < outFrames) {
+    if (p >= end) {
+      if (!wrap || frames == 0) break;
+      p %= end;
+    }
+    const size_t i = static_cast<size_t>(p >> 32);
+    const float frac = static_cast<float>(p & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    float l0, r0, l1, r1;
+    ReadFrame<Bits, Channels>(data + i * kBlock, &l0, &r0);
+    if (i + 1 < available)
+      ReadFrame<Bits, Channels>(data + (i + 1) * kBlock, &l1, &r1);
+    else if (wrap)
+      ReadFrame<Bits, Channels>(data, &l1, &r1);
+    else
+      l1 = l0, r1 = r0;
+    out[2 * n] += (l0 + (l1 - l0) * frac) * gl;
+    out[2 * n + 1] += (r0 + (r1 - r0) * frac) * gr;
+    ++n;
+    p += step;
+  }
+  if (wrap && frames && p >= end) p %= end;
+  *pos = p;
+  return n;
+}
+
+// Mixes every playing sound and the disc into gMix, then into out when given.
+void MixLocked(int16_t* out, size_t frames) {
+  gMix.assign(frames * 2, 0.0f);
+  for (PlatSound* s : gSounds) {
+    if (!s->playing) continue;
+    float gl, gr;
+    SoundGains(*s, *gAudio, &gl, &gr);
+    const uint64_t step = Step(s->frequency ? s->frequency : s->format.samplesPerSec, gAudio->rate);
+    const size_t mixed = plat::MixPcm(gMix.data(), frames, s->data.data(), s->frames, s->frames, s->format, &s->pos,
+                                      step, gl, gr, s->looping);
+    if (!s->looping && mixed < frames) {
+      s->playing = false;
+      s->pos = 0;
+    }
+  }
+  plat::CdMixLocked(gMix.data(), frames, gAudio->rate);
+  gAudio->renderedFrames += frames;
+  if (!out) return;
+  for (size_t i = 0; i < frames * 2; ++i)
+    out[i] = static_cast<int16_t>(std::lrint(std::clamp(gMix[i], -32768.0f, 32767.0f)));
+}
+
+void Callback(void*, Uint8* stream, int len) {
+  std::lock_guard<std::mutex> lock(gLock);
+  const size_t frames = static_cast<size_t>(len) / 4;
+  if (!gAudio) {
+    std::memset(stream, 0, static_cast<size_t>(len));
+    return;
+  }
+  MixLocked(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+bool Live(PlatSound* s) { return s && std::find(gSounds.begin(), gSounds.end(), s) != gSounds.end(); }
+
+// Takes the lock and brings the offline device up to the virtual clock, so a
+// call sees what time has played.
+std::unique_lock<std::mutex> Enter() {
+  std::unique_lock<std::mutex> lock(gLock);
+  plat::AudioCatchUpLocked();
+  return lock;
+}
+
+uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
+uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+}  // namespace
+
+namespace plat {
+
+std::mutex& AudioLock() { return gLock; }
+
+void AudioCatchUpLocked() {
+  if (!gAudio || gAudio->device != 0 || !PlatTestMode()) return;
+  const uint64_t now = VirtualNow();
+  if (now < gAudio->openedAt) return;
+  const uint64_t due = (now - gAudio->openedAt) * gAudio->rate / 1000;
+  while (gAudio->renderedFrames < due) MixLocked(nullptr, std::min<uint64_t>(due - gAudio->renderedFrames, 4096));
+}
+
+size_t MixPcm(float* stereo, size_t outFrames, const uint8_t* data, size_t frames, size_t available,
+              const PlatWaveFormat& f, uint64_t* pos, uint64_t step, float gl, float gr, bool wrap) {
+  if (f.bitsPerSample == 8)
+    return f.channels == 2 ? MixFrames<8, 2>(stereo, outFrames, data, frames, available, pos, step, gl, gr, wrap)
+                           : MixFrames<8, 1>(stereo, outFrames, data, frames, available, pos, step, gl, gr, wrap);
+  return f.channels == 2 ? MixFrames<16, 2>(stereo, outFrames, data, frames, available, pos, step, gl, gr, wrap)
+                         : MixFrames<16, 1>(stereo, outFrames, data, frames, available, pos, step, gl, gr, wrap);
+}
+
+}  // namespace plat
+
+bool PlatWaveFormatPlayable(const PlatWaveFormat& f) {
+  return f.formatTag == PLAT_WAVE_FORMAT_PCM && (f.channels == 1 || f.channels == 2) &&
+         (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.blockAlign == f.channels * f.bitsPerSample / 8 &&
+         f.samplesPerSec >= 100 && f.samplesPerSec <= 200000;
+}
+
+PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t b[16]) {
+  PlatWaveFormat f{};
+  f.formatTag = static_cast<uint16_t>(Read16(b));
+  f.channels = static_cast<uint16_t>(Read16(b + 2));
+  f.samplesPerSec = Read32(b + 4);
+  f.avgBytesPerSec = Read32(b + 8);
+  f.blockAlign = static_cast<uint16_t>(Read16(b + 12));
+  f.bitsPerSample = static_cast<uint16_t>(Read16(b + 14));
+  f.extraSize = 0;
+  return f;
+}
+
+PlatAudio* PlatAudioOpen(PlatWindow*) {
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (gAudio) return nullptr;
+  }
+  auto* audio = new PlatAudio;
+  if (PlatTestMode()) {
+    if (PlatTestFaultsRef().noAudioDevice) {
+      delete audio;
+      return nullptr;
+    }
+    audio->rate = kOutputRate;
+    audio->openedAt = plat::VirtualNow();
+  } else {
+    SDL_AudioSpec want{}, have{};
+    want.freq = static_cast<int>(kOutputRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kCallbackFrames;
+    want.callback = Callback;
+    if (!plat::InitSdlSubsystem(SDL_INIT_AUDIO) ||
+        (audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) == 0) {
+      delete audio;
+      return nullptr;
+    }
+    audio->rate = static_cast<uint32_t>(have.freq);
+  }
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (gAudio) {  // another thread opened it meanwhile
+      if (audio->device) SDL_CloseAudioDevice(audio->device);
+      delete audio;
+      return nullptr;
+    }
+    gAudio = audio;
+  }
+  if (audio->device) SDL_PauseAudioDevice(audio->device, 0);
+  return audio;
+}
+
+void PlatAudioClose(PlatAudio* audio) {
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (!audio || audio != gAudio) return;
+    gAudio = nullptr;
+  }
+  // Outside the lock: closing waits for a callback that may be waiting for it.
+  if (audio->device) SDL_CloseAudioDevice(audio->device);
+  delete audio;
+}
+
+uint32_t PlatAudioRate() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gAudio ? gAudio->rate : kOutputRate;
+}
+
+bool PlatAudioSetListenerPosition(PlatAudio* audio, float x, float y, float z) {
+  auto lock = Enter();
+  if (!audio || audio != gAudio) return false;
+  audio->listener[0] = x;
+  audio->listener[1] = y;
+  audio->listener[2] = z;
+  return true;
+}
+
+size_t PlatAudioRender(int16_t* out, size_t frames) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!gAudio || !out) return 0;
+  MixLocked(out, frames);
+  return frames;
+}
+
+PlatSound* PlatSoundCreate(PlatAudio* audio, const PlatWaveFormat& format, size_t bytes, uint32_t flags) {
+  if (!PlatWaveFormatPlayable(format) || bytes < format.blockAlign) return nullptr;
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!audio || audio != gAudio) return nullptr;
+  auto* s = new PlatSound;
+  s->format = format;
+  s->format.extraSize = 0;
+  // Silence of the format: 8-bit samples are unsigned around 128.
+  s->data.assign(bytes, format.bitsPerSample == 8 ? 128 : 0);
+  s->frames = bytes / format.blockAlign;
+  s->flags = flags;
+  gSounds.push_back(s);
+  return s;
+}
+
+bool PlatSoundWrite(PlatSound* sound, const void* data, size_t bytes) {
+  auto lock = Enter();
+  if (!Live(sound) || (!data && bytes) || bytes > sound->data.size()) return false;
+  if (bytes) std::memcpy(sound->data.data(), data, bytes);
+  return true;
+}
+
+void PlatSoundRelease(PlatSound* sound) {
+  {
+    auto lock = Enter();
+    auto it = std::find(gSounds.begin(), gSounds.end(), sound);
+    if (it == gSounds.end()) return;
+    gSounds.erase(it);
+  }
+  delete sound;
+}
+
+bool PlatSoundPlay(PlatSound* sound, bool looping) {
+  auto lock = Enter();
+  if (!Live(sound)) return false;
+  sound->playing = true;
+  sound->looping = looping;
+  return true;
+}
+
+bool PlatSoundStop(PlatSound* sound) {
+  auto lock = Enter();
+  if (!Live(sound)) return false;
+  sound->playing = false;
+  return true;
+}
+
+bool PlatSoundSetPosition(PlatSound* sound, size_t byteOffset) {
+  auto lock = Enter();
+  if (!Live(sound) || byteOffset >= sound->data.size()) return false;
+  sound->pos = static_cast<uint64_t>(std::min(byteOffset / sound->format.blockAlign, sound->frames)) << 32;
+  return true;
+}
+
+size_t PlatSoundGetPosition(PlatSound* sound) {
+  auto lock = Enter();
+  if (!Live(sound)) return 0;
+  return static_cast<size_t>(sound->pos >> 32) * sound->format.blockAlign;
+}
+
+uint32_t PlatSoundStatus(PlatSound* sound) {
+  auto lock = Enter();
+  if (!Live(sound) || !sound->playing) return 0;
+  return PLAT_SOUND_PLAYING | (sound->looping ? uint32_t{PLAT_SOUND_LOOPING} : 0u);
+}
+
+bool PlatSoundSetVolume(PlatSound* sound, int32_t centibels) {
+  auto lock = Enter();
+  if (!Live(sound) || !(sound->flags & PLAT_SOUND_CTRL_VOLUME) || centibels < kSilent || centibels > 0) return false;
+  sound->volume = centibels;
+  return true;
+}
+
+int32_t PlatSoundGetVolume(PlatSound* sound) {
+  auto lock = Enter();
+  return Live(sound) ? sound->volume : 0;
+}
+
+bool PlatSoundSetFrequency(PlatSound* sound, uint32_t hz) {
+  auto lock = Enter();
+  if (!Live(sound) || !(sound->flags & PLAT_SOUND_CTRL_FREQUENCY) || (hz != 0 && (hz < 100 || hz > 200000)))
+    return false;
+  sound->frequency = hz;
+  return true;
+}
+
+bool PlatSound3dSetPosition(PlatSound* sound, float x, float y, float z) {
+  auto lock = Enter();
+  if (!Live(sound) || !(sound->flags & PLAT_SOUND_CTRL_3D)) return false;
+  sound->position[0] = x;
+  sound->position[1] = y;
+  sound->position[2] = z;
+  return true;
+}
+
+bool PlatRiffDescend(PlatFile* file, PlatRiffChunk* chunk, const PlatRiffChunk* parent, uint32_t id,
+                     uint32_t formType) {
+  if (!file || !chunk) return false;
+  const int64_t fileSize = PlatFileSize(file);
+  const int64_t limit = parent ? std::min(fileSize, parent->dataOffset + static_cast<int64_t>(parent->size)) : fileSize;
+  int64_t at = PlatFileTell(file);
+  const uint32_t riff = PlatFourCc("RIFF"), list = PlatFourCc("LIST");
+  while (at >= 0 && at + 8 <= limit) {
+    uint8_t header[8];
+    if (!PlatFileSeek(file, at) || PlatFileRead(file, header, 8) != 8) return false;
+    PlatRiffChunk c{Read32(header), Read32(header + 4), 0, at + 8};
+    const bool hasForm = c.id == riff || c.id == list;
+    if (hasForm) {
+      uint8_t form[4];
+      if (PlatFileRead(file, form, 4) != 4) return false;
+      c.formType = Read32(form);
+    }
+    if (id == 0 || (c.id == id && (!hasForm || formType == 0 || c.formType == formType))) {
+      *chunk = c;
+      return PlatFileSeek(file, c.dataOffset + (hasForm ? 4 : 0));
+    }
+    at = c.dataOffset + static_cast<int64_t>(c.size) + (c.size & 1);
+  }
+  return false;
+}

@@ -1,0 +1,249 @@
+#include "platform/cdaudio.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/internal.h"
+
+namespace {
+
+constexpr int kMaxTracks = 99;
+constexpr size_t kBlockFrames = 4096;  // frames read from a track file at a time
+
+struct Track {
+  std::string root, path;  // the file, by game path under root
+  bool audio = false;
+  PlatWaveFormat format{};
+  int64_t dataOffset = 0;
+  uint64_t frames = 0;
+};
+
+struct FileCloser {
+  void operator()(PlatFile* f) const { PlatFileClose(f); }
+};
+
+struct Disc {
+  int id = -1;
+  std::vector<Track> tracks;  // [0] is track 1
+  bool tmsf = false;
+  PlatCdMode mode = PLAT_CD_MODE_STOPPED;
+  int track = 1;     // the track the position is in
+  uint64_t pos = 0;  // frames into it, 32.32 fixed point
+  int endTrack = 0;  // a play stops at the start of this track; 0: at the end of the disc
+  // The open file of the current track and the frames read from it.
+  std::unique_ptr<PlatFile, FileCloser> file;
+  int fileTrack = 0;
+  std::vector<uint8_t> block;
+  uint64_t blockStart = 0;
+  size_t blockFrames = 0;
+};
+
+std::unique_ptr<Disc> gDisc;
+int gNextId = 1;
+
+// Reads a track file's format and where its samples lie; false when it holds
+// no playable audio.
+bool ReadTrack(PlatFile* f, Track* t) {
+  PlatRiffChunk riff{}, fmt{}, data{};
+  if (!PlatRiffDescend(f, &riff, nullptr, 0) || riff.id != PlatFourCc("RIFF") || riff.formType != PlatFourCc("WAVE"))
+    return false;
+  uint8_t bytes[16];
+  if (!PlatRiffDescend(f, &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 || PlatFileRead(f, bytes, 16) != 16)
+    return false;
+  t->format = PlatWaveFormatFromBytes(bytes);
+  if (!PlatWaveFormatPlayable(t->format)) return false;
+  if (!PlatFileSeek(f, riff.dataOffset + 4) || !PlatRiffDescend(f, &data, &riff, PlatFourCc("data"))) return false;
+  // A file cut short plays what it holds.
+  const int64_t held = PlatFileSize(f) - data.dataOffset;
+  const uint64_t bytesHeld = std::min<uint64_t>(data.size, held > 0 ? static_cast<uint64_t>(held) : 0);
+  t->dataOffset = data.dataOffset;
+  t->frames = bytesHeld / t->format.blockAlign;
+  return t->frames > 0;
+}
+
+Disc* Find(int device) { return gDisc && device == gDisc->id ? gDisc.get() : nullptr; }
+
+void MoveTo(Disc* d, int track) {
+  d->track = track;
+  d->pos = 0;
+}
+
+// Makes sure the block holds frame i of the current track and, when the track
+// has one, the frame after it. False when the file cannot give frame i.
+bool LoadBlock(Disc* d, const Track& t, uint64_t i) {
+  const uint64_t blockEnd = d->blockStart + d->blockFrames;
+  if (d->fileTrack == d->track && i >= d->blockStart && i < blockEnd && (i + 1 < blockEnd || i + 1 >= t.frames))
+    return true;
+  if (d->fileTrack != d->track) {
+    d->file.reset(PlatFileOpenReadUnder(t.root.c_str(), t.path.c_str()));
+    d->fileTrack = d->track;
+  }
+  d->blockFrames = 0;
+  if (!d->file) return false;
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockFrames, t.frames - i));
+  d->block.resize(want * t.format.blockAlign);
+  if (!PlatFileSeek(d->file.get(), t.dataOffset + static_cast<int64_t>(i * t.format.blockAlign))) return false;
+  const size_t got = PlatFileRead(d->file.get(), d->block.data(), d->block.size());
+  d->blockStart = i;
+  d->blockFrames = got / t.format.blockAlign;
+  return d->blockFrames > 0;
+}
+
+// The track numbers of the files CD\TRACKnn.WAV under root (any letter
+// case), with the names the folder gives them.
+std::vector<std::string> TrackFiles(const std::string& root) {
+  std::vector<std::string> names(kMaxTracks + 1);
+  const std::string folder = PlatResolvePath(root.c_str(), "CD", false);
+  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    char upper[16] = {};
+    if (std::strlen(e->d_name) != 11) continue;
+    for (int i = 0; i < 11; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(e->d_name[i])));
+    if (std::strncmp(upper, "TRACK", 5) != 0 || std::strcmp(upper + 7, ".WAV") != 0 ||
+        !std::isdigit(static_cast<unsigned char>(upper[5])) || !std::isdigit(static_cast<unsigned char>(upper[6])))
+      continue;
+    const int n = (upper[5] - '0') * 10 + (upper[6] - '0');
+    if (n >= 1) names[n] = std::string("CD\\") + e->d_name;
+  }
+  closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+namespace plat {
+
+void CdMixLocked(float* stereo, size_t frames, uint32_t rate) {
+  Disc* d = gDisc.get();
+  if (!d) return;
+  size_t done = 0;
+  while (d->mode == PLAT_CD_MODE_PLAYING && done < frames) {
+    if (d->track > static_cast<int>(d->tracks.size()) || (d->endTrack && d->track >= d->endTrack)) {
+      d->mode = PLAT_CD_MODE_STOPPED;
+      break;
+    }
+    Track& t = d->tracks[d->track - 1];
+    const uint64_t i = d->pos >> 32;
+    if (!t.audio || i >= t.frames) {
+      MoveTo(d, d->track + 1);
+      continue;
+    }
+    if (!LoadBlock(d, t, i)) {
+      t.frames = i;  // the file gives no more: the track ends here
+      continue;
+    }
+    // Mix from the block, the position taken relative to its start; the last
+    // block frame is interpolated towards itself when the track goes on past it.
+    uint64_t rel = d->pos - (d->blockStart << 32);
+    const size_t available = d->blockFrames;
+    const size_t usable = (d->blockStart + d->blockFrames < t.frames && available > 1) ? available - 1 : available;
+    done += MixPcm(stereo + 2 * done, frames - done, d->block.data(), usable, available, t.format, &rel,
+                   (static_cast<uint64_t>(t.format.samplesPerSec) << 32) / rate, 1.0f, 1.0f, false);
+    d->pos = rel + (d->blockStart << 32);
+  }
+}
+
+}  // namespace plat
+
+int PlatCdOpen(const char* hostRoot) {
+  const std::string root = hostRoot ? hostRoot : "";
+  const std::vector<std::string> files = TrackFiles(root);
+  auto disc = std::make_unique<Disc>();
+  int count = 0;
+  for (int n = 1; n <= kMaxTracks; ++n) {
+    Track t;
+    t.root = root;
+    t.path = files[n];
+    std::unique_ptr<PlatFile, FileCloser> f(t.path.empty() ? nullptr
+                                                           : PlatFileOpenReadUnder(root.c_str(), t.path.c_str()));
+    t.audio = f && ReadTrack(f.get(), &t);
+    if (t.audio) count = n;
+    disc->tracks.push_back(std::move(t));
+  }
+  if (count == 0) return -1;
+  disc->tracks.resize(static_cast<size_t>(count));
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  if (gDisc) return -1;
+  disc->id = gNextId++;
+  gDisc = std::move(disc);
+  return gDisc->id;
+}
+
+void PlatCdClose(int device) {
+  std::unique_ptr<Disc> closed;
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  if (Find(device)) closed = std::move(gDisc);
+}
+
+bool PlatCdSetTimeFormatTmsf(int device) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  Disc* d = Find(device);
+  if (!d) return false;
+  d->tmsf = true;
+  return true;
+}
+
+bool PlatCdStatus(int device, PlatCdStatusItem item, uint32_t* reply) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  Disc* d = Find(device);
+  if (!d || !reply) return false;
+  switch (item) {
+    case PLAT_CD_STATUS_MODE: *reply = d->mode; return true;
+    case PLAT_CD_STATUS_TRACKS: *reply = static_cast<uint32_t>(d->tracks.size()); return true;
+    default: return false;
+  }
+}
+
+bool PlatCdPlay(int device, int fromTrack, int toTrack) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  Disc* d = Find(device);
+  const int count = d ? static_cast<int>(d->tracks.size()) : 0;
+  if (!d || !d->tmsf || fromTrack < 0 || fromTrack > count || toTrack < 0 || toTrack > count) return false;
+  if (fromTrack > 0 && !d->tracks[fromTrack - 1].audio) return false;
+  const int start = fromTrack > 0 ? fromTrack : d->track;
+  if (toTrack != 0 && toTrack <= start) return false;
+  if (fromTrack > 0) MoveTo(d, fromTrack);
+  d->endTrack = toTrack;
+  d->mode = PLAT_CD_MODE_PLAYING;
+  return true;
+}
+
+bool PlatCdStop(int device) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  Disc* d = Find(device);
+  if (!d) return false;
+  d->mode = PLAT_CD_MODE_STOPPED;
+  return true;
+}
+
+bool PlatCdPause(int device) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  Disc* d = Find(device);
+  if (!d) return false;
+  if (d->mode == PLAT_CD_MODE_PLAYING) d->mode = PLAT_CD_MODE_PAUSED;
+  return true;
+}
+
+bool PlatCdSeek(int device, int track) {
+  std::lock_guard<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  Disc* d = Find(device);
+  if (!d || !d->tmsf || track < 1 || track > static_cast<int>(d->tracks.size())) return false;
+  d->mode = PLAT_CD_MODE_STOPPED;
+  MoveTo(d, track);
+  return true;
+}

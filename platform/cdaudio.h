@@ -1,0 +1,52 @@
+// The CD player, in place of the multimedia "cdaudio" device.
+//
+// The disc is a folder of ripped tracks, CD\TRACKnn.WAV (nn = 01-99) under an
+// audio root, played by the layer's mixer as one disc: its tracks are 1 to the
+// highest number with a file, and a number without a file is a track without
+// audio (such as a game disc's data track 1), which cannot be played and which
+// a play running through it skips. Without any track file the device cannot
+// be opened, exactly as without a drive. Commands never block and send no
+// notification; every call is safe from any thread. While the sound device is
+// closed the disc makes no sound and its position stands still.
+#pragma once
+
+#include <cstdint>
+
+// Modes as the status item PLAT_CD_STATUS_MODE reports them.
+enum PlatCdMode : uint32_t {
+  PLAT_CD_MODE_NOT_READY = 524,
+  PLAT_CD_MODE_STOPPED = 525,
+  PLAT_CD_MODE_PLAYING = 526,
+  PLAT_CD_MODE_SEEKING = 528,
+  PLAT_CD_MODE_PAUSED = 529,
+  PLAT_CD_MODE_OPEN = 530,
+};
+
+enum PlatCdStatusItem {
+  PLAT_CD_STATUS_NONE,    // a request that names no item: it fails
+  PLAT_CD_STATUS_MODE,    // a PlatCdMode
+  PLAT_CD_STATUS_TRACKS,  // the number of tracks
+};
+
+// Opens the disc under hostRoot (empty or null: the working directory) at the
+// start of track 1, stopped. The device id (> 0), or -1 without a track file
+// or when the disc is already open. The time format starts as milliseconds.
+int PlatCdOpen(const char* hostRoot);
+// Stops and closes the disc; a later call with the old id fails.
+void PlatCdClose(int device);
+// Sets the time format to tracks-minutes-seconds-frames, the only one the
+// layer's play and seek commands take positions in.
+bool PlatCdSetTimeFormatTmsf(int device);
+// Answers a status item into reply; false (reply untouched) on failure.
+bool PlatCdStatus(int device, PlatCdStatusItem item, uint32_t* reply);
+// Plays from the start of fromTrack (0: from the current position) up to the
+// start of toTrack (0: to the end of the disc), returning at once. Fails in a
+// time format other than TMSF, for a track outside the disc, a from track
+// without audio, or a to track not after the from track.
+bool PlatCdPlay(int device, int fromTrack, int toTrack);
+// Stops playback; the position stays.
+bool PlatCdStop(int device);
+// Pauses playback; a play from the current position goes on from there.
+bool PlatCdPause(int device);
+// Stops and moves to the start of track (finished when the call returns).
+bool PlatCdSeek(int device, int track);

@@ -1,0 +1,195 @@
+#include "platform/audio.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/system.h"
+#include "support/audio.h"
+#include "support/testing.h"
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    audio_ = PlatAudioOpen(nullptr);
+    ASSERT_NE(audio_, nullptr);
+  }
+  void TearDown() override {
+    for (PlatSound* s : sounds_) PlatSoundRelease(s);
+    PlatAudioClose(audio_);
+  }
+  // A sound of frames frames holding one value (-1..1) on every channel.
+  PlatSound* Constant(const PlatWaveFormat& f, float value, size_t frames, uint32_t flags = PLAT_SOUND_CTRL_VOLUME) {
+    std::vector<uint8_t> bytes = WaveSamples(f, std::vector<float>(frames * f.channels, value));
+    PlatSound* s = PlatSoundCreate(audio_, f, bytes.size(), flags);
+    EXPECT_TRUE(PlatSoundWrite(s, bytes.data(), bytes.size()));
+    sounds_.push_back(s);
+    return s;
+  }
+  std::vector<int16_t> Render(size_t frames) { return RenderFrames(frames); }
+
+  TestModeScope testMode_;
+  PlatAudio* audio_ = nullptr;
+  std::vector<PlatSound*> sounds_;
+};
+
+const PlatWaveFormat kMono16 = WavePcmFormat(48000, 1, 16);
+
+TEST_F(AudioTest, EveryFormatPlaysOnBothChannelsResampled) {
+  struct Case {
+    int channels, bits;
+    uint32_t rate;
+  } cases[] = {{1, 8, 24000}, {2, 8, 48000}, {1, 16, 22050}, {2, 16, 96000}};
+  for (const Case& c : cases) {
+    const PlatWaveFormat f = WavePcmFormat(c.rate, c.channels, c.bits);
+    // Left and right differ in stereo, so a swapped or dropped channel shows.
+    std::vector<float> values;
+    for (int i = 0; i < 4000; ++i)
+      for (int ch = 0; ch < c.channels; ++ch) values.push_back(ch == 0 ? 0.5f : -0.25f);
+    std::vector<uint8_t> bytes = WaveSamples(f, values);
+    PlatSound* s = PlatSoundCreate(audio_, f, bytes.size(), 0);
+    ASSERT_TRUE(PlatSoundWrite(s, bytes.data(), bytes.size()));
+    ASSERT_TRUE(PlatSoundPlay(s, false));
+    std::vector<int16_t> out = Render(256);
+    const float tolerance = c.bits == 8 ? 300 : 2;
+    EXPECT_NEAR(out[200], 0.5f * 32767, tolerance) << c.channels << "ch " << c.bits << "bit";
+    EXPECT_NEAR(out[201], (c.channels == 2 ? -0.25f : 0.5f) * 32767, tolerance) << c.channels << "ch " << c.bits;
+    PlatSoundRelease(s);
+  }
+}
+
+TEST_F(AudioTest, OneShotEndsWithinOneMixAfterItsLastFrame) {
+  PlatSound* s = Constant(kMono16, 0.5f, 1000);
+  ASSERT_TRUE(PlatSoundPlay(s, false));
+  EXPECT_EQ(PlatSoundStatus(s), uint32_t{PLAT_SOUND_PLAYING});
+  Render(999);
+  EXPECT_EQ(PlatSoundStatus(s), uint32_t{PLAT_SOUND_PLAYING});
+  std::vector<int16_t> out = Render(512);
+  EXPECT_EQ(PlatSoundStatus(s), 0u);
+  EXPECT_NE(out[0], 0);
+  EXPECT_EQ(out[4], 0) << "nothing after the end";
+}
+
+TEST_F(AudioTest, LoopingGoesRoundAndReportsLooping) {
+  PlatSound* s = Constant(kMono16, 0.5f, 100);
+  ASSERT_TRUE(PlatSoundPlay(s, true));
+  std::vector<int16_t> out = Render(1000);
+  EXPECT_EQ(PlatSoundStatus(s), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
+  EXPECT_NEAR(out[2 * 999], 0.5f * 32767, 2);
+  // Playing again once changes only the looping: it goes on from where it is.
+  const size_t at = PlatSoundGetPosition(s);
+  ASSERT_TRUE(PlatSoundPlay(s, false));
+  EXPECT_EQ(PlatSoundGetPosition(s), at);
+  Render(101);
+  EXPECT_EQ(PlatSoundStatus(s), 0u);
+}
+
+TEST_F(AudioTest, SoundsMixAndClip) {
+  PlatSound* a = Constant(kMono16, 0.25f, 1000);
+  PlatSound* b = Constant(kMono16, 0.125f, 1000);
+  PlatSoundPlay(a, false);
+  PlatSoundPlay(b, false);
+  EXPECT_NEAR(Render(10)[0], 0.375f * 32767, 2);
+  PlatSound* c = Constant(kMono16, 0.9f, 1000);
+  PlatSoundPlay(c, false);
+  EXPECT_EQ(Render(10)[0], 32767);
+}
+
+TEST_F(AudioTest, StopKeepsThePosition) {
+  const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
+  std::vector<float> ramp(2000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4000.0f;
+  std::vector<uint8_t> bytes = WaveSamples(f, ramp);
+  PlatSound* s = PlatSoundCreate(audio_, f, bytes.size(), 0);
+  sounds_.push_back(s);
+  PlatSoundWrite(s, bytes.data(), bytes.size());
+  PlatSoundPlay(s, false);
+  Render(300);
+  PlatSoundStop(s);
+  EXPECT_EQ(PlatSoundGetPosition(s), 600u);
+  EXPECT_EQ(Render(50)[0], 0);
+  EXPECT_EQ(PlatSoundGetPosition(s), 600u);
+  PlatSoundPlay(s, false);
+  EXPECT_NEAR(Render(1)[0], 300.0f / 4000 * 32767, 2) << "goes on with the next frame";
+  ASSERT_TRUE(PlatSoundSetPosition(s, 200));
+  EXPECT_NEAR(Render(1)[0], 100.0f / 4000 * 32767, 2);
+  EXPECT_FALSE(PlatSoundSetPosition(s, 4000));
+}
+
+TEST_F(AudioTest, VolumeFrequencyAndPlaceNeedTheirControls) {
+  PlatSound* plain = Constant(kMono16, 0.5f, 48000, 0);
+  EXPECT_FALSE(PlatSoundSetVolume(plain, -600));
+  EXPECT_FALSE(PlatSoundSetFrequency(plain, 24000));
+  EXPECT_FALSE(PlatSound3dSetPosition(plain, 0, 0, 0));
+
+  PlatSound* s =
+      Constant(kMono16, 0.5f, 48000, PLAT_SOUND_CTRL_VOLUME | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_3D);
+  EXPECT_FALSE(PlatSoundSetVolume(s, -10001));
+  EXPECT_FALSE(PlatSoundSetVolume(s, 1));
+  ASSERT_TRUE(PlatSoundSetVolume(s, -2000));  // -20 dB: a tenth
+  PlatSoundPlay(s, false);
+  EXPECT_NEAR(Render(1)[0], 0.05f * 32767, 2);
+  PlatSoundSetVolume(s, -10000);
+  EXPECT_EQ(Render(1)[0], 0);
+
+  PlatSoundSetVolume(s, 0);
+  ASSERT_TRUE(PlatSoundSetFrequency(s, 24000));  // half speed
+  const size_t at = PlatSoundGetPosition(s);
+  Render(1000);
+  EXPECT_EQ(PlatSoundGetPosition(s) - at, 500u * 2);
+
+  // Two units to the right: half as loud, and only on the right.
+  ASSERT_TRUE(PlatSound3dSetPosition(s, 2, 0, 0));
+  std::vector<int16_t> out = Render(1);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_NEAR(out[1], 0.25f * 32767, 2);
+  // The listener moved there: as recorded again.
+  ASSERT_TRUE(PlatAudioSetListenerPosition(audio_, 2, 0, 0));
+  out = Render(1);
+  EXPECT_NEAR(out[0], 0.5f * 32767, 2);
+  EXPECT_NEAR(out[1], 0.5f * 32767, 2);
+}
+
+TEST_F(AudioTest, UnplayableFormatsAreRefused) {
+  PlatWaveFormat bad[] = {WavePcmFormat(48000, 0, 16), WavePcmFormat(48000, 3, 16), WavePcmFormat(48000, 1, 12),
+                          WavePcmFormat(50, 1, 16),    WavePcmFormat(48000, 1, 16), WavePcmFormat(48000, 1, 16)};
+  bad[4].blockAlign = 0;
+  bad[5].formatTag = 2;
+  for (const PlatWaveFormat& f : bad) {
+    EXPECT_FALSE(PlatWaveFormatPlayable(f));
+    EXPECT_EQ(PlatSoundCreate(audio_, f, 4000, 0), nullptr);
+  }
+  EXPECT_EQ(PlatSoundCreate(audio_, kMono16, 1, 0), nullptr) << "less than one frame";
+}
+
+TEST_F(AudioTest, TheOfflineDeviceFollowsTheVirtualClock) {
+  PlatSound* s = Constant(kMono16, 0.5f, 4800);  // 100 ms
+  PlatSoundPlay(s, false);
+  PlatTestAdvance(90);
+  EXPECT_EQ(PlatSoundStatus(s), uint32_t{PLAT_SOUND_PLAYING});
+  PlatTestAdvance(40);
+  EXPECT_EQ(PlatSoundStatus(s), 0u);
+}
+
+TEST(AudioDevice, OpensOnceClosesAndOpensAgainOrNotAtAll) {
+  TestModeScope testMode;
+  PlatAudio* a = PlatAudioOpen(nullptr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(PlatAudioOpen(nullptr), nullptr) << "one device at a time";
+  PlatSound* s = PlatSoundCreate(a, kMono16, 100, 0);
+  PlatAudioClose(a);
+  int16_t out[4];
+  EXPECT_EQ(PlatAudioRender(out, 2), 0u);
+  EXPECT_EQ(PlatSoundCreate(a, kMono16, 100, 0), nullptr);
+  EXPECT_EQ(PlatSoundStatus(s), 0u);
+  PlatSoundRelease(s);  // after the close, still a valid handle
+  a = PlatAudioOpen(nullptr);
+  ASSERT_NE(a, nullptr);
+  PlatAudioClose(a);
+
+  PlatTestFaultsRef().noAudioDevice = true;
+  EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+}
+
+}  // namespace

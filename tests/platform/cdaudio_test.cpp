@@ -1,0 +1,106 @@
+#include "platform/cdaudio.h"
+
+#include <cmath>
+
+#include "platform/audio.h"
+#include "support/audio.h"
+#include "support/testing.h"
+
+namespace {
+
+class CdTest : public ::testing::Test {
+ protected:
+  void SetUp() override { audio_ = PlatAudioOpen(nullptr); }
+  void TearDown() override {
+    PlatCdClose(device_);
+    PlatAudioClose(audio_);
+  }
+  int Open() {
+    device_ = PlatCdOpen(dir_.path().c_str());
+    EXPECT_GT(device_, 0);
+    EXPECT_TRUE(PlatCdSetTimeFormatTmsf(device_));
+    return device_;
+  }
+  uint32_t Mode() {
+    uint32_t mode = 0;
+    EXPECT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_MODE, &mode));
+    return mode;
+  }
+
+  TempDir dir_;
+  TestModeScope testMode_;
+  PlatAudio* audio_ = nullptr;
+  int device_ = -1;
+};
+
+TEST_F(CdTest, NoTrackFileNoDisc) {
+  EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1);
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.1f, 0);  // no frames: no audio either
+  EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1);
+}
+
+TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {
+  // Longer than the blocks the disc reads, at a rate that needs resampling.
+  const PlatWaveFormat f = WavePcmFormat(22050, 2, 16);
+  std::vector<float> values;
+  for (int i = 0; i < 30000; ++i) {
+    values.push_back(0.6f * std::sin(i * 0.05f));
+    values.push_back(0.4f * std::cos(i * 0.031f));
+  }
+  const std::vector<uint8_t> samples = WaveSamples(f, values);
+  mkdir((dir_.path() + "/cd").c_str(), 0777);  // letter case does not matter
+  WaveWriteFile(dir_.path() + "/cd/track02.wav", WavePcmFile(f, samples));
+  Open();
+  uint32_t tracks = 0;
+  ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
+  EXPECT_EQ(tracks, 2u) << "track 1 is the data track";
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  const std::vector<int16_t> disc = RenderFrames(70000);
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
+  PlatCdStop(device_);
+
+  PlatSound* s = PlatSoundCreate(audio_, f, samples.size(), 0);
+  PlatSoundWrite(s, samples.data(), samples.size());
+  PlatSoundPlay(s, false);
+  const std::vector<int16_t> sound = RenderFrames(70000);
+  PlatSoundRelease(s);
+  EXPECT_EQ(disc, sound);
+}
+
+TEST_F(CdTest, APlayRunsOnThroughATrackWithoutAudio) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
+  WriteConstantWave(dir_.path() + "/CD/TRACK04.WAV", 0.5f, 480);
+  Open();
+  EXPECT_FALSE(PlatCdPlay(device_, 3, 4)) << "no audio in track 3";
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  const std::vector<int16_t> out = RenderFrames(1000);
+  EXPECT_NEAR(LeftAt(out, 100), 0.25f, 0.001f);
+  EXPECT_NEAR(LeftAt(out, 700), 0.5f, 0.001f);
+  EXPECT_EQ(LeftAt(out, 990), 0.0f);
+}
+
+TEST_F(CdTest, CommandsCheckTheirArguments) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
+  WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.5f, 480);
+  device_ = PlatCdOpen(dir_.path().c_str());
+  EXPECT_FALSE(PlatCdPlay(device_, 2, 3)) << "positions need the track time format";
+  ASSERT_TRUE(PlatCdSetTimeFormatTmsf(device_));
+  EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1) << "already open";
+  uint32_t reply = 77;
+  EXPECT_FALSE(PlatCdStatus(device_, PLAT_CD_STATUS_NONE, &reply));
+  EXPECT_EQ(reply, 77u);
+  struct Case {
+    int from, to;
+    bool ok;
+  } cases[] = {{2, 3, true},  {3, 0, true},  {0, 0, true},  {1, 2, false},
+               {4, 0, false}, {3, 3, false}, {2, 4, false}, {-1, 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(PlatCdPlay(device_, c.from, c.to), c.ok) << c.from << " to " << c.to;
+  EXPECT_FALSE(PlatCdSeek(device_, 0));
+  EXPECT_TRUE(PlatCdSeek(device_, 3));
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
+  const int old = device_;
+  PlatCdClose(device_);
+  EXPECT_FALSE(PlatCdStop(old));
+}
+
+}  // namespace
