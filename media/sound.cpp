@@ -1,0 +1,199 @@
+#include "media/sound.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "media/math.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+PlatAudio* gDSound = nullptr;
+SndSlot gSeBuffer[SND_SLOT_COUNT] = {};
+PlatSound* gBgmBuffer = nullptr;
+
+namespace {
+
+// Held by every operation: the movie player releases and reopens the device
+// on the main thread while the sound thread may be switching the music.
+std::mutex gSndLock;
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < SND_SLOT_COUNT; }
+
+struct FileCloser {
+  void operator()(PlatFile* f) const { PlatFileClose(f); }
+};
+
+// Makes a buffer of the samples; the block is freed in every case.
+PlatSound* MakeBuffer(void* samples, uint32_t bytes, const PlatWaveFormat& format, uint32_t flags) {
+  PlatSound* sound = PlatSoundCreate(gDSound, format, bytes, flags);
+  if (sound && !PlatSoundWrite(sound, samples, bytes)) {
+    PlatSoundRelease(sound);
+    sound = nullptr;
+  }
+  PlatFree(samples);
+  return sound;
+}
+
+}  // namespace
+
+int32_t SndLevelToVolume(int level) {
+  level = std::clamp(level, 0, SND_LEVEL_MAX);
+  const int angle = ((SND_LEVEL_MAX - level) * 90) >> 7;
+  return ((MathCos(angle) * 10000) >> 12) - 10000;
+}
+
+int SndInit(PlatWindow* window) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  gDSound = PlatAudioOpen(window);
+  if (!gDSound) {
+    PlatMessageBox("Direct Sound initialize error!!", "Error");
+    return 0;
+  }
+  PlatAudioSetListenerPosition(gDSound, 0, 0, 0);
+  for (SndSlot& s : gSeBuffer) s.buffer = nullptr;
+  return 1;
+}
+
+void SndRelease() {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  for (SndSlot& s : gSeBuffer) {
+    PlatSoundRelease(s.buffer);
+    s.buffer = nullptr;
+  }
+  PlatSoundRelease(gBgmBuffer);
+  gBgmBuffer = nullptr;
+  PlatAudioClose(gDSound);
+  gDSound = nullptr;
+}
+
+void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root) {
+  std::unique_ptr<PlatFile, FileCloser> file(PlatFileOpenReadUnder(root, path));
+  if (!file) return nullptr;
+  PlatRiffChunk riff{}, fmt{}, data{};
+  if (!PlatRiffDescend(file.get(), &riff, nullptr, 0) || riff.id != PlatFourCc("RIFF") ||
+      riff.formType != PlatFourCc("WAVE"))
+    return nullptr;
+  uint8_t fmtBytes[16];
+  if (!PlatRiffDescend(file.get(), &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 ||
+      PlatFileRead(file.get(), fmtBytes, 16) != 16)
+    return nullptr;
+  const PlatWaveFormat f = PlatWaveFormatFromBytes(fmtBytes);
+  // A format the mixer cannot play would break it: refused with the rest.
+  if (f.formatTag != PLAT_WAVE_FORMAT_PCM || !PlatWaveFormatPlayable(f)) return nullptr;
+  if (!PlatFileSeek(file.get(), riff.dataOffset + 4) || !PlatRiffDescend(file.get(), &data, &riff, PlatFourCc("data")))
+    return nullptr;
+  // The declared size must be there before a block of that size is made.
+  if (static_cast<int64_t>(data.size) > PlatFileSize(file.get()) - data.dataOffset) return nullptr;
+  void* block = PlatAlloc(data.size, true);
+  if (!block) return nullptr;
+  if (PlatFileRead(file.get(), block, data.size) != data.size) {
+    PlatFree(block);
+    return nullptr;
+  }
+  if (byteCount) *byteCount = data.size;
+  if (format) *format = f;
+  return block;
+}
+
+int SndLoadWave(int slot, const char* path, const char* root) {
+  if (!ValidSlot(slot)) return 0;
+  {
+    std::lock_guard<std::mutex> lock(gSndLock);
+    if (!gDSound) return 0;
+    PlatSoundRelease(gSeBuffer[slot].buffer);
+    gSeBuffer[slot].buffer = nullptr;
+  }
+  // The file is read outside the lock, so the music thread is not held up.
+  uint32_t bytes = 0;
+  PlatWaveFormat format{};
+  void* samples = SndReadWaveFile(path, &bytes, &format, root);
+  if (!samples) return 0;
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound) {
+    PlatFree(samples);
+    return 0;
+  }
+  PlatSound* sound =
+      MakeBuffer(samples, bytes, format, PLAT_SOUND_CTRL_3D | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_VOLUME);
+  if (!sound) return 0;
+  PlatSoundRelease(gSeBuffer[slot].buffer);  // loaded meanwhile by another thread
+  gSeBuffer[slot].buffer = sound;
+  PlatSound3dSetPosition(sound, 0, 0, 0);
+  return 1;
+}
+
+int SndSetWave3dPos(int slot, float x, float y, float z) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !ValidSlot(slot) || !gSeBuffer[slot].buffer) return 0;
+  return PlatSound3dSetPosition(gSeBuffer[slot].buffer, x, y, z) ? 1 : 0;
+}
+
+int SndSetWaveVolume(int slot, int level) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !ValidSlot(slot) || !gSeBuffer[slot].buffer) return 0;
+  return PlatSoundSetVolume(gSeBuffer[slot].buffer, SndLevelToVolume(level)) ? 1 : 0;
+}
+
+int SndPlayWave(int slot, int loop) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !ValidSlot(slot) || !gSeBuffer[slot].buffer) return 0;
+  PlatSound* s = gSeBuffer[slot].buffer;
+  if (loop) return PlatSoundPlay(s, true) ? 1 : 0;
+  PlatSoundStop(s);
+  PlatSoundSetPosition(s, 0);
+  return PlatSoundPlay(s, false) ? 1 : 0;
+}
+
+int SndIsWavePlaying(int slot) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !ValidSlot(slot) || !gSeBuffer[slot].buffer) return 0;
+  return PlatSoundStatus(gSeBuffer[slot].buffer) == PLAT_SOUND_PLAYING ? 1 : 0;
+}
+
+int SndStopWave(int slot) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !ValidSlot(slot) || !gSeBuffer[slot].buffer) return 0;
+  return PlatSoundStop(gSeBuffer[slot].buffer) ? 1 : 0;
+}
+
+int SndLoadBgmWave(const char* path, const char* root) {
+  {
+    std::lock_guard<std::mutex> lock(gSndLock);
+    if (!gDSound) return 0;
+    PlatSoundRelease(gBgmBuffer);
+    gBgmBuffer = nullptr;
+  }
+  uint32_t bytes = 0;
+  PlatWaveFormat format{};
+  void* samples = SndReadWaveFile(path, &bytes, &format, root);
+  if (!samples) return 0;
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound) {
+    PlatFree(samples);
+    return 0;
+  }
+  PlatSound* sound = MakeBuffer(samples, bytes, format, PLAT_SOUND_CTRL_VOLUME | PLAT_SOUND_CTRL_FREQUENCY);
+  if (!sound) return 0;
+  PlatSoundRelease(gBgmBuffer);
+  gBgmBuffer = sound;
+  return 1;
+}
+
+int SndPlayBgmWave() {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !gBgmBuffer) return 0;
+  return PlatSoundPlay(gBgmBuffer, true) ? 1 : 0;
+}
+
+int SndStopBgmWave() {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !gBgmBuffer) return 0;
+  return PlatSoundStop(gBgmBuffer) ? 1 : 0;
+}
+
+int SndSetBgmWaveVolume(int level) {
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound || !gBgmBuffer) return 0;
+  return PlatSoundSetVolume(gBgmBuffer, SndLevelToVolume(level)) ? 1 : 0;
+}

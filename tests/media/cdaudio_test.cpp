@@ -1,0 +1,101 @@
+#include "media/cdaudio.h"
+
+#include "media/sound.h"
+#include "support/audio.h"
+#include "support/testing.h"
+
+namespace {
+
+// A disc of three tracks (track 1 holds no audio) of 10 ms each, every track
+// a constant value so the output tells which one plays.
+class CdaTest : public ::testing::Test {
+ protected:
+  static constexpr size_t kTrack = 480;
+  void SetUp() override {
+    WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.2f, kTrack);
+    WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.4f, kTrack);
+    ASSERT_EQ(SndInit(nullptr), 1);
+    ASSERT_EQ(CdaOpen(nullptr, dir_.path().c_str()), 1);
+  }
+  void TearDown() override {
+    CdaClose();
+    SndRelease();
+  }
+  // What the disc plays in each tenth of a track over a span of n tracks.
+  std::vector<float> Listen(size_t tracks) {
+    std::vector<int16_t> out = RenderFrames(kTrack * tracks);
+    std::vector<float> heard;
+    for (size_t i = kTrack / 20; i < kTrack * tracks; i += kTrack / 10) heard.push_back(LeftAt(out, i));
+    return heard;
+  }
+  static std::vector<float> Heard(std::initializer_list<std::pair<float, int>> spans) {
+    std::vector<float> v;
+    for (auto [value, tenths] : spans) v.insert(v.end(), tenths, value);
+    return v;
+  }
+  static void ExpectHeard(const std::vector<float>& heard, const std::vector<float>& expected) {
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], expected[i], 0.001f) << "tenth " << i;
+  }
+
+  TempDir dir_;
+  TestModeScope testMode_;
+};
+
+TEST_F(CdaTest, ATrackPlaysToTheNextTheLastToTheEndOfTheDisc) {
+  EXPECT_EQ(gCdaTracks, 3);
+  ASSERT_EQ(CdaPlay(2), 1);
+  EXPECT_EQ(CdaIsPlaying(), 1);
+  ExpectHeard(Listen(2), Heard({{0.2f, 10}, {0.0f, 10}}));
+  EXPECT_EQ(CdaIsPlaying(), 0);
+  ASSERT_EQ(CdaPlay(3), 1);
+  ExpectHeard(Listen(2), Heard({{0.4f, 10}, {0.0f, 10}}));
+}
+
+TEST_F(CdaTest, PlayZeroGoesOnFromWhereTheDiscStopped) {
+  CdaPlay(2);
+  RenderFrames(kTrack / 2);
+  ASSERT_EQ(CdaStop(), 1);
+  EXPECT_EQ(CdaIsPlaying(), 0);
+  ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
+  ASSERT_EQ(CdaPlay(0), 1);
+  ExpectHeard(Listen(2), Heard({{0.2f, 5}, {0.4f, 10}, {0.0f, 5}}));
+}
+
+TEST_F(CdaTest, APausedDiscCountsAsPlayingAndPlayZeroResumesIt) {
+  CdaPlay(3);
+  RenderFrames(kTrack / 2);
+  ASSERT_EQ(CdaPause(), 1);
+  EXPECT_EQ(CdaIsPlaying(), 1);
+  ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
+  CdaPlay(0);
+  ExpectHeard(Listen(1), Heard({{0.4f, 5}, {0.0f, 5}}));
+  ASSERT_EQ(CdaSeek(2), 1);
+  CdaPlay(0);
+  ExpectHeard(Listen(1), Heard({{0.2f, 10}}));
+}
+
+TEST_F(CdaTest, AFailedCommandClosesTheDevice) {
+  for (auto fail : {+[] { return CdaPlay(1); }, +[] { return CdaPlay(4); }, +[] { return CdaSeek(9); }}) {
+    CdaClose();
+    ASSERT_EQ(CdaOpen(nullptr, dir_.path().c_str()), 1);
+    CdaPlay(2);
+    EXPECT_EQ(fail(), 0);
+    EXPECT_EQ(gCdaDevice, -1);
+    EXPECT_EQ(CdaIsPlaying(), 0);
+    EXPECT_EQ(CdaPlay(2), 0);
+    EXPECT_EQ(CdaStop(), 0);
+    ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
+  }
+}
+
+TEST(CdaOpen, WithoutTrackFilesTheDeviceStaysClosed) {
+  TempDir dir;
+  EXPECT_EQ(CdaOpen(nullptr, dir.path().c_str()), 0);
+  EXPECT_EQ(gCdaDevice, -1);
+  EXPECT_EQ(CdaPlay(2), 0);
+  EXPECT_EQ(CdaIsPlaying(), 0);
+  EXPECT_EQ(CdaStatusRaw(), 0);
+}
+
+}  // namespace
