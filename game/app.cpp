@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "media/cdaudio.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media.h"
+#include "media/sound.h"
 #include "platform/display.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -34,6 +37,7 @@ std::string gTyped;  // the characters typed so far towards the access code
 void AppMatchAccessCode(char c) {
   gTyped.push_back(c);
   if (!gAccessCode.empty() && gTyped == gAccessCode) {
+    SndPlaySe(4);
     gDebugMode = 1;
   }
   // At the first difference the typed characters are dropped, the breaking
@@ -134,6 +138,9 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     return 1;
   }
   SceneSetFrameRate(30);
+  SndInit(gMainWnd);
+  CdaOpen(gMainWnd, SndAudioRoot().c_str());
+  SndStartThread();
   AppInitGameState();
   AppStartInputThread();
   gAppReady = 1;
@@ -151,9 +158,15 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   }
 
   gAppReady = 0;
+  gSndThreadRun = 0;
   gInputThreadRun = 0;
   if (gInputThread) PlatThreadJoin(gInputThread, kThreadJoinMs);
   gInputThread = nullptr;
+  if (gSndThread) PlatThreadJoin(gSndThread, kThreadJoinMs);
+  gSndThread = nullptr;
+  CdaStop();
+  CdaClose();
+  SndRelease();
   MediaRelease();
   return static_cast<int>(msg.wParam);
 }

@@ -1,7 +1,9 @@
 #include "game/app.h"
 
+#include "media/sound.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "support/audio.h"
 #include "support/testing.h"
 
 namespace {
@@ -16,29 +18,43 @@ class AppTest : public ::testing::Test {
     AppSetAccessCode("");
     gDebugMode = 0;
   }
-  void Type(const char* text) {
-    for (const char* c = text; *c; ++c) AppWndProc(nullptr, PLAT_MSG_CHAR, static_cast<unsigned char>(*c), 0);
+  // Types the characters one by one; returns how often sound effect 4 started.
+  int Type(const char* text) {
+    int plays = 0;
+    for (const char* c = text; *c; ++c) {
+      AppWndProc(nullptr, PLAT_MSG_CHAR, static_cast<unsigned char>(*c), 0);
+      if (SndIsWavePlaying(0)) {
+        ++plays;
+        SndStopWave(0);
+      }
+    }
+    return plays;
   }
 };
 
 TEST_F(AppTest, AccessCodeMatcher) {
+  TempDir dir;
+  TestModeScope testMode;
+  mkdir("DATA", 0777);
+  mkdir("DATA/SOUND", 0777);
+  WriteConstantWave("DATA/SOUND/SE/004.WAV", 0.5f, 1000);
+  ASSERT_EQ(SndInit(nullptr), 1);
   struct Case {
     const char* typed;
-    int mode;
+    int plays, mode;
   } cases[] = {
-      {"abc", 1},
-      {"abxabc", 1},   // the wrong character empties the buffer and is dropped with it
-      {"aabc", 0},     // the second "a" breaks the match and does not begin a new one
-      {"abcabc", 1},
-      {"ab", 0},
-      {"xabc", 1},
+      {"abc", 1, 1},     {"abxabc", 1, 1},  // the wrong character empties the buffer and is dropped with it
+      {"aabc", 0, 0},                       // the second "a" breaks the match and does not begin a new one
+      {"abcabc", 1, 1},                     // the second "a" breaks after the success and is dropped
+      {"abcXabc", 2, 1}, {"ab", 0, 0},     {"xabc", 1, 1},
   };
   for (const Case& c : cases) {
     AppSetAccessCode("abc");
     gDebugMode = 0;
-    Type(c.typed);
+    EXPECT_EQ(Type(c.typed), c.plays) << c.typed;
     EXPECT_EQ(gDebugMode, c.mode) << c.typed;
   }
+  SndRelease();
 }
 
 TEST_F(AppTest, EmptyAccessCodeNeverMatches) {

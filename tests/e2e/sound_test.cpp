@@ -1,0 +1,32 @@
+// The sound thread's life in the running program, with and without a device.
+#include <gtest/gtest.h>
+
+#include "e2e/run.h"
+
+namespace {
+
+const char* const kQuit =
+    "300 close\n"
+    "500 tap Return 40\n";  // "Yes"
+
+TEST(Sound, TheSoundThreadRunsUntilShutDown) {
+  ProgramRun run = RunProgram(kQuit);
+  EXPECT_EQ(run.exitCode, 0);
+  const int yes = run.Find("dialog 129 result 1");
+  const int ended = run.Find("thread sound ended");
+  ASSERT_GE(yes, 0);
+  ASSERT_GE(ended, 0);
+  EXPECT_LT(yes, ended);
+  EXPECT_FALSE(run.Traced("message box Error: Direct Sound initialize error!!"));
+}
+
+TEST(Sound, WithoutADeviceTheGameSaysSoAndRunsMute) {
+  ProgramRun run = RunProgram(kQuit, OSKAVIND_SAMPLE_DIR, "noaudio");
+  EXPECT_EQ(run.exitCode, 0);
+  const int said = run.Find("message box Error: Direct Sound initialize error!!");
+  ASSERT_GE(said, 0);
+  EXPECT_LT(said, run.Find("dialog 129 result 1")) << "said at start-up";
+  EXPECT_TRUE(run.Traced("thread sound ended"));
+}
+
+}  // namespace
