@@ -1,0 +1,115 @@
+// The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
+// and two pieces of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, at the top of
+// the tree (the audio root when the game runs there).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/tool.h"
+#include "tools/wave.h"
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+
+struct Note {
+  int midi;  // 0: a rest
+  float beats;
+};
+
+double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// Adds a note with a short attack and an exponential decay, a little of the
+// second harmonic giving it colour, into mix from frame at.
+void AddNote(std::vector<float>* mix, size_t at, size_t frames, double hz, float amplitude, float decayPerSecond) {
+  if (mix->size() < at + frames) mix->resize(at + frames, 0.0f);
+  const size_t attack = kRate / 200;
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    float env = static_cast<float>(std::exp(-decayPerSecond * t));
+    if (i < attack) env *= static_cast<float>(i) / attack;
+    if (i + attack > frames) env *= static_cast<float>(frames - i) / attack;  // no click at the end
+    const double phase = 2 * M_PI * hz * t;
+    (*mix)[at + i] += amplitude * env * static_cast<float>(std::sin(phase) + 0.25 * std::sin(2 * phase));
+  }
+}
+
+// A line of notes at the tempo, from frame 0.
+void AddLine(std::vector<float>* mix, const std::vector<Note>& line, double bpm, float amplitude, float decay) {
+  const double beatFrames = kRate * 60.0 / bpm;
+  double at = 0;
+  for (const Note& n : line) {
+    const size_t frames = static_cast<size_t>(n.beats * beatFrames);
+    if (n.midi) AddNote(mix, static_cast<size_t>(at), frames, NoteHz(n.midi), amplitude, decay);
+    at += n.beats * beatFrames;
+  }
+  if (mix->size() < static_cast<size_t>(at)) mix->resize(static_cast<size_t>(at), 0.0f);
+}
+
+bool WriteMono(const std::string& path, const std::vector<float>& values) {
+  const PlatWaveFormat f = WavePcmFormat(kRate, 1, 16);
+  return WaveWriteFile(path, WavePcmFile(f, WaveSamples(f, values)));
+}
+
+std::vector<float> Effect(const std::vector<Note>& notes, double bpm, float decay) {
+  std::vector<float> mix;
+  AddLine(&mix, notes, bpm, 0.5f, decay);
+  return mix;
+}
+
+bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+
+bool BuildSounds(const std::string&, const std::string& out) {
+  const std::string se = out + "/DATA/SOUND/SE/";
+  const struct {
+    const char* name;
+    std::vector<Note> notes;
+    double bpm;
+    float decay;
+  } effects[] = {
+      {"000.WAV", {{84, 0.5f}}, 400, 18},                                     // confirm: one bright blip
+      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                        // cancel: a falling pair
+      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},              // item used: a rising chord
+      {"003.WAV", {{45, 1.0f}}, 300, 10},                                     // a low thud
+      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},  // debug mode on: a chime
+  };
+  for (const auto& e : effects)
+    if (!WriteMono(se + e.name, Effect(e.notes, e.bpm, e.decay))) return false;
+
+  if (!MakeDir(out + "/BGM")) return false;
+  // A calm piece in C major and a quicker one in A minor, each a loop of a
+  // melody over a bass line.
+  std::vector<float> calm;
+  AddLine(&calm,
+          {{72, 1},
+           {76, 1},
+           {79, 1},
+           {76, 1},
+           {77, 1},
+           {74, 1},
+           {71, 2},
+           {72, 1},
+           {74, 1},
+           {76, 1},
+           {79, 1},
+           {77, 1},
+           {76, 1},
+           {72, 2}},
+          96, 0.28f, 2.5f);
+  AddLine(&calm, {{48, 4}, {53, 2}, {55, 2}, {45, 4}, {53, 2}, {48, 2}}, 96, 0.3f, 1.0f);
+  std::vector<float> quick;
+  AddLine(&quick,
+          {{69, 0.5f}, {72, 0.5f}, {76, 0.5f}, {72, 0.5f}, {74, 0.5f}, {77, 0.5f}, {76, 1},    {71, 0.5f}, {74, 0.5f},
+           {77, 0.5f}, {74, 0.5f}, {72, 0.5f}, {71, 0.5f}, {69, 1},    {69, 0.5f}, {72, 0.5f}, {76, 0.5f}, {81, 0.5f},
+           {79, 0.5f}, {77, 0.5f}, {76, 1},    {74, 0.5f}, {72, 0.5f}, {71, 0.5f}, {68, 0.5f}, {69, 2}},
+          132, 0.25f, 4.0f);
+  AddLine(&quick, {{45, 2}, {50, 2}, {52, 2}, {45, 2}, {45, 2}, {50, 2}, {52, 2}, {45, 2}}, 132, 0.3f, 1.5f);
+  return WriteMono(out + "/BGM/BGM17.WAV", calm) && WriteMono(out + "/BGM/BGM18.WAV", quick);
+}
+
+const SampleStep kSounds(40, "sounds", BuildSounds);
+
+}  // namespace
