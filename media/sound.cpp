@@ -35,6 +35,32 @@ PlatSound* MakeBuffer(void* samples, uint32_t bytes, const PlatWaveFormat& forma
   return sound;
 }
 
+// Replaces the buffer *holder by one filled from the file: the old one is
+// released first, so a failure leaves it empty. The file is read outside the
+// lock, so the other thread is not held up by a long piece of music.
+PlatSound* LoadInto(PlatSound** holder, const char* path, const char* root, uint32_t flags) {
+  {
+    std::lock_guard<std::mutex> lock(gSndLock);
+    if (!gDSound) return nullptr;
+    PlatSoundRelease(*holder);
+    *holder = nullptr;
+  }
+  uint32_t bytes = 0;
+  PlatWaveFormat format{};
+  void* samples = SndReadWaveFile(path, &bytes, &format, root);
+  if (!samples) return nullptr;
+  std::lock_guard<std::mutex> lock(gSndLock);
+  if (!gDSound) {
+    PlatFree(samples);
+    return nullptr;
+  }
+  PlatSound* sound = MakeBuffer(samples, bytes, format, flags);
+  if (!sound) return nullptr;
+  PlatSoundRelease(*holder);  // loaded meanwhile by another thread
+  *holder = sound;
+  return sound;
+}
+
 }  // namespace
 
 int32_t SndLevelToVolume(int level) {
@@ -98,28 +124,10 @@ void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* for
 
 int SndLoadWave(int slot, const char* path, const char* root) {
   if (!ValidSlot(slot)) return 0;
-  {
-    std::lock_guard<std::mutex> lock(gSndLock);
-    if (!gDSound) return 0;
-    PlatSoundRelease(gSeBuffer[slot].buffer);
-    gSeBuffer[slot].buffer = nullptr;
-  }
-  // The file is read outside the lock, so the music thread is not held up.
-  uint32_t bytes = 0;
-  PlatWaveFormat format{};
-  void* samples = SndReadWaveFile(path, &bytes, &format, root);
-  if (!samples) return 0;
-  std::lock_guard<std::mutex> lock(gSndLock);
-  if (!gDSound) {
-    PlatFree(samples);
-    return 0;
-  }
-  PlatSound* sound =
-      MakeBuffer(samples, bytes, format, PLAT_SOUND_CTRL_3D | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_VOLUME);
+  PlatSound* sound = LoadInto(&gSeBuffer[slot].buffer, path, root,
+                              PLAT_SOUND_CTRL_3D | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_VOLUME);
   if (!sound) return 0;
-  PlatSoundRelease(gSeBuffer[slot].buffer);  // loaded meanwhile by another thread
-  gSeBuffer[slot].buffer = sound;
-  PlatSound3dSetPosition(sound, 0, 0, 0);
+  SndSetWave3dPos(slot, 0, 0, 0);
   return 1;
 }
 
@@ -158,26 +166,7 @@ int SndStopWave(int slot) {
 }
 
 int SndLoadBgmWave(const char* path, const char* root) {
-  {
-    std::lock_guard<std::mutex> lock(gSndLock);
-    if (!gDSound) return 0;
-    PlatSoundRelease(gBgmBuffer);
-    gBgmBuffer = nullptr;
-  }
-  uint32_t bytes = 0;
-  PlatWaveFormat format{};
-  void* samples = SndReadWaveFile(path, &bytes, &format, root);
-  if (!samples) return 0;
-  std::lock_guard<std::mutex> lock(gSndLock);
-  if (!gDSound) {
-    PlatFree(samples);
-    return 0;
-  }
-  PlatSound* sound = MakeBuffer(samples, bytes, format, PLAT_SOUND_CTRL_VOLUME | PLAT_SOUND_CTRL_FREQUENCY);
-  if (!sound) return 0;
-  PlatSoundRelease(gBgmBuffer);
-  gBgmBuffer = sound;
-  return 1;
+  return LoadInto(&gBgmBuffer, path, root, PLAT_SOUND_CTRL_VOLUME | PLAT_SOUND_CTRL_FREQUENCY) ? 1 : 0;
 }
 
 int SndPlayBgmWave() {
