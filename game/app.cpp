@@ -5,6 +5,7 @@
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/ui.h"
 #include "media/cdaudio.h"
 #include "media/display.h"
 #include "media/input.h"
@@ -90,6 +91,12 @@ intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intp
       return PlatDefWindowProc(window, message, wParam, lParam);
     case PLAT_MSG_PAINT:
       if (gNeedRepaint) {
+        // Game scenes get the field frame and status window into both surfaces first.
+        if (SceneGetId() < SCENE_SHOW) {
+          UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
+          GfxPresent();
+          UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
+        }
         SceneDraw(1);
         gNeedRepaint = 0;
       }

@@ -5,6 +5,7 @@
 #include "event/story.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/stawnd.h"
 #include "media/display.h"
 
 namespace {
@@ -173,7 +174,7 @@ int PartyGetNthMagic(const CharRecord* record, int n) {
 }
 
 void PartyRedrawStatusWindow() {
-  // StawndDraw draws the window on both sides of this present once the
-  // interface pieces exist.
+  StawndDraw();
   GfxPresent();
+  StawndDraw();
 }
