@@ -49,7 +49,7 @@ int BarLength(int value, int max) {
 }
 
 struct BarKind {
-  int16_t CharRecord::* max;
+  int16_t CharRecord::*max;
   int y;
   int skinX;
 };

@@ -35,14 +35,16 @@ GfxImage* gChipCgr = nullptr;
 // The digits of a number into a locked image; see UiDrawNumber.
 void DrawDigits(uint16_t* dst, int pitch, int height, int x, int y, int value, int digits, int font) {
   if (font < 0 || font >= UI_DIGIT_FONTS || digits <= 0) return;
-  digits = std::min(digits, kMaxDigits);
+  // Places beyond ten are always blank: no int reaches them.
+  const int places = std::min(digits, kMaxDigits), blank = digits - places;
   int64_t power = 1;
-  for (int i = 1; i < digits; ++i) power *= 10;
+  for (int i = 1; i < places; ++i) power *= 10;
   // A number wider than its field saturates rather than reading a digit past 9.
   const int64_t v = std::min<int64_t>(value, power * 10 - 1);
-  for (int p = 0; p < digits; ++p, power /= 10)
+  const int advance = gDigitFonts[font].Advance;
+  for (int p = 0; p < places; ++p, power /= 10)
     if (power <= v || (power == 1 && v == 0))
-      UiDrawDigit(dst, pitch, height, x + p * gDigitFonts[font].Advance, y, static_cast<int>(v / power % 10), font);
+      UiDrawDigit(dst, pitch, height, x + (blank + p) * advance, y, static_cast<int>(v / power % 10), font);
 }
 
 // Face f's cell in a portrait sheet, or false when f is negative.
@@ -160,9 +162,10 @@ int ChipFree() {
 int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id) {
   if (!dst || id < 0 || id == 0xFFFF) return 0;
   if (!gChipCgr) ChipLoad();
-  if (id < kChipSmallIds) return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipW * id, 0, kChipW, kChipBigSize, 1);
-  return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipBigSize * (id - kChipSmallIds), kChipBigSize,
-                    kChipBigSize, kChipBigSize, 1);
+  if (id < kChipSmallIds)
+    return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipW * id, 0, kChipW, kChipBigSize, 1);
+  return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipBigSize * (id - kChipSmallIds), kChipBigSize, kChipBigSize,
+                    kChipBigSize, 1);
 }
 
 namespace {
@@ -210,7 +213,8 @@ int UiFillGradientRows(uint16_t* dst, int pitch, int height, int x, int y, int w
     return static_cast<int>(c >> 1);
   };
   for (int i = 0; i < w; ++i)
-    gWorkScreenBuf[i] = GfxMakeColour(channel(red, redStep, i), channel(green, greenStep, i), channel(blue, blueStep, i));
+    gWorkScreenBuf[i] =
+        GfxMakeColour(channel(red, redStep, i), channel(green, greenStep, i), channel(blue, blueStep, i));
   int cx = x, cy = y, cw = w, ch = rows;
   if (!GfxClipFill(pitch, height, cx, cy, cw, ch)) return 0;
   for (int r = 0; r < ch; ++r)

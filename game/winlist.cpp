@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kBorder = 8;     // the rows start this far inside the window
+constexpr int kBorder = 8;  // the rows start this far inside the window
 constexpr int kTextSize = 18;
 constexpr int kIconTextX = 16;  // the text's x in a list with icons
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -43,9 +43,7 @@ void Move(WinList* list, int delta) {
 }
 
 // Keeps Top inside the rows: 0 ... Count - visible.
-void ClampTop(WinList* list, int visible) {
-  list->Top = std::clamp(list->Top, 0, std::max(list->Count - visible, 0));
-}
+void ClampTop(WinList* list, int visible) { list->Top = std::clamp(list->Top, 0, std::max(list->Count - visible, 0)); }
 
 const GfxImage* Skin() {
   if (!gWindowCgr) WinLoadSkin();
@@ -126,8 +124,8 @@ int WinListDrawEx(WinList* list, int x, int y, uint16_t fill, int frameMode) {
   ClampTop(list, visible);
   const int row = list->Cursor - list->Top;
   if (list->Cursor >= list->Top && row < visible)
-    GfxFillRect(gScreenBuf, SCREEN_W, SCREEN_H, x + kBorder, y + 7 + WINLIST_ROW_H * row, RowsWide(list),
-                WINLIST_ROW_H, GfxMakeColour(255, 0, 0), 1);
+    GfxFillRect(gScreenBuf, SCREEN_W, SCREEN_H, x + kBorder, y + 7 + WINLIST_ROW_H * row, RowsWide(list), WINLIST_ROW_H,
+                GfxMakeColour(255, 0, 0), 1);
   if (list->Image)
     GfxBlit16(gScreenBuf, SCREEN_W, SCREEN_H, x + kBorder, y + kBorder, list->Image, RowsWide(list),
               list->Count * WINLIST_ROW_H, 0, list->Top * WINLIST_ROW_H, RowsWide(list), visible * WINLIST_ROW_H, 1);

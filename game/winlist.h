@@ -16,9 +16,9 @@ struct WinList {
   // Every row pre-rendered: (Width - 16) pixels wide, Count x 20 rows high,
   // colour 0 transparent.
   uint16_t* Image;
-  int Cursor;  // the selected row; -1 shows no cursor
-  int Top;     // the first visible row
-  int X, Y;    // where the list was last drawn (for the mouse)
+  int Cursor;         // the selected row; -1 shows no cursor
+  int Top;            // the first visible row
+  int X, Y;           // where the list was last drawn (for the mouse)
   int Width, Height;  // (Height - 16) / 20 rows are visible
   int CursorKind;     // 0 the hand, 1 the second hand (a parent of an open sub-list)
 };

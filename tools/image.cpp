@@ -2,6 +2,8 @@
 #include "tools/image.h"
 
 #include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -38,24 +40,6 @@ std::vector<uint8_t> StoredVtl1(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// Writes the image as a CGR: loose (VTL1) unless raw.
-bool WriteCgr(const std::string& path, const GfxImage* image, bool raw) {
-  if (raw) return CgrSaveFile(path.c_str(), image) == 1;
-  const std::string staged = path + ".raw";
-  std::vector<uint8_t> bytes;
-  bool ok = CgrSaveFile(staged.c_str(), image) == 1 && PlatFileReadAll(staged.c_str(), &bytes);
-  if (ok) {
-    if (uint8_t* packed = LzssCompressToMemory(staged.c_str())) {
-      ok = ToolWriteBytes(path.c_str(), std::vector<uint8_t>(packed, packed + LzssGetLastOutputSize()));
-      PlatFree(packed);
-    } else {
-      ok = ToolWriteBytes(path.c_str(), StoredVtl1(bytes));
-    }
-  }
-  PlatFileDelete(staged.c_str());
-  return ok;
-}
-
 bool WriteBmp(const char* path, const GfxImage* image) {
   return ToolWriteBytes(path, ToolBmp8Bytes(image->Width, image->Height, image->Pixels, &image->Palette[0][0]));
 }
@@ -74,7 +58,7 @@ int BmpToCgr(int argc, char** argv) {
   if (argc != 2 && !raw) return ToolFail("usage: bmp2cgr <picture.bmp> <picture.cgr> [raw]");
   GfxImage* image = GfxLoadBmpImage(argv[0]);
   if (!image) return ToolFail(std::string("cannot read the 8-bit BMP picture ") + argv[0]);
-  const bool ok = WriteCgr(argv[1], image, raw);
+  const bool ok = ToolWriteCgr(argv[1], image, raw);
   GfxFreeImage(image);
   return ok ? 0 : ToolFail(std::string("cannot write ") + argv[1]);
 }
@@ -106,7 +90,7 @@ bool BuildPictures(const std::string& src, const std::string& out) {
     }
     std::string stem = name.substr(0, name.size() - 4);
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
-    const bool ok = WriteCgr(out + "/DATA/GRP/" + stem + ".CGR", image, false);
+    const bool ok = ToolWriteCgr(out + "/DATA/GRP/" + stem + ".CGR", image, false);
     GfxFreeImage(image);
     if (!ok) {
       ToolFail("cannot write " + out + "/DATA/GRP/" + stem + ".CGR");
@@ -119,3 +103,31 @@ bool BuildPictures(const std::string& src, const std::string& out) {
 const SampleStep kPictures(10, "pictures", BuildPictures);
 
 }  // namespace
+
+bool ToolWriteCgr(const std::string& path, const GfxImage* image, bool raw) {
+  if (raw) return CgrSaveFile(path.c_str(), image) == 1;
+  const std::string staged = path + ".raw";
+  std::vector<uint8_t> bytes;
+  bool ok = CgrSaveFile(staged.c_str(), image) == 1 && PlatFileReadAll(staged.c_str(), &bytes);
+  if (ok) {
+    if (uint8_t* packed = LzssCompressToMemory(staged.c_str())) {
+      ok = ToolWriteBytes(path.c_str(), std::vector<uint8_t>(packed, packed + LzssGetLastOutputSize()));
+      PlatFree(packed);
+    } else {
+      ok = ToolWriteBytes(path.c_str(), StoredVtl1(bytes));
+    }
+  }
+  PlatFileDelete(staged.c_str());
+  return ok;
+}
+
+std::vector<uint8_t> ToolCgrBytes(const GfxImage* image) {
+  char staged[] = "/tmp/oskatool-cgr-XXXXXX";
+  const int fd = mkstemp(staged);
+  if (fd < 0) return {};
+  close(fd);
+  std::vector<uint8_t> bytes;
+  if (CgrSaveFile(staged, image) != 1 || !PlatFileReadAll(staged, &bytes)) bytes.clear();
+  unlink(staged);
+  return bytes;
+}

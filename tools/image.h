@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
+
+struct GfxImage;
 
 // The bytes of an uncompressed 8-bit BMP: the file and information headers,
 // colours palette entries (from R, G, B, x entries, stored B, G, R, 0), then
@@ -55,3 +58,9 @@ inline bool ToolWriteBytes(const char* path, const std::vector<uint8_t>& bytes) 
   const bool written = PlatFileWrite(f, bytes.data(), bytes.size()) == bytes.size();
   return PlatFileClose(f) && written;
 }
+
+// Writes the image as a CGR file by game path: loose (VTL1, as the game reads
+// loose pictures) unless raw (the form an archive member may take).
+bool ToolWriteCgr(const std::string& path, const GfxImage* image, bool raw);
+// The bytes of the raw CGR form of the image; empty on failure.
+std::vector<uint8_t> ToolCgrBytes(const GfxImage* image);

@@ -1,0 +1,457 @@
+// The interface pictures of the sample tree, drawn here: the window skin
+// (loose in DATA\GRP), the status window, the chips and the field's screen
+// frame (members of DATA\GRP.PAK), and the face sheets (DATA\FACE.PAK).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/stawnd.h"
+#include "game/ui.h"
+#include "game/window.h"
+#include "media/image.h"
+#include "tools/image.h"
+#include "tools/sample_util.h"
+#include "tools/tool.h"
+
+namespace {
+
+// Palette indices shared by every picture here.
+enum : uint8_t {
+  CLEAR = 0,  // black: transparent wherever the game draws transparent
+  INK,
+  WHITE,
+  LIGHT_GREY,
+  GREY,
+  DARK_GREY,
+  GOLD_LIGHT,
+  GOLD,
+  GOLD_DARK,
+  NAVY,
+  BLUE,
+  LIGHT_BLUE,
+  RED,
+  DARK_RED,
+  ORANGE,
+  YELLOW,
+  GREEN,
+  DARK_GREEN,
+  PURPLE,
+  SKIN,
+  SKIN_SHADE,
+  BROWN,
+  TEAL,
+  PINK,
+  GRASS,
+  GRASS_DARK,
+  STONE,
+  STONE_DARK,
+  PANEL,
+  PANEL_DARK,
+  CYAN,
+  SAND,
+  COLOURS
+};
+
+constexpr uint8_t kRgb[COLOURS][3] = {
+    {0, 0, 0},      {8, 8, 16},     {248, 248, 248}, {192, 192, 200}, {128, 128, 140}, {64, 64, 72},    {248, 216, 120},
+    {208, 160, 56}, {128, 88, 24},  {24, 32, 80},    {48, 72, 160},   {120, 160, 232}, {224, 48, 40},   {120, 16, 16},
+    {248, 136, 32}, {248, 232, 64}, {64, 192, 72},   {24, 96, 32},    {160, 80, 200},  {240, 200, 160}, {200, 150, 110},
+    {120, 72, 32},  {40, 160, 160}, {240, 128, 176}, {56, 128, 56},   {40, 96, 40},    {88, 80, 96},    {56, 52, 64},
+    {32, 40, 88},   {16, 20, 48},   {96, 216, 232},  {200, 176, 120},
+};
+
+// Colours that tell characters and items apart.
+constexpr uint8_t kTints[] = {RED, BLUE, GREEN, PURPLE, ORANGE, TEAL, PINK, YELLOW, CYAN, BROWN, GOLD, LIGHT_BLUE};
+constexpr int kTintCount = sizeof kTints;
+
+// An 8-bit picture being drawn.
+struct Picture {
+  int w, h;
+  std::vector<uint8_t> px;
+  Picture(int width, int height, uint8_t fill = CLEAR)
+      : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  void Set(int x, int y, uint8_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+  void Fill(int x, int y, int fw, int fh, uint8_t c) {
+    for (int j = y; j < y + fh; ++j)
+      for (int i = x; i < x + fw; ++i) Set(i, j, c);
+  }
+  void Frame(int x, int y, int fw, int fh, uint8_t c) {
+    Fill(x, y, fw, 1, c);
+    Fill(x, y + fh - 1, fw, 1, c);
+    Fill(x, y, 1, fh, c);
+    Fill(x + fw - 1, y, 1, fh, c);
+  }
+  // A filled disc with an outline.
+  void Disc(int cx, int cy, int r, uint8_t c, uint8_t outline) {
+    for (int j = -r - 1; j <= r + 1; ++j)
+      for (int i = -r - 1; i <= r + 1; ++i) {
+        const int d = i * i + j * j;
+        if (d <= r * r)
+          Set(cx + i, cy + j, c);
+        else if (d <= (r + 1) * (r + 1))
+          Set(cx + i, cy + j, outline);
+      }
+  }
+  // Outlines every drawn pixel that touches a clear one inside the rectangle.
+  void Outline(int x, int y, int fw, int fh, uint8_t c) {
+    std::vector<uint8_t> copy = px;
+    for (int j = y; j < y + fh; ++j)
+      for (int i = x; i < x + fw; ++i) {
+        if (copy[static_cast<size_t>(j) * w + i] != CLEAR) continue;
+        for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int ni = i + di, nj = j + dj;
+          if (ni >= x && nj >= y && ni < x + fw && nj < y + fh && copy[static_cast<size_t>(nj) * w + ni] != CLEAR &&
+              copy[static_cast<size_t>(nj) * w + ni] != c) {
+            Set(i, j, c);
+            break;
+          }
+        }
+      }
+  }
+};
+
+// A 3 x 5 pixel font for the few letters and the digits the pictures carry.
+const char* Glyph(char ch) {
+  switch (ch) {
+    case '0': return "111101101101111";
+    case '1': return "010110010010111";
+    case '2': return "111001111100111";
+    case '3': return "111001111001111";
+    case '4': return "101101111001001";
+    case '5': return "111100111001111";
+    case '6': return "111100111101111";
+    case '7': return "111001010010010";
+    case '8': return "111101111101111";
+    case '9': return "111101111001111";
+    case 'H': return "101101111101101";
+    case 'P': return "111101111100100";
+    case 'T': return "111010010010010";
+    case 'M': return "101111111101101";
+    case 'N': return "111101101101101";
+    case 'O': return "111101101101111";
+    case '.': return "000000000000010";
+    default: return "000000000000000";
+  }
+}
+
+// Text in the 3 x 5 font at scale s with a one-pixel shadow.
+void Print(Picture& p, int x, int y, const std::string& text, int s, uint8_t c, uint8_t shadow) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const int off = pass == 0 ? 1 : 0;
+    const uint8_t colour = pass == 0 ? shadow : c;
+    int cx = x;
+    for (char ch : text) {
+      const char* g = Glyph(ch);
+      for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 3; ++i)
+          if (g[j * 3 + i] == '1') p.Fill(cx + i * s + off, y + j * s + off, s, s, colour);
+      cx += 4 * s;
+    }
+  }
+}
+
+// A digit of seven segments in a w x h cell, segments t thick, with an outline.
+void SevenSegment(Picture& p, int x, int y, int w, int h, int t, int digit, uint8_t c) {
+  static const char* kSegments[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                      "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
+  const int gw = w - 2 * t + 1, left = x + t / 2, top = y + 1, bottom = y + h - 2 - t / 2;
+  const int mid = (top + bottom) / 2, right = left + gw - t;
+  for (const char* s = kSegments[digit]; *s; ++s) {
+    switch (*s) {
+      case 'a': p.Fill(left, top, gw, t, c); break;
+      case 'g': p.Fill(left, mid - t / 2, gw, t, c); break;
+      case 'd': p.Fill(left, bottom - t + 1, gw, t, c); break;
+      case 'f': p.Fill(left, top, t, mid - top + 1, c); break;
+      case 'b': p.Fill(right, top, t, mid - top + 1, c); break;
+      case 'e': p.Fill(left, mid, t, bottom - mid + 1, c); break;
+      case 'c': p.Fill(right, mid, t, bottom - mid + 1, c); break;
+    }
+  }
+  p.Outline(x, y, w, h, INK);
+}
+
+GfxImage* ToImage(const Picture& p) {
+  uint8_t rgbx[256][4] = {};
+  for (int i = 0; i < COLOURS; ++i) {
+    rgbx[i][0] = kRgb[i][0];
+    rgbx[i][1] = kRgb[i][1];
+    rgbx[i][2] = kRgb[i][2];
+  }
+  GfxImage* image = GfxCreateImage(p.w, p.h, &rgbx[0][0]);
+  if (!image) return nullptr;
+  std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  std::memcpy(image->Pixels, p.px.data(), p.px.size());
+  return image;
+}
+
+// The border tiles: a gold bevel on the outer side of each edge, corners
+// joining two edges with a rounded outer corner and a stud.
+void DrawBorderTiles(Picture& p) {
+  const uint8_t bevel[4] = {INK, GOLD_LIGHT, GOLD, GOLD_DARK};
+  for (int k = 0; k < 4; ++k) {
+    p.Fill(SKIN_TOP_EDGE_X, k, SKIN_TILE, 1, bevel[k]);
+    p.Fill(SKIN_BOTTOM_EDGE_X, SKIN_TILE - 1 - k, SKIN_TILE, 1, bevel[k]);
+    p.Fill(SKIN_LEFT_EDGE_X + k, 0, 1, SKIN_TILE, bevel[k]);
+    p.Fill(SKIN_RIGHT_EDGE_X + SKIN_TILE - 1 - k, 0, 1, SKIN_TILE, bevel[k]);
+  }
+  const int corners[4] = {SKIN_TOP_LEFT_X, SKIN_TOP_RIGHT_X, SKIN_BOTTOM_LEFT_X, SKIN_BOTTOM_RIGHT_X};
+  for (int n = 0; n < 4; ++n) {
+    const bool right = n & 1, bottom = n & 2;
+    for (int j = 0; j < SKIN_TILE; ++j)
+      for (int i = 0; i < SKIN_TILE; ++i) {
+        // Distance from the outer edges, in tile pixels.
+        const int dx = right ? SKIN_TILE - 1 - i : i, dy = bottom ? SKIN_TILE - 1 - j : j;
+        const int k = std::min(dx, dy);
+        if (k >= 4) continue;
+        // Round the outer corner off.
+        if (dx < 3 && dy < 3 && (3 - dx) * (3 - dx) + (3 - dy) * (3 - dy) > 9) continue;
+        p.Set(corners[n] + i, j, bevel[k]);
+      }
+    const int sx = corners[n] + (right ? SKIN_TILE - 8 : 4), sy = bottom ? SKIN_TILE - 8 : 4;
+    p.Fill(sx, sy, 4, 4, GOLD_LIGHT);
+    p.Frame(sx, sy, 4, 4, GOLD_DARK);
+  }
+}
+
+// A hand pointing right at (x, 0), 20 pixels wide or less.
+void DrawHand(Picture& p, int x, uint8_t glove, uint8_t shade) {
+  p.Fill(x + 2, 5, 8, 8, glove);   // palm
+  p.Fill(x + 10, 5, 9, 3, glove);  // index finger
+  p.Fill(x + 10, 8, 4, 2, glove);  // folded fingers
+  p.Fill(x + 10, 10, 3, 2, glove);
+  p.Fill(x + 5, 2, 3, 3, glove);  // thumb
+  p.Fill(x + 2, 11, 8, 2, shade);
+  p.Fill(x, 6, 2, 6, shade);  // cuff
+  p.Outline(x, 0, 24, SKIN_TILE, INK);
+}
+
+void DrawArrow(Picture& p, int x, int y, bool up) {
+  for (int j = 0; j < 7; ++j) {
+    const int row = up ? y + 4 + j : y + 10 - j;
+    p.Fill(x + 8 - j, row, 2 * j + 1, 1, j < 2 ? GOLD_LIGHT : GOLD);
+  }
+  p.Outline(x, y, SKIN_TILE, SKIN_TILE, INK);
+}
+
+void DrawBars(Picture& p) {
+  const struct {
+    int x;
+    uint8_t light, mid, dark;
+  } bars[] = {{SKIN_HP_BAR_X, ORANGE, RED, DARK_RED},
+              {SKIN_TP_BAR_X, YELLOW, GOLD, GOLD_DARK},
+              {SKIN_MP_BAR_X, LIGHT_BLUE, BLUE, NAVY},
+              {SKIN_SECOND_BAR_X, WHITE, LIGHT_GREY, GREY}};
+  for (const auto& b : bars) {
+    p.Fill(b.x, SKIN_BAR_Y, SKIN_BAR_W, 2, b.light);
+    p.Fill(b.x, SKIN_BAR_Y + 2, SKIN_BAR_W, 4, b.mid);
+    p.Fill(b.x, SKIN_BAR_Y + 6, SKIN_BAR_W, 2, b.dark);
+  }
+}
+
+void DrawPlates(Picture& p) {
+  for (int c = 0; c < NAME_PLATE_CHARS; ++c) {
+    const int plate = gNamePlateOrder[c];
+    const int x = SKIN_PLATE_W * (plate / SKIN_PLATES_PER_COLUMN);
+    const int y = SKIN_PLATE_Y + SKIN_PLATE_STRIDE * (plate % SKIN_PLATES_PER_COLUMN);
+    p.Fill(x, y, SKIN_PLATE_W, SKIN_PLATE_H, PANEL_DARK);
+    p.Frame(x, y, SKIN_PLATE_W, SKIN_PLATE_H, GOLD);
+    p.Fill(x + 3, y + 3, 12, SKIN_PLATE_H - 6, kTints[c % kTintCount]);
+    char label[16];
+    std::snprintf(label, sizeof label, "NO.%02d", c);
+    Print(p, x + 22, y + 4, label, 2, WHITE, INK);
+  }
+}
+
+void DrawIcons(Picture& p) {
+  for (int n = 0; n < 256; ++n) {
+    const int x = SKIN_TILE * (n % SKIN_ICONS_PER_ROW), y = SKIN_ICON_Y + SKIN_TILE * (n / SKIN_ICONS_PER_ROW);
+    const uint8_t tint = kTints[n % kTintCount];
+    switch ((n / SKIN_ICONS_PER_ROW) % 4) {
+      case 0:  // a bottle
+        p.Fill(x + 6, y + 2, 4, 3, LIGHT_GREY);
+        p.Fill(x + 4, y + 5, 8, 9, tint);
+        break;
+      case 1:  // a blade
+        for (int k = 0; k < 10; ++k) p.Fill(x + 3 + k, y + 11 - k, 2, 2, LIGHT_GREY);
+        p.Fill(x + 2, y + 11, 4, 3, tint);
+        break;
+      case 2:  // a shield
+        p.Fill(x + 3, y + 2, 10, 8, tint);
+        p.Fill(x + 5, y + 10, 6, 2, tint);
+        p.Fill(x + 7, y + 12, 2, 2, tint);
+        break;
+      default:  // a gem
+        p.Disc(x + 8, y + 8, 5, tint, tint);
+        p.Set(x + 6, y + 6, WHITE);
+        break;
+    }
+    p.Outline(x, y, SKIN_TILE, SKIN_TILE, INK);
+  }
+}
+
+Picture MakeSkin() {
+  Picture p(SKIN_W, SKIN_H);
+  DrawBorderTiles(p);
+  DrawHand(p, SKIN_HAND_X, WHITE, LIGHT_GREY);
+  DrawHand(p, SKIN_HAND2_X, YELLOW, GOLD);
+  p.Fill(SKIN_DASH_X + 3, 7, 7, 3, WHITE);  // "--"
+  p.Fill(SKIN_DASH_X + 13, 7, 7, 3, WHITE);
+  p.Outline(SKIN_DASH_X, 0, SKIN_DASH_W, SKIN_TILE, INK);
+  // Poison: a green bubble; confusion: rings of yellow and purple.
+  p.Disc(SKIN_POISON_X + 12, 12, 9, GREEN, DARK_GREEN);
+  p.Fill(SKIN_POISON_X + 8, 8, 3, 3, DARK_GREEN);
+  p.Fill(SKIN_POISON_X + 14, 8, 3, 3, DARK_GREEN);
+  p.Fill(SKIN_POISON_X + 9, 15, 7, 2, DARK_GREEN);
+  for (int r = 9; r > 0; r -= 3) p.Disc(SKIN_CONFUSION_X + 12, 12, r, r % 2 ? YELLOW : PURPLE, INK);
+  // The digit fonts: even fonts light, odd ones in the alarm colour.
+  for (int f = 0; f < UI_DIGIT_FONTS; ++f) {
+    const UiDigitFont& font = gDigitFonts[f];
+    const uint8_t colour = f % 2 ? (f < 4 ? RED : ORANGE) : WHITE;
+    for (int d = 0; d < 10; ++d) {
+      const int x = font.X + d * font.Width;
+      if (f < 4) {
+        SevenSegment(p, x, font.Y, font.Width, font.Height, f < 2 ? 4 : 2, d, colour);
+      } else {
+        Picture glyph(8, 8);
+        Print(glyph, 1, 1, std::string(1, static_cast<char>('0' + d)), 1, colour, INK);
+        for (int j = 0; j < 8; ++j)
+          for (int i = 0; i < 8; ++i) p.Set(x + i, font.Y + j, glyph.At(i, j));
+      }
+    }
+  }
+  DrawBars(p);
+  DrawArrow(p, SKIN_DOWN_ARROW_X, SKIN_ARROW_Y, false);
+  DrawArrow(p, SKIN_UP_ARROW_X, SKIN_ARROW_Y, true);
+  DrawPlates(p);
+  DrawIcons(p);
+  return p;
+}
+
+// The status window: a dark blue panel with a gold top edge, a face box and
+// three labelled bar troughs for each row.
+Picture MakeStatusWindow() {
+  Picture p(STAWND_W, STAWND_H, PANEL);
+  for (int y = 0; y < STAWND_H; y += 4) p.Fill(0, y, STAWND_W, 1, PANEL_DARK);
+  p.Fill(0, 0, STAWND_W, 1, GOLD_LIGHT);
+  p.Fill(0, 1, STAWND_W, 1, GOLD);
+  p.Fill(0, 2, STAWND_W, 1, GOLD_DARK);
+  p.Fill(0, 3, STAWND_W, 1, INK);
+  for (int r = 0; r < STAWND_ROWS; ++r) {
+    const int x = gStawndRowX[r];
+    p.Frame(x - 2, 10, 68, 68, GOLD);
+    p.Fill(x, 12, 64, 64, PANEL_DARK);
+    const char* labels[3] = {"HP", "TP", "MP"};
+    for (int b = 0; b < 3; ++b) {
+      const int y = 20 + 20 * b;
+      Print(p, x + 70, y, labels[b], 1, LIGHT_BLUE, INK);
+      p.Fill(x + 68, y + 8, SKIN_BAR_W, SKIN_BAR_H, PANEL_DARK);
+      p.Frame(x + 67, y + 7, SKIN_BAR_W + 2, SKIN_BAR_H + 2, INK);
+    }
+  }
+  return p;
+}
+
+void DrawPerson(Picture& p, int x, int y, int w, int id) {
+  const uint8_t tint = kTints[id % kTintCount], hair = kTints[(id * 5 + 3) % kTintCount];
+  const int cx = x + w / 2;
+  p.Fill(cx - 6, y + 20, 12, 18, tint);  // body
+  p.Fill(cx - 5, y + 38, 4, 8, BROWN);   // legs
+  p.Fill(cx + 1, y + 38, 4, 8, BROWN);
+  p.Disc(cx, y + 12, 6, SKIN, INK);  // head
+  p.Fill(cx - 6, y + 5, 13, 4, hair);
+  p.Set(cx - 2, y + 12, INK);
+  p.Set(cx + 2, y + 12, INK);
+  p.Outline(x, y, w, 48, INK);
+}
+
+Picture MakeChips() {
+  Picture p(640, 96);
+  for (int id = 0; id < 17; ++id) DrawPerson(p, 32 * id, 0, 32, id);
+  for (int id = 17; id < 30; ++id) DrawPerson(p, 48 * (id - 17), 48, 48, id);
+  return p;
+}
+
+// A face of size s at (x, y) on a tinted ground (none for portraits).
+void DrawFace(Picture& p, int x, int y, int s, int id, bool ground) {
+  const uint8_t tint = kTints[id % kTintCount], hair = kTints[(id * 5 + 3) % kTintCount];
+  if (ground) {
+    p.Fill(x, y, s, s, tint);
+    p.Frame(x, y, s, s, INK);
+  }
+  const int cx = x + s / 2, cy = y + s * 9 / 16, r = s * 5 / 16;
+  p.Fill(cx - r, cy + r / 2, 2 * r, s - (cy + r / 2 - y) - 1,
+         ground ? static_cast<uint8_t>(PANEL_DARK) : tint);  // shoulders
+  p.Disc(cx, cy, r, SKIN, INK);
+  p.Fill(cx - r, cy - r, 2 * r + 1, r * 2 / 3, hair);
+  p.Fill(cx - r / 2 - 1, cy, 3, 3, INK);
+  p.Fill(cx + r / 2 - 1, cy, 3, 3, INK);
+  p.Fill(cx - r / 3, cy + r / 2, 2 * r / 3, 2, SKIN_SHADE);
+}
+
+Picture MakeSmallFaces() {
+  Picture p(640, 192);
+  for (int id = 0; id < 30; ++id) DrawFace(p, 64 * (id % 10), 64 * (id / 10), 64, id, true);
+  return p;
+}
+
+Picture MakePortraits(int sheet) {
+  Picture p(480, 240);
+  for (int f = 0; f < 8; ++f) DrawFace(p, 120 * (f % 4), 120 * (f / 4), 120, sheet * 8 + f, false);
+  return p;
+}
+
+// The screen base: stone around a grass view with a sandy path; the frame:
+// a gold bevel around the 576 x 336 view at (32, 32), clear elsewhere.
+Picture MakeScreen() {
+  Picture p(640, 960);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) p.Set(x, y, ((x / 16 + y / 16) % 2) ? STONE : STONE_DARK);
+  for (int y = 32; y < 368; ++y)
+    for (int x = 32; x < 608; ++x) p.Set(x, y, ((x * 7 + y * 3) % 23) ? GRASS : GRASS_DARK);
+  p.Fill(32, 190, 576, 20, SAND);
+  p.Fill(300, 32, 20, 336, SAND);
+  const uint8_t bevel[6] = {INK, GOLD_DARK, GOLD, GOLD_LIGHT, GOLD, INK};
+  for (int k = 0; k < 6; ++k) p.Frame(26 + k, 480 + 26 + k, 588 - 2 * k, 348 - 2 * k, bevel[k]);
+  for (int cx : {29, 610})
+    for (int cy : {480 + 29, 480 + 370}) p.Disc(cx, cy, 5, GOLD_LIGHT, INK);
+  return p;
+}
+
+bool Loose(const std::string& out, const char* name, const Picture& p) {
+  GfxImage* image = ToImage(p);
+  const bool ok = image && ToolWriteCgr(out + "/DATA/GRP/" + name, image, false);
+  GfxFreeImage(image);
+  if (!ok) ToolFail(std::string("cannot write the picture DATA/GRP/") + name);
+  return ok;
+}
+
+bool Member(const std::string& out, const char* archive, const char* name, const Picture& p) {
+  GfxImage* image = ToImage(p);
+  const std::vector<uint8_t> bytes = image ? ToolCgrBytes(image) : std::vector<uint8_t>{};
+  GfxFreeImage(image);
+  const bool ok = !bytes.empty() && SampleAddToArchive(out, archive, name, bytes);
+  if (!ok) ToolFail(std::string("cannot stage ") + name + " for " + archive);
+  return ok;
+}
+
+bool BuildInterfacePictures(const std::string&, const std::string& out) {
+  if (!Loose(out, "WINDOW.CGR", MakeSkin())) return false;
+  if (!Member(out, "DATA/GRP.PAK", "STAWND.CGR", MakeStatusWindow())) return false;
+  if (!Member(out, "DATA/GRP.PAK", "CHRCHIP.CGR", MakeChips())) return false;
+  if (!Member(out, "DATA/GRP.PAK", "SCREEN.CGR", MakeScreen())) return false;
+  if (!Member(out, "DATA/FACE.PAK", "SFACE.CGR", MakeSmallFaces())) return false;
+  for (int sheet = 0; sheet < FACE_SHEETS; ++sheet) {
+    const std::string name = "FACE_" + std::string(sheet < 10 ? "0" : "") + std::to_string(sheet) + ".CGR";
+    if (!Member(out, "DATA/FACE.PAK", name.c_str(), MakePortraits(sheet))) return false;
+  }
+  return true;
+}
+
+const SampleStep kInterfacePictures(30, "interface pictures", BuildInterfacePictures);
+
+}  // namespace
