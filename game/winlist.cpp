@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/bgm.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/blit.h"
@@ -192,7 +193,9 @@ int WinListInput(WinList* list) {
     if (list->Cursor >= list->Top + visible) list->Top = list->Cursor - visible + 1;
   }
   ClampTop(list, visible);
-  return confirmed;
+  if (!confirmed) return 0;
+  SndPlaySe(0);
+  return 1;
 }
 
 int WinListDrawCursor(int x, int y, int kind) { return DrawCursor(gScreenBuf, x, y, kind); }
