@@ -22,5 +22,11 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
   ASSERT_GE(yes, 0);
   EXPECT_LT(firstNo, stillRunning);
   EXPECT_LT(stillRunning, yes);
+  // Both threads end after the answer, before the program returns.
+  for (const char* thread : {"thread input ended", "thread sound ended"}) {
+    const int ended = run.Find(thread);
+    ASSERT_GE(ended, 0) << thread;
+    EXPECT_LT(yes, ended) << thread;
+  }
   std::remove(shot.c_str());
 }
