@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/internal.h"
 #include "platform/testmode.h"
 
@@ -15,6 +16,7 @@ struct PlatAudio {
   uint64_t openedAt = 0;        // virtual milliseconds at opening (test mode)
   uint64_t renderedFrames = 0;  // frames mixed since opening
   float listener[3] = {0, 0, 0};
+  bool hasWindow = false;  // the focus rule applies
 };
 
 struct PlatSound {
@@ -112,10 +114,12 @@ size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frame
 // Mixes every playing sound and the disc into gMix, then into out when given.
 void MixLocked(int16_t* out, size_t frames) {
   gMix.assign(frames * 2, 0.0f);
+  const bool background = gAudio->hasWindow && !PlatWindowIsForeground();
   for (PlatSound* s : gSounds) {
     if (!s->playing) continue;
     float gl, gr;
     SoundGains(*s, *gAudio, &gl, &gr);
+    if (background && !(s->flags & PLAT_SOUND_STICKY_FOCUS)) gl = gr = 0.0f;
     const uint64_t step = Step(s->frequency ? s->frequency : s->format.samplesPerSec, gAudio->rate);
     const size_t mixed = plat::MixPcm(gMix.data(), frames, s->data.data(), s->frames, s->frames, s->format, &s->pos,
                                       step, gl, gr, s->looping);
@@ -197,12 +201,13 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t b[16]) {
   return f;
 }
 
-PlatAudio* PlatAudioOpen(PlatWindow*) {
+PlatAudio* PlatAudioOpen(PlatWindow* window) {
   {
     std::lock_guard<std::mutex> lock(gLock);
     if (gAudio) return nullptr;
   }
   auto* audio = new PlatAudio;
+  audio->hasWindow = window != nullptr;
   if (PlatTestMode()) {
     if (PlatTestFaultsRef().noAudioDevice) {
       delete audio;

@@ -34,9 +34,12 @@ bool PlatWaveFormatPlayable(const PlatWaveFormat& format);
 // Reads the 16 bytes of a "fmt " chunk (little-endian); the extra size is 0.
 PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t bytes[16]);
 
-// Opens the sound device. Null when there is none (or it is already open, or
-// in test mode with the fault noAudioDevice); the game then runs mute. The
-// output format is the layer's own (16-bit stereo at PlatAudioRate).
+// Opens the sound device for the window. Null when there is none (or it is
+// already open, or in test mode with the fault noAudioDevice); the game then
+// runs mute. The output format is the layer's own (16-bit stereo at
+// PlatAudioRate). While the window is not in the foreground only sounds made
+// with PLAT_SOUND_STICKY_FOCUS are heard (the others play on silently); a
+// device opened without a window hears every sound.
 PlatAudio* PlatAudioOpen(PlatWindow* window);
 // Closes the device (it can be opened again). Sounds not yet released stay
 // valid handles and fall silent; release them before or after.
@@ -57,6 +60,7 @@ enum : uint32_t {
   PLAT_SOUND_CTRL_3D = 1,
   PLAT_SOUND_CTRL_VOLUME = 2,
   PLAT_SOUND_CTRL_FREQUENCY = 4,
+  PLAT_SOUND_STICKY_FOCUS = 8,  // heard while the window is in the background too
 };
 
 // A static buffer of bytes bytes in format, silent until written. Null without

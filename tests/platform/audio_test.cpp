@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/window.h"
 #include "support/audio.h"
 #include "support/testing.h"
 
@@ -190,6 +191,36 @@ TEST(AudioDevice, OpensOnceClosesAndOpensAgainOrNotAtAll) {
 
   PlatTestFaultsRef().noAudioDevice = true;
   EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
+  TestModeScope testMode;
+  PlatWindow* window = PlatWindowCreate("T", "T", [](PlatWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  ASSERT_NE(window, nullptr);
+  PlatAudio* audio = PlatAudioOpen(window);
+  ASSERT_NE(audio, nullptr);
+  const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
+  std::vector<uint8_t> bytes = WaveSamples(f, std::vector<float>(48000, 0.5f));
+  PlatSound* music = PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_CTRL_VOLUME);
+  PlatSound* effect = PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_STICKY_FOCUS);
+  ASSERT_TRUE(PlatSoundWrite(music, bytes.data(), bytes.size()));
+  ASSERT_TRUE(PlatSoundWrite(effect, bytes.data(), bytes.size()));
+  PlatTestFocus(true);
+  PlatSoundPlay(music, true);
+  EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+  PlatTestFocus(false);
+  EXPECT_EQ(RenderFrames(16)[8], 0);  // the music plays on unheard
+  EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
+  PlatSoundPlay(effect, false);
+  EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+  PlatSoundRelease(music);
+  PlatSoundRelease(effect);
+  PlatAudioClose(audio);
+  PlatWindowDestroy(window);
 }
 
 }  // namespace
