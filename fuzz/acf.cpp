@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/system.h"
-#include "platform/testmode.h"
+#include "fuzz/fuzz_util.h"
 
 namespace {
 
@@ -33,18 +31,9 @@ void Play(AcfAnim* a, int sequence) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    PlatTestBegin();
-    PlatTestFaultsRef().allocLimit = 16u << 20;  // headers may name 4 GB
-    PlatFileAllowHostPaths(true);
-    return true;
-  }();
-  (void)started;
-  static const std::string path = "/tmp/oskavind-fuzz-acf-" + std::to_string(getpid()) + ".acf";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  FuzzStartTestMode();
+  const std::string path = FuzzWriteInput("acf", data, size);
+  if (path.empty()) return 0;
   if (AcfAnim* a = AcfAnimLoadFile(path.c_str())) {
     AcfAnim* clone = AcfAnimClone(a);
     for (int s = -1; s < a->Data->SequenceCount && s < 16; ++s) Play(a, s);

@@ -7,17 +7,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "fuzz/fuzz_util.h"
 #include "media/display.h"
 #include "media/image.h"
-#include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatFileAllowHostPaths(true);
-  static const std::string path = "/tmp/oskavind-fuzz-image-" + std::to_string(getpid()) + ".bmp";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  FuzzStartTestMode();
+  const std::string path = FuzzWriteInput("bmp", data, size);
+  if (path.empty()) return 0;
   if (GfxImage* image = GfxLoadBmpImage(path.c_str())) {
     for (int mode : {0, 1, 4, 129})
       GfxDrawImageMode(gScreenBuf, SCREEN_W, SCREEN_H, -7, 5, image, 0, 0, image->Width, image->Height, 1, mode);

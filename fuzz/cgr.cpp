@@ -8,19 +8,16 @@
 #include <initializer_list>
 #include <string>
 
+#include "fuzz/fuzz_util.h"
 #include "media/display.h"
 #include "media/image.h"
-#include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStartTestMode();
   GfxImage* image = nullptr;
   if (size >= 4 && std::memcmp(data, "VTL1", 4) == 0) {
-    PlatFileAllowHostPaths(true);
-    static const std::string path = "/tmp/oskavind-fuzz-cgr-" + std::to_string(getpid()) + ".cgr";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = FuzzWriteInput("cgr", data, size);
+    if (path.empty()) return 0;
     image = CgrLoadFile(path.c_str());
     std::remove(path.c_str());
   } else {

@@ -9,18 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files.h"
+#include "fuzz/fuzz_util.h"
 #include "platform/system.h"
-#include "platform/testmode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    PlatTestBegin();
-    PlatTestFaultsRef().allocLimit = 16u << 20;  // headers may name 4 GB
-    PlatFileAllowHostPaths(true);
-    return true;
-  }();
-  (void)started;
+  FuzzStartTestMode();
   if (size > UINT32_MAX) return 0;
   const uint32_t n = static_cast<uint32_t>(size);
 
@@ -36,11 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LzssDecode(small, sizeof small, data, n);
 
   // As a file to load, then to compress and decode back.
-  static const std::string path = "/tmp/oskavind-fuzz-lzss-" + std::to_string(getpid());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = FuzzWriteInput("lzss", data, size);
+  if (path.empty()) return 0;
   PlatFree(LzssLoadFile(path.c_str()));
   if (uint8_t* packed = LzssCompressToMemory(path.c_str())) {
     const uint32_t packedSize = LzssGetLastOutputSize();

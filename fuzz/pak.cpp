@@ -8,23 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files.h"
+#include "fuzz/fuzz_util.h"
 #include "platform/system.h"
-#include "platform/testmode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    PlatTestBegin();
-    PlatTestFaultsRef().allocLimit = 16u << 20;  // members may name 4 GB
-    PlatFileAllowHostPaths(true);
-    return true;
-  }();
-  (void)started;
-  static const std::string path = "/tmp/oskavind-fuzz-pak-" + std::to_string(getpid()) + ".pak";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  FuzzStartTestMode();
+  const std::string path = FuzzWriteInput("pak", data, size);
+  if (path.empty()) return 0;
   int count = 0;
   if (PakEntry* dir = PakReadDirectory(path.c_str(), &count)) {
     for (int i = 0; i < count && i < 64; ++i) {

@@ -199,7 +199,8 @@ namespace {
 
 TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   TestModeScope testMode;
-  PlatWindow* window = PlatWindowCreate("T", "T", [](PlatWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  PlatWindow* window =
+      PlatWindowCreate("T", "T", [](PlatWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   ASSERT_NE(window, nullptr);
   PlatAudio* audio = PlatAudioOpen(window);
   ASSERT_NE(audio, nullptr);

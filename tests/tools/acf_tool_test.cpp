@@ -13,20 +13,10 @@
 #include "media/media.h"
 #include "platform/files.h"
 #include "support/testing.h"
+#include "support/tool.h"
 #include "tools/image.h"
 
 namespace {
-
-int Tool(const std::string& args, std::string* out = nullptr) {
-  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool " + args + " > tool.out 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (out) {
-    std::stringstream s;
-    s << std::ifstream("tool.out").rdbuf();
-    *out = s.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Two BMP frames, 6x4 and 4x2, with a palette of 256 distinct colours.
 struct Frames {

@@ -11,15 +11,10 @@
 #include "media/media.h"
 #include "platform/files.h"
 #include "support/testing.h"
+#include "support/tool.h"
 #include "tools/image.h"
 
 namespace {
-
-int Tool(const std::string& args) {
-  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool " + args + " > tool.out 2>&1";
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A 36 x 20 picture: a black index 0, a black index 1, then a ramp of colours.
 struct Picture {

@@ -6,19 +6,9 @@
 #include <string>
 
 #include "support/testing.h"
+#include "support/tool.h"
 
 namespace {
-
-int Tool(const std::string& args, std::string* out = nullptr) {
-  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool " + args + " > tool.out 2>&1";
-  const int status = std::system(cmd.c_str());
-  if (out) {
-    std::stringstream s;
-    s << std::ifstream("tool.out").rdbuf();
-    *out = s.str();
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string ReadFile(const std::string& path) {
   std::stringstream s;
