@@ -11,20 +11,12 @@
 #include "platform/text.h"
 #include "support/audio.h"
 #include "support/testing.h"
+#include "support/text.h"
 #include "ui_fixture.h"
 
 namespace {
 
 constexpr int kListX = 100, kListY = 100, kListW = 120, kListH = 96;  // four rows fit
-
-// The recording rasteriser: marks each character cell's top-left pixel with its colour.
-std::vector<TxtGlyph> gGlyphs;
-void Record(const PlatTextTarget& target, PlatFont*, const TxtGlyph& g) {
-  gGlyphs.push_back(g);
-  if (g.x >= 0 && g.y >= 0 && g.x < target.width && g.y < target.height)
-    target.pixels[static_cast<size_t>(g.y) * target.pitchPixels + g.x] =
-        GfxMakeColour(g.colour & 0xFF, (g.colour >> 8) & 0xFF, (g.colour >> 16) & 0xFF);
-}
 
 // The pointer and the left button of a frame.
 struct Mouse {
@@ -44,8 +36,8 @@ class WinListTest : public ::testing::Test {
     WriteConstantWave(dir_.path() + "/DATA/SOUND/SE/000.WAV", 0.5f, 1000);
     ASSERT_EQ(SndInit(nullptr), 1);
     PlatTestFocus(true);
-    gTxtRasteriser = Record;
-    gGlyphs.clear();
+    gTxtRasteriser = RecordGlyph;
+    gRecordedGlyphs.clear();
     Frame();
   }
   void TearDown() override {
@@ -92,7 +84,7 @@ TEST_F(WinListTest, CreationRendersEveryRowOnceWithIconsAndColours) {
   WinList* l = WinListCreate(3, 120, 76, texts, icons, colours);
   lists_.push_back(l);
   ASSERT_NE(l, nullptr);
-  EXPECT_EQ(gGlyphs.size(), 3u);
+  EXPECT_EQ(gRecordedGlyphs.size(), 3u);
   const int wide = 104;
   auto at = [&](int x, int y) { return l->Image[y * wide + x]; };
   EXPECT_EQ(at(16, 0), GfxMakeColour(248, 0, 0));
@@ -111,7 +103,7 @@ TEST_F(WinListTest, CreationRendersEveryRowOnceWithIconsAndColours) {
   lists_.push_back(plain);
   EXPECT_EQ(plain->Image[0], GfxMakeColour(255, 255, 255));
 
-  gGlyphs.clear();
+  gRecordedGlyphs.clear();
   WinList* yesNo = WinListCreateYesNo();
   lists_.push_back(yesNo);
   ASSERT_NE(yesNo, nullptr);
@@ -119,7 +111,7 @@ TEST_F(WinListTest, CreationRendersEveryRowOnceWithIconsAndColours) {
   EXPECT_EQ(yesNo->Width, 80);
   EXPECT_EQ(yesNo->Height, 58);
   std::u32string shown;
-  for (const TxtGlyph& g : gGlyphs) shown += static_cast<char32_t>(g.codepoint);
+  for (const TxtGlyph& g : gRecordedGlyphs) shown += static_cast<char32_t>(g.codepoint);
   EXPECT_EQ(shown, U"  是    否  ");
 
   EXPECT_EQ(WinListCreate(-1, 120, 76, texts, nullptr, nullptr), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/text.h"
 #include "support/testing.h"
+#include "support/text.h"
 
 namespace {
 
@@ -32,24 +33,14 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-// The recording rasteriser: keeps every character the layout hands over and
-// marks its cell's top-left pixel with its colour.
-std::vector<TxtGlyph> gRecorded;
-void Record(const PlatTextTarget& target, PlatFont*, const TxtGlyph& g) {
-  gRecorded.push_back(g);
-  if (g.x >= 0 && g.y >= 0 && g.x < target.width && g.y < target.height)
-    target.pixels[static_cast<size_t>(g.y) * target.pitchPixels + g.x] =
-        GfxMakeColour(g.colour & 0xFF, (g.colour >> 8) & 0xFF, (g.colour >> 16) & 0xFF);
-}
-
 class TextTest : public ::testing::Test {
  protected:
   TestModeScope testMode_;
   void SetUp() override {
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     ASSERT_NE(gTextSurface, nullptr);
-    gTxtRasteriser = Record;
-    gRecorded.clear();
+    gTxtRasteriser = RecordGlyph;
+    gRecordedGlyphs.clear();
   }
   void TearDown() override {
     gTxtRasteriser = TxtRasteriseGlyph;
@@ -59,9 +50,9 @@ class TextTest : public ::testing::Test {
   // Lays out a text with the recording rasteriser.
   std::vector<TxtGlyph> Layout(const std::string& text, int width, int size = 16, int weight = 496,
                                uint32_t colour = kWhite) {
-    gRecorded.clear();
+    gRecordedGlyphs.clear();
     EXPECT_EQ(TxtRender(text.c_str(), width, 336, size, weight, colour), 1);
-    return gRecorded;
+    return gRecordedGlyphs;
   }
   void FillTextSurface(uint16_t value) {
     PlatLock lock;
@@ -162,10 +153,10 @@ TEST_F(TextTest, TheWalkStopsAtTheTerminator) {
     EXPECT_EQ(g[0].codepoint, 'A');
   }
   // The UTF-8 walk stops at a sequence cut by the terminator as well.
-  gRecorded.clear();
+  gRecordedGlyphs.clear();
   std::string cut = std::string("A\xE3\x81") + '\0' + "B";
   ASSERT_EQ(TxtDrawUtf8(gWorkScreenBuf, 640, 480, 0, 0, 100, 20, cut.c_str(), 16, kWhite), 1);
-  ASSERT_EQ(gRecorded.size(), 1u);
+  ASSERT_EQ(gRecordedGlyphs.size(), 1u);
 }
 
 TEST_F(TextTest, APairThatDoesNotConvertAdvancesAsAFullWidthCharacter) {
@@ -183,28 +174,28 @@ TEST_F(TextTest, Utf8TextJoinsBig5AndShiftJisInOneLayout) {
   // A key-assignment row: a Big5 label and a Shift-JIS key name.
   const std::string row = PlatTextToUtf8(PLAT_CHARSET_BIG5, "\xA4\x57    ") + ":" +
                           PlatTextToUtf8(PLAT_CHARSET_SHIFTJIS, "\x83\x7B\x83\x5E\x83\x93\x82\x60\xB6");
-  gRecorded.clear();
+  gRecordedGlyphs.clear();
   ASSERT_EQ(TxtDrawUtf8(gWorkScreenBuf, 640, 480, 0, 0, 600, 20, row.c_str(), 16, kWhite), 1);
   std::vector<std::pair<uint32_t, int>> got;
-  for (const TxtGlyph& g : gRecorded) got.push_back({g.codepoint, g.x});
+  for (const TxtGlyph& g : gRecordedGlyphs) got.push_back({g.codepoint, g.x});
   const std::vector<std::pair<uint32_t, int>> want = {{0x4E0A, 0},  {' ', 16},     {' ', 24},    {' ', 32},
                                                       {' ', 40},    {':', 48},     {0x30DC, 56}, {0x30BF, 72},
                                                       {0x30F3, 88}, {0xFF21, 104}, {0xFF76, 120}};
   EXPECT_EQ(got, want);
   // "、" keeps to its line here too.
-  gRecorded.clear();
+  gRecordedGlyphs.clear();
   const std::string line = Repeat("一", 18) + "、一";
   TxtDrawUtf8(gWorkScreenBuf, 640, 480, 0, 0, 300, 40, line.c_str(), 16, kWhite);
-  ASSERT_EQ(gRecorded.size(), 20u);
-  EXPECT_EQ(gRecorded[18].y, 0);
-  EXPECT_EQ(gRecorded[19].y, 16);
+  ASSERT_EQ(gRecordedGlyphs.size(), 20u);
+  EXPECT_EQ(gRecordedGlyphs[18].y, 0);
+  EXPECT_EQ(gRecordedGlyphs[19].y, 16);
 }
 
 TEST_F(TextTest, AnEmptyTextClearsTheAreaAndCopiesNothing) {
   FillTextSurface(0x7777);
   std::fill(std::begin(gWorkScreenBuf), std::end(gWorkScreenBuf), 0x1234);
   EXPECT_EQ(TxtDraw(gWorkScreenBuf, 640, 480, 10, 10, 100, 20, "", 16, kWhite), 1);
-  EXPECT_TRUE(gRecorded.empty());
+  EXPECT_TRUE(gRecordedGlyphs.empty());
   EXPECT_TRUE(
       std::all_of(std::begin(gWorkScreenBuf), std::end(gWorkScreenBuf), [](uint16_t p) { return p == 0x1234; }));
   EXPECT_EQ(TextPixel(599, 19), 0);  // the first h rows are cleared, all across
@@ -224,7 +215,7 @@ TEST_F(TextTest, DrawCopiesWithShadowsOfColourOneRightAndBelow) {
   // The single-shadow form puts its one shadow diagonally.
   std::fill(dst.begin(), dst.end(), 0x5555);
   ASSERT_EQ(TxtDrawShadow1(dst.data(), 64, 40, 10, 10, 20, 16, kOne.c_str(), 700, 16, kWhite), 1);
-  EXPECT_EQ(gRecorded.back().weight, 700);
+  EXPECT_EQ(gRecordedGlyphs.back().weight, 700);
   EXPECT_EQ(at(10, 10), GfxMakeColour(255, 255, 255));
   EXPECT_EQ(at(11, 11), 1);
   EXPECT_EQ(at(11, 10), 0x5555);
@@ -254,7 +245,7 @@ TEST_F(TextTest, FailuresDrawNothing) {
   FillTextSurface(0x7777);
   PlatTestFaultsRef().failLockAt = 0;
   EXPECT_EQ(TxtDraw(gWorkScreenBuf, 640, 480, 0, 0, 100, 20, kOne.c_str(), 16, kWhite), 0);
-  EXPECT_TRUE(gRecorded.empty());
+  EXPECT_TRUE(gRecordedGlyphs.empty());
   EXPECT_EQ(gWorkScreenBuf[5 * 640 + 5], 0x1234);
   PlatTestFaultsRef().failLockAt = 0;
   EXPECT_EQ(TxtDrawToSurface(nullptr, 0, 0, 100, 20, kOne.c_str(), 16, kWhite), 0);
