@@ -1,0 +1,3 @@
+#include "field/clock.h"
+
+int gClock = 2304;
