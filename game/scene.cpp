@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "event/scene.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -40,7 +41,7 @@ struct SceneEntry {
 // Every scene id with its functions; a scene without them does nothing yet.
 SceneEntry gScenes[] = {
     {SCENE_FIELD, {nullptr, SceneDrawBlank}},
-    {SCENE_EVENT, {}},
+    {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {}},
     {SCENE_OPTIONS, {}},
     {SCENE_ITEMS, {}},

@@ -10,6 +10,7 @@
 #include "media/text.h"
 #include "platform/text.h"
 #include "support/audio.h"
+#include "support/input.h"
 #include "support/testing.h"
 #include "support/text.h"
 #include "ui_fixture.h"
@@ -58,16 +59,7 @@ class WinListTest : public ::testing::Test {
   // One frame of input: keys pressed this frame and keys held from before,
   // the pointer and the left button.
   static void Frame(std::initializer_list<int> pressed = {}, std::initializer_list<int> held = {}, Mouse m = {}) {
-    for (int i = 0; i < 256; ++i) gKeyFramePress[i] = gKeyFrameState[i] = 0;
-    for (int id : pressed) {
-      gKeyFramePress[InpGetKeyConfig(id)] = 1;
-      gKeyFrameState[InpGetKeyConfig(id)] = INP_PRESSED;
-    }
-    for (int id : held) gKeyFrameState[InpGetKeyConfig(id)] = INP_HELD;
-    gMouseState[0] = m.x;
-    gMouseState[1] = m.y;
-    gMouseState[2] = m.pressed || m.held;
-    gMouseState[4] = m.pressed;
+    SetFrameInput(pressed, held, {.x = m.x, .y = m.y, .leftPressed = m.pressed, .leftHeld = m.held});
   }
   static Mouse Click(int x, int y) { return {x, y, true, false}; }
   static bool SoundPlayed() {

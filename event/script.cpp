@@ -1,0 +1,468 @@
+#include "event/script.h"
+
+#include <cstring>
+#include <string>
+
+#include "event/field_link.h"
+#include "event/scene.h"
+#include "event/story.h"
+#include "field/clock.h"
+#include "game/app.h"
+#include "game/gamestate.h"
+#include "game/winlist.h"
+#include "media/input.h"
+#include "media/pak.h"
+#include "media/sound.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+EvtScript gEvtScript = [] {
+  EvtScript s{};
+  s.Pos = -1;
+  return s;
+}();
+int gEvtState = EVT_STATE_RUN;
+
+namespace {
+
+constexpr const char* kLooseFolder = "DATA\\EVENT\\SCR\\";
+constexpr const char* kArchive = "DATA\\EVENT\\VSR.PAK";
+constexpr const char* kDecodeError = "Script Decode Error!!\n";
+
+// Puzzle-walk cells: event type 16, panels 0-63 and the exit 128.
+constexpr int kPuzzleCellType = 16;
+constexpr int kPuzzlePanels = 64;
+constexpr int kPuzzleExit = 128;
+constexpr int kPuzzleStepFrames = 16;
+constexpr int kPuzzleMouseReach = 16;
+// The player's command strings of a walk step, up, down, left and right.
+constexpr const char* kPuzzleWalk[4] = {"A12000000000000A04", "A08111111111111A00", "A10222222222222A02",
+                                        "A14333333333333A06"};
+
+constexpr int kPortMenuX = 64;
+constexpr int kPortMenuY = 160;
+constexpr int kPortMenuWidth = 128;
+constexpr int kPortLastRow = 8;
+// Big5 names of the ports 0-7, and of the last row (not boarding).
+const char* const kPortNames[EVT_PORT_ROWS] = {
+    "\xB1\x60\xB7\xC6", "\xAC\x7A\xB4\xE4", "\xAC\xC9\xB4\xE4", "\xA4\x70\xAA\x51\xAE\x71", "\xA4\x55\xC3\xF6",
+    "\xA4\x70\xAD\xDC", "\xA4\x4B\xA5\x4E", "\xAA\x68\xAC\x7A", "\xA4\xA3\xB7\x66\xAD\xBC",
+};
+
+// How an instruction leaves the pass.
+enum class Step { Next, Yield, Return1, Return0, Error };
+
+EvtScript& S = gEvtScript;
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The pass ends with the event: the state is 255 before the scene is left,
+// and nothing is touched afterwards, for the field may start the next event
+// inside EvtSceneLeave.
+int EvtEndEvent() {
+  gEvtState = EVT_STATE_RUN;
+  EvtSceneLeave();
+  return 0;
+}
+
+int EvtDecodeError() {
+  PlatDebugOutput(kDecodeError);
+  return EvtEndEvent();
+}
+
+// Reads a loose script whole; false (holding nothing) when it cannot.
+bool EvtReadLoose(const std::string& path) {
+  PlatFile* f = PlatFileOpenRead(path.c_str());
+  if (!f) return false;
+  const int64_t size = PlatFileSize(f);
+  uint8_t* block = nullptr;
+  bool ok = size >= 0 && size <= UINT32_MAX;
+  if (ok) {
+    // One byte more than the file, so that an empty file still gives a block.
+    block = static_cast<uint8_t*>(PlatAlloc(static_cast<size_t>(size) + 1, true));
+    ok = block && PlatFileRead(f, block, static_cast<size_t>(size)) == static_cast<size_t>(size);
+  }
+  PlatFileClose(f);
+  if (!ok) {
+    PlatFree(block);
+    return false;
+  }
+  S.Buffer = block;
+  S.Size = static_cast<uint32_t>(size);
+  return true;
+}
+
+Step EvtOpWait(const uint8_t* in) {
+  gEvtState = EVT_STATE_WAIT;
+  S.Wait = in[1];
+  InpIsKeyPressed(INP_KEY_CONFIRM);
+  InpIsKeyPressed(INP_KEY_CANCEL);
+  return Step::Yield;
+}
+
+Step EvtOpChain(const uint8_t* in) {
+  const int label = in[1];
+  const char* file = reinterpret_cast<const char*>(in + 2);
+  const std::string name(file, strnlen(file, EVT_SCRIPT_NAME_MAX));
+  if (name.empty() || name[0] != '!') {
+    EvtFreeScript();
+    EvtLoadScript(name.c_str());
+  }
+  EvtSeekLabel(label);
+  return Step::Next;
+}
+
+Step EvtOpSetReg(const uint8_t* in) {
+  gEvtReg[in[1]] = in[2];
+  return Step::Next;
+}
+
+Step EvtOpLoadFlag(const uint8_t* in) {
+  gEvtReg[in[1]] = gStoryFlags[in[2]];
+  return Step::Next;
+}
+
+Step EvtOpQuit(uint32_t pos) {
+  S.Pos = pos;
+  gAppReady = 0;
+  PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0);
+  return Step::Return1;
+}
+
+// Only the puzzle-walk modes are run here; the views are the event scene's.
+Step EvtOpViewMode(const uint8_t* in) {
+  const int mode = in[1];
+  if (mode != EVT_VIEW_PUZZLE_WALK && mode != EVT_VIEW_PUZZLE_RESET) return Step::Next;
+  EvtFieldPuzzleReset();
+  S.WalkCountdown = -1;
+  if (mode == EVT_VIEW_PUZZLE_RESET) {
+    gEvtState = EVT_STATE_RUN;
+    return Step::Next;
+  }
+  gEvtState = EVT_STATE_PUZZLE;
+  return Step::Yield;
+}
+
+// The ending that story byte 0 = 255 starts comes with the show.
+Step EvtOpSetFlag(const uint8_t* in) {
+  gStoryFlags[in[1]] = in[2];
+  return Step::Next;
+}
+
+Step EvtOpYesNo(const uint8_t* in) {
+  S.MenuX = Word(in + 1);
+  S.MenuY = Word(in + 3);
+  WinListFree(gEvtSceneCtx.Menu);
+  gEvtSceneCtx.Menu = WinListCreateYesNo();
+  gEvtState = EVT_STATE_YESNO;
+  return Step::Yield;
+}
+
+Step EvtOpPortMenu(const uint8_t* in) {
+  const int mask = in[1];
+  const char* rows[EVT_PORT_ROWS];
+  int count = 0;
+  for (int port = 0; port < kPortLastRow; ++port) {
+    if (!(mask & (1 << port))) continue;
+    S.PortOfRow[count] = port;
+    rows[count++] = kPortNames[port];
+  }
+  S.PortOfRow[count] = kPortLastRow;
+  rows[count++] = kPortNames[kPortLastRow];
+  WinListFree(gEvtSceneCtx.Menu);
+  gEvtSceneCtx.Menu = WinListCreate(count, kPortMenuWidth, count * WINLIST_ROW_H + 16, rows, nullptr, nullptr);
+  S.MenuX = kPortMenuX;
+  S.MenuY = kPortMenuY;
+  gEvtState = EVT_STATE_PORTS;
+  return Step::Yield;
+}
+
+bool EvtCondition(int x, int v, int cmp) {
+  switch (cmp) {
+    case 0: return x == v;
+    case 1: return x > v;
+    case 2: return x < v;
+    case 3: return x >= v;
+    case 4: return x <= v;
+    default: return false;
+  }
+}
+
+// IF: a false condition skips to after the matching end of the block,
+// stepping over whole instructions so that operand bytes never count.
+Step EvtIfSkip(const uint8_t* in) {
+  if (EvtCondition(gEvtReg[in[1]], in[2], in[3])) return Step::Next;
+  uint32_t at = static_cast<uint32_t>(S.Pos);
+  for (int depth = 1; depth > 0;) {
+    const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, at);
+    if (!len) return Step::Error;
+    if (S.Buffer[at] == 0xF3) ++depth;
+    if (S.Buffer[at] == 0xF4) --depth;
+    at += len;
+  }
+  S.Pos = at;
+  return Step::Next;
+}
+
+Step EvtOpLoop(const uint8_t* in) {
+  if (S.LoopDepth >= EVT_LOOP_LEVELS) return Step::Error;
+  S.LoopStart[S.LoopDepth] = static_cast<uint32_t>(S.Pos);
+  S.LoopCount[S.LoopDepth] = in[1];
+  ++S.LoopDepth;
+  return Step::Next;
+}
+
+Step EvtOpNext() {
+  if (S.LoopDepth <= 0) return Step::Error;
+  const int k = S.LoopDepth - 1;
+  if (S.LoopStart[k] > S.Size) return Step::Error;
+  if (S.LoopCount[k] == 0) {
+    S.Pos = S.LoopStart[k];
+  } else if (--S.LoopCount[k] == 0) {
+    --S.LoopDepth;
+  } else {
+    S.Pos = S.LoopStart[k];
+  }
+  return Step::Next;
+}
+
+// One instruction at pos (already measured: len bytes, all inside the script).
+Step EvtStep(uint32_t pos, uint32_t len) {
+  const uint8_t* in = S.Buffer + pos;
+  S.Pos = pos + len;
+  switch (in[0]) {
+    case 0x00: return EvtOpWait(in);
+    case 0x01: return EvtOpChain(in);
+    case 0x02: return EvtOpSetReg(in);
+    case 0x03: return EvtOpLoadFlag(in);
+    case 0x08: return EvtOpQuit(pos);
+    case 0x20: return EvtOpViewMode(in);
+    case 0xB1: return EvtOpSetFlag(in);
+    case 0xB2: return EvtOpYesNo(in);
+    case 0xB3: return EvtOpPortMenu(in);
+    case 0xF0: return EvtOpLoop(in);
+    case 0xF1: return EvtOpNext();
+    case 0xF3: return EvtIfSkip(in);
+    case 0xF4: return Step::Next;
+    case 0xFF: return Step::Return0;
+    // Shop, save, battle and minigame hand the frame to another scene.
+    case 0x40:
+    case 0xC1:
+    case 0xC4: gEvtState = EVT_STATE_RUN; return Step::Return1;
+    case 0x42: return Step::Return1;
+    // The sound, window, view, character, picture, world and party
+    // instructions are stepped over until their effects exist.
+    default: return Step::Next;
+  }
+}
+
+void EvtResume() {
+  if (S.VoiceWait == 1 || S.Wait == EVT_WAIT_VOICE) SndStopWave(0);
+  S.VoiceWait = 0;
+  EvtRun();
+}
+
+// A key wait: an input counts only once it has been seen released during the
+// wait, so a key held since before the wait never ends it.
+bool EvtKeyWaitEnded() {
+  if (InpGetKeyState(INP_KEY_CONFIRM) == INP_UP) S.SeenUp |= EVT_SEEN_CONFIRM;
+  if (!InpGetMouseButton(0)) S.SeenUp |= EVT_SEEN_LEFT;
+  if (InpGetKeyState(INP_KEY_CANCEL) == INP_UP) S.SeenUp |= EVT_SEEN_CANCEL;
+  if (!InpGetMouseButton(1)) S.SeenUp |= EVT_SEEN_RIGHT;
+  const bool ended = ((S.SeenUp & EVT_SEEN_CONFIRM) && InpIsKeyPressed(INP_KEY_CONFIRM)) ||
+                     ((S.SeenUp & EVT_SEEN_LEFT) && InpGetMouseButton(2)) ||
+                     ((S.SeenUp & EVT_SEEN_CANCEL) && InpIsKeyPressed(INP_KEY_CANCEL)) ||
+                     ((S.SeenUp & EVT_SEEN_RIGHT) && InpGetMouseButton(3));
+  if (ended) S.SeenUp = 0;
+  return ended;
+}
+
+void EvtWaitUpdate() {
+  if (S.Wait == EVT_WAIT_VOICE) {
+    S.VoiceWait = 1;
+    if (!SndIsWavePlaying(0)) {
+      if (gWordSkip == 1) {
+        S.Wait = EVT_WAIT_KEY;
+        return;
+      }
+      S.SeenUp = 0;
+      SndStopWave(0);
+      EvtRun();
+      return;
+    }
+  } else if (S.Wait != EVT_WAIT_KEY) {
+    if (--S.Wait == 0) EvtResume();
+    return;
+  }
+  if (EvtKeyWaitEnded()) EvtResume();
+}
+
+void EvtYesNoWait() {
+  WinList*& menu = gEvtSceneCtx.Menu;
+  if (!WinListInput(menu)) return;
+  gEvtReg[EVT_REG_ANSWER] = menu->Cursor == 0 ? 1 : 0;
+  WinListFree(menu);
+  menu = nullptr;
+  EvtRun();
+}
+
+void EvtPortMenuWait() {
+  WinList*& menu = gEvtSceneCtx.Menu;
+  if (!WinListInput(menu)) return;
+  const int row = menu->Cursor;
+  gEvtReg[EVT_REG_ANSWER] = static_cast<uint8_t>(row >= 0 && row < EVT_PORT_ROWS ? S.PortOfRow[row] : kPortLastRow);
+  WinListFree(menu);
+  menu = nullptr;
+  EvtRun();
+}
+
+// Up with down, or left with right, cancel each other.
+int EvtPuzzleKeyDir() {
+  int bits = EvtFieldReadDirInput() & 0x0F;
+  if ((bits & 3) == 3) bits &= ~3;
+  if ((bits & 12) == 12) bits &= ~12;
+  return bits;
+}
+
+// While the left button is held: the directions from the player towards the
+// pointer, on each axis where it is more than 16 pixels away.
+int EvtPuzzleMouseDir() {
+  int px = 0, py = 0;
+  if (!InpGetMouseButton(0) || !EvtFieldPlayerScreenPos(&px, &py)) return 0;
+  const int dx = InpGetMouseX() - px, dy = InpGetMouseY() - py;
+  int bits = 0;
+  if (dy > kPuzzleMouseReach) bits |= 2;
+  if (dy < -kPuzzleMouseReach) bits |= 1;
+  if (dx > kPuzzleMouseReach) bits |= 8;
+  if (dx < -kPuzzleMouseReach) bits |= 4;
+  return bits;
+}
+
+void EvtPuzzleEnd(int answer) {
+  gEvtReg[EVT_REG_ANSWER] = static_cast<uint8_t>(answer);
+  gEvtState = EVT_STATE_RUN;
+}
+
+void EvtPuzzleWalk() {
+  if (S.WalkCountdown > 0) {
+    --S.WalkCountdown;
+    return;
+  }
+  int type = 0, cell = 0;
+  // Off the puzzle's cells there is no board to walk: the walk is stuck.
+  if (!EvtFieldPlayerCell(&type, &cell) || type != kPuzzleCellType ||
+      !((cell >= 0 && cell < kPuzzlePanels) || cell == kPuzzleExit)) {
+    EvtPuzzleEnd(1);
+    return;
+  }
+  if (S.WalkCountdown == 0) {
+    if (!EvtFieldPuzzleStep(cell)) {
+      EvtPuzzleEnd(0);
+      return;
+    }
+    S.WalkCountdown = -1;
+  }
+  int bits = EvtPuzzleKeyDir();
+  if (!bits) bits = EvtPuzzleMouseDir();
+  const int allowed = EvtFieldPuzzleAllowed(cell, bits);
+  if (allowed == 0) return;
+  if (allowed == 255) {
+    EvtPuzzleEnd(1);
+    return;
+  }
+  for (int dir = 0; dir < 4; ++dir) {
+    if (!(allowed & (1 << dir))) continue;
+    EvtFieldSetPlayerScript(kPuzzleWalk[dir]);
+    S.WalkCountdown = kPuzzleStepFrames;
+    return;
+  }
+}
+
+}  // namespace
+
+int EvtLoadScript(const char* name) {
+  if (!name) return 0;
+  if (S.Buffer) EvtFreeScript();
+  // Loop levels of the script freed name positions in it.
+  S.LoopDepth = 0;
+  S.Size = 0;
+  if (!EvtReadLoose(std::string(kLooseFolder) + name)) {
+    S.Buffer = PakReadFile(kArchive, name);
+    S.Size = S.Buffer ? PakGetLastSize() : 0;
+  }
+  EvtSeekLabel(0);
+  return 1;
+}
+
+int EvtSeekLabel(int label) {
+  if (!S.Buffer) return 0;
+  EvtRefreshRegisters(EvtFieldMapId(), gClock);
+  const uint8_t want = static_cast<uint8_t>(label);
+  const uint8_t* b = S.Buffer;
+  for (uint32_t i = 0; i + 1 < S.Size;) {
+    const void* hit = std::memchr(b + i, EVT_LABEL_BYTE, S.Size - 1 - i);
+    if (!hit) break;
+    i = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - b);
+    if (b[i + 1] == want) {
+      S.Pos = i + 2;
+      return 1;
+    }
+    ++i;
+  }
+  S.Pos = -1;
+  return 0;
+}
+
+void EvtFreeScript() {
+  PlatFree(S.Buffer);
+  S.Buffer = nullptr;
+  S.Pos = -1;
+  gEvtState = EVT_STATE_RUN;
+}
+
+int EvtRun() {
+  if (!S.Buffer) return EvtEndEvent();
+  for (int budget = EVT_PASS_BUDGET;; --budget) {
+    if (S.Pos < 0) {
+      EvtFreeScript();
+      return EvtEndEvent();
+    }
+    // A pass that never yields ends as a script error.
+    if (budget == 0) return EvtDecodeError();
+    const uint32_t pos = static_cast<uint32_t>(S.Pos);
+    const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);
+    if (!len) return EvtDecodeError();
+    switch (EvtStep(pos, len)) {
+      case Step::Next: break;
+      case Step::Yield:
+      case Step::Return1: return 1;
+      case Step::Return0: return EvtEndEvent();
+      case Step::Error: S.Pos = pos; return EvtDecodeError();
+    }
+  }
+}
+
+void EvtUpdate() {
+  switch (gEvtState) {
+    case EVT_STATE_WAIT: EvtWaitUpdate(); break;
+    case EVT_STATE_PUZZLE: EvtPuzzleWalk(); break;
+    case EVT_STATE_YESNO: EvtYesNoWait(); break;
+    case EVT_STATE_PORTS: EvtPortMenuWait(); break;
+    default: EvtRun(); break;
+  }
+  int& tint = gEvtSceneCtx.Tint;
+  switch (S.FadeMode) {
+    case 1: tint = tint + 1 > 0 ? 0 : tint + 1; break;
+    case 2: tint = tint - 1 < -31 ? -31 : tint - 1; break;
+    case 3: tint = tint - 1 < 0 ? 0 : tint - 1; break;
+    case 4: tint = tint + 1 > 31 ? 31 : tint + 1; break;
+    case 5: tint = -31; break;
+    case 6: tint = 31; break;
+    default: break;
+  }
+}
+
+int EvtWaitsForKey() { return gEvtState == EVT_STATE_WAIT && S.Wait == EVT_WAIT_KEY ? 1 : 0; }
+
+const char* EvtPortName(int port) { return port >= 0 && port < EVT_PORT_ROWS ? kPortNames[port] : nullptr; }

@@ -1,0 +1,102 @@
+// Event scripts: the loader, the byte-code interpreter and the per-frame
+// runner of the event scene.
+//
+// A script is a byte string of label blocks: FE n starts entry point n, whose
+// instructions follow (one opcode byte, then its operands packed: bytes,
+// little-endian words, NUL-terminated Big5 strings). One script is loaded at a
+// time; everything runs on the main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int EVT_LOOP_LEVELS = 8;
+constexpr int EVT_PORT_ROWS = 9;
+constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
+// The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
+constexpr int EVT_SCRIPT_NAME_MAX = 244;
+// Instructions one pass may run before it counts as a script that never yields.
+constexpr int EVT_PASS_BUDGET = 1000000;
+
+// Runner states (gEvtState).
+enum : int {
+  EVT_STATE_WAIT = 0,
+  EVT_STATE_PUZZLE = 128,
+  EVT_STATE_YESNO = 178,
+  EVT_STATE_PORTS = 179,
+  EVT_STATE_RUN = 255,
+};
+
+// Pending waits (EvtScript.Wait): 1-254 frames, or one of these.
+constexpr uint8_t EVT_WAIT_KEY = 0;
+constexpr uint8_t EVT_WAIT_VOICE = 255;
+
+// Inputs seen released during a key wait (EvtScript.SeenUp).
+enum : uint8_t {
+  EVT_SEEN_CONFIRM = 1,
+  EVT_SEEN_LEFT = 2,
+  EVT_SEEN_CANCEL = 4,
+  EVT_SEEN_RIGHT = 8,
+};
+
+// The interpreter's state. Positions are offsets into Buffer, so that no
+// position can outlive the block it points into.
+struct EvtScript {
+  uint8_t* Buffer;  // the loaded script (PlatAlloc block); null when none
+  uint32_t Size;
+  int64_t Pos;                          // the next instruction; -1: the event is over
+  uint32_t LoopStart[EVT_LOOP_LEVELS];  // the first instruction of each open loop's body
+  uint8_t LoopCount[EVT_LOOP_LEVELS];   // rounds still to run; 0 endless
+  int LoopDepth;
+  uint8_t Wait;
+  int VoiceWait;  // 1 once a voice wait has been serviced
+  uint8_t SeenUp;
+  int FadeMode;       // 0-6: the tint ramp EvtUpdate runs
+  int WalkCountdown;  // frames left of a puzzle-walk step; -1 waiting for a direction
+  int MenuX, MenuY;   // where the event scene draws the open menu
+  int PortOfRow[EVT_PORT_ROWS];
+};
+
+extern EvtScript gEvtScript;
+// 255 at program start.
+extern int gEvtState;
+
+// Frees the current script, loads "DATA\EVENT\SCR\<name>" (else the member of
+// "DATA\EVENT\VSR.PAK") and seeks label 0; 1 even when neither holds the file
+// (no script is loaded then). A null name changes nothing and gives 0. A
+// script from a new block starts with no loop level open.
+int EvtLoadScript(const char* name);
+// Refreshes registers 0, 2, 3 and 8, then puts the position after the first
+// FE label pair of the script: 1, or 0 with the position lost. 0 with nothing
+// changed when no script is loaded.
+int EvtSeekLabel(int label);
+// Frees the buffer; the position is lost and the state is 255.
+void EvtFreeScript();
+// One pass: runs instructions until one yields. 0 when there is no script or
+// the event ended in this call, else 1.
+int EvtRun();
+// The runner, once a frame while the event scene is current: services the
+// pending wait or menu or runs a pass, then steps the tint ramp.
+void EvtUpdate();
+// 1 exactly when the script waits for a key (state 0 with Wait 0).
+int EvtWaitsForKey();
+
+// The port names of the port menu (Big5), by port 0-8 (8: "not boarding").
+const char* EvtPortName(int port);
+
+// The layout of an opcode: its mnemonic and operand kinds, one letter each:
+// b byte, c signed byte, w word, h signed word, s string (whose field limit is
+// in StringMax, in the order of the strings).
+struct EvtOpLayout {
+  uint8_t Op;
+  const char* Name;
+  const char* Operands;
+  int StringMax[2];
+};
+// The layout of an opcode; null for a byte that is no opcode (FE included).
+const EvtOpLayout* EvtGetOpLayout(uint8_t op);
+// Every opcode's layout, in opcode order; *count gets their number (83).
+const EvtOpLayout* EvtGetOpLayouts(int* count);
+// The byte length of the instruction at pos of a script of size bytes: 0 when
+// the byte is no opcode or the instruction runs past the end.
+uint32_t EvtInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos);

@@ -1,0 +1,390 @@
+#include "event/script.h"
+
+#include <string>
+
+#include "event_fixture.h"
+#include "field/clock.h"
+#include "game/app.h"
+#include "media/pak.h"
+#include "media/sound.h"
+#include "support/audio.h"
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string s;
+  for (uint8_t b : bytes) s += " " + std::to_string(b);
+  return s;
+}
+
+class EvtScriptTest : public EvtTest {
+ protected:
+  // Runs the event of the raw bytes from label 0 and says whether the scene
+  // was left with the decode error line.
+  bool DecodeErrorOf(const std::vector<uint8_t>& bytes) {
+    Write("T.VSR", bytes);
+    EvtLoadScript("T.VSR");
+    PlatSetDebugOutput(true);
+    testing::internal::CaptureStderr();
+    EvtSceneEnter();
+    const std::string err = testing::internal::GetCapturedStderr();
+    PlatSetDebugOutput(false);
+    return !InEvent() && gEvtState == EVT_STATE_RUN && err.find("Script Decode Error!!\n") != std::string::npos;
+  }
+};
+
+TEST_F(EvtScriptTest, IfComparesUnsignedBytes) {
+  // x below, at and above v = 200, for each comparison.
+  const int expected[6][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 1}, {1, 1, 0}, {0, 0, 0}};
+  for (int cmp = 0; cmp <= 5; ++cmp)
+    for (int i = 0; i < 3; ++i) {
+      gEvtReg[10] = static_cast<uint8_t>(199 + i);
+      gStoryFlags[50] = 0;
+      Start("label 0\n if 10 200 " + std::to_string(cmp) + "\n setflag 50 1\n endif\n end\n");
+      EXPECT_FALSE(InEvent());
+      EXPECT_EQ(gStoryFlags[50], expected[cmp][i]) << "cmp " << cmp << " x " << 199 + i;
+    }
+}
+
+TEST_F(EvtScriptTest, FalseIfSkipsNestedBlocksWhole) {
+  // Inside the skipped block: a nested IF, an END, and a string whose bytes
+  // are F3, F4 and FF.
+  Start(
+      "label 0\n if 1 1 0\n  if 1 0 0\n   end\n  endif\n  bytes 0A 01 F3 F4 FF F4 00\n  setflag 60 1\n  end\n endif\n"
+      " setflag 61 1\n end\n");
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gStoryFlags[60], 0);
+  EXPECT_EQ(gStoryFlags[61], 1);
+  EXPECT_NE(gEvtScript.Buffer, nullptr);  // the script stays loaded after END
+}
+
+TEST_F(EvtScriptTest, ScriptErrorsEndTheEventWithTheDecodeErrorLine) {
+  const std::vector<uint8_t> label0 = {0xFE, 0x00};
+  auto with = [&](std::vector<uint8_t> body) {
+    std::vector<uint8_t> s = label0;
+    s.insert(s.end(), body.begin(), body.end());
+    return s;
+  };
+  // A skip that reaches the end; an instruction cut off; a string without
+  // its NUL; a lone NEXT; a label met as an opcode.
+  const std::vector<std::vector<uint8_t>> cases = {
+      with({0xF3, 0x01, 0x01, 0x00, 0x02, 0x05, 0x05}), with({0x02, 0x05}), with({0x01, 0x00, 'A', 'B'}), with({0xF1}),
+      with({0x02, 0x05, 0x05, 0xFE, 0x01, 0xFF}),
+  };
+  for (const auto& c : cases) EXPECT_TRUE(DecodeErrorOf(c)) << Hex(c);
+  // An undefined opcode leaves the position on it; the script stays loaded.
+  EXPECT_TRUE(DecodeErrorOf({0xFE, 0x00, 0x02, 0x01, 0x01, 0x77, 0xFF}));
+  EXPECT_EQ(gEvtScript.Pos, 5);
+  EXPECT_EQ(gEvtReg[1], 1);
+  EXPECT_NE(gEvtScript.Buffer, nullptr);
+}
+
+TEST_F(EvtScriptTest, LoopsRunTheirCountAndNestEightDeep) {
+  // loop n { wait 1 }: the event lasts n frames; loop 0 for ever.
+  for (int n : {1, 3}) {
+    Start("label 0\n loop " + std::to_string(n) + "\n wait 1\n next\n end\n");
+    EXPECT_EQ(FramesToEnd(), n) << n;
+    EXPECT_EQ(gEvtScript.LoopDepth, 0);
+  }
+  Start("label 0\n loop 0\n wait 1\n next\n end\n");
+  EXPECT_EQ(FramesToEnd(50), 50);
+  EXPECT_TRUE(InEvent());
+  gEvtScript.LoopDepth = 0;
+  std::string eight = "label 0\n", close;
+  for (int i = 0; i < 8; ++i) eight += " loop 2\n", close += " next\n";
+  Start(eight + " setflag 70 1\n" + close + " end\n");
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gEvtScript.LoopDepth, 0);
+  // A ninth level is a script error.
+  std::vector<uint8_t> nine = {0xFE, 0x00};
+  for (int i = 0; i < 9; ++i) nine.insert(nine.end(), {0xF0, 0x02});
+  EXPECT_TRUE(DecodeErrorOf(nine));
+  EXPECT_EQ(gEvtScript.LoopDepth, 8);
+}
+
+TEST_F(EvtScriptTest, LoopLevelsStayAcrossSeeksButNotAcrossLoads) {
+  // A CHAIN within the script keeps the level: the body runs twice.
+  Start("label 0\n loop 2\n chain 2 \"!\"\nlabel 2\n wait 1\n next\n end\n");
+  EXPECT_EQ(FramesToEnd(), 2);
+  // A CHAIN to another file empties the stack: its NEXT has no level.
+  Write("U.VSR", Assemble("label 4\n next\n end\n"));
+  Load("label 0\n loop 0\n chain 4 \"U.VSR\"\n");
+  PlatSetDebugOutput(true);
+  testing::internal::CaptureStderr();
+  EvtSceneEnter();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Script Decode Error!!"), std::string::npos);
+  PlatSetDebugOutput(false);
+  EXPECT_EQ(gEvtScript.LoopDepth, 0);
+}
+
+TEST_F(EvtScriptTest, APassThatNeverYieldsEnds) {
+  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n next\n")));
+  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n chain 0 \"!\"\n")));
+}
+
+TEST_F(EvtScriptTest, FrameWaits) {
+  Start("label 0\n wait 1\n setflag 80 1\n wait 3\n setflag 81 1\n end\n");
+  EXPECT_EQ(gEvtState, EVT_STATE_WAIT);
+  EXPECT_EQ(EvtWaitsForKey(), 0);
+  Frame();
+  EXPECT_EQ(gStoryFlags[80], 1);
+  Frame();
+  Frame();
+  EXPECT_EQ(gStoryFlags[81], 0);
+  Frame();
+  EXPECT_EQ(gStoryFlags[81], 1);
+  EXPECT_FALSE(InEvent());
+}
+
+TEST_F(EvtScriptTest, KeyWaitNeedsAReleaseThenAPress) {
+  // The confirm key held from before the wait, then released, then pressed.
+  Start("label 0\n wait 0\n setflag 90 1\n end\n");
+  EXPECT_EQ(EvtWaitsForKey(), 1);
+  Frame({INP_KEY_CONFIRM}, {INP_KEY_CONFIRM, INP_KEY_CANCEL}, {.leftHeld = true, .rightHeld = true});
+  Frame({}, {INP_KEY_CANCEL}, {.leftHeld = true, .rightHeld = true});  // confirm seen up
+  Frame({}, {INP_KEY_CANCEL}, {.leftHeld = true, .rightHeld = true});
+  EXPECT_EQ(gStoryFlags[90], 0);
+  EXPECT_EQ(gEvtScript.SeenUp, EVT_SEEN_CONFIRM);
+  Frame({INP_KEY_CONFIRM}, {INP_KEY_CANCEL}, {.leftHeld = true, .rightHeld = true});
+  EXPECT_EQ(gStoryFlags[90], 1);
+  EXPECT_EQ(gEvtScript.SeenUp, 0);
+
+  // Clicks: left and right, each after its button was seen up.
+  for (bool left : {true, false}) {
+    gStoryFlags[90] = 0;
+    Start("label 0\n wait 0\n setflag 90 1\n end\n");
+    EvtMouse held = left ? EvtMouse{.leftHeld = true} : EvtMouse{.rightHeld = true};
+    EvtMouse click = left ? EvtMouse{.leftPressed = true} : EvtMouse{.rightPressed = true};
+    Frame({}, {INP_KEY_CONFIRM, INP_KEY_CANCEL}, click);  // pressed, but never seen up
+    EXPECT_EQ(gStoryFlags[90], 0);
+    Frame({}, {INP_KEY_CONFIRM, INP_KEY_CANCEL}, {});
+    Frame({}, {INP_KEY_CONFIRM, INP_KEY_CANCEL}, held);
+    EXPECT_EQ(gStoryFlags[90], 0);
+    Frame({}, {INP_KEY_CONFIRM, INP_KEY_CANCEL}, click);
+    EXPECT_EQ(gStoryFlags[90], 1) << left;
+  }
+}
+
+class EvtVoiceTest : public EvtScriptTest {
+ protected:
+  void SetUp() override {
+    EvtScriptTest::SetUp();
+    WriteConstantWave(dir_.path() + "/V.WAV", 0.25f, 4800);
+    ASSERT_EQ(SndInit(nullptr), 1);
+  }
+  void TearDown() override {
+    SndRelease();
+    gWordSkip = 1;
+    EvtScriptTest::TearDown();
+  }
+  void StartVoice() {
+    ASSERT_EQ(SndLoadWave(0, "V.WAV"), 1);
+    SndPlayWave(0, 0);
+    Start("label 0\n wait 255\n setflag 95 1\n end\n");
+  }
+};
+
+TEST_F(EvtVoiceTest, VoiceWaitWithAndWithoutWordSkip) {
+  // Word skip 0: the script goes on in the frame the voice ends.
+  gWordSkip = 0;
+  StartVoice();
+  Frame();
+  EXPECT_EQ(gEvtScript.VoiceWait, 1);
+  EXPECT_TRUE(InEvent());
+  RenderFrames(6000);
+  Frame();
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gStoryFlags[95], 1);
+
+  // Word skip 1: it becomes a key wait.
+  gStoryFlags[95] = 0;
+  gWordSkip = 1;
+  StartVoice();
+  RenderFrames(6000);
+  Frame();
+  EXPECT_EQ(EvtWaitsForKey(), 1);
+  Frame();
+  Frame({INP_KEY_CONFIRM});
+  EXPECT_EQ(gStoryFlags[95], 1);
+  EXPECT_FALSE(InEvent());
+}
+
+TEST_F(EvtVoiceTest, KeyCutsTheVoice) {
+  StartVoice();
+  Frame();
+  EXPECT_EQ(SndIsWavePlaying(0), 1);
+  Frame({INP_KEY_CANCEL});
+  EXPECT_EQ(gStoryFlags[95], 1);
+  EXPECT_EQ(SndIsWavePlaying(0), 0);
+}
+
+TEST_F(EvtScriptTest, SeekTakesTheFirstPairAndRefreshesRegisters) {
+  // WAIT 254 then LOADFLAG: the bytes FE 03 inside it come before label 3.
+  Write("T.VSR", {0xFE, 0x00, 0x00, 0xFE, 0x03, 0x01, 0x02, 0xFF, 0xFE, 0x03, 0xFF});
+  gStoryFlags[STORY_EPISODE] = 9;
+  gClock = 1536;
+  EXPECT_EQ(EvtLoadScript("T.VSR"), 1);
+  EXPECT_EQ(gEvtScript.Pos, 2);
+  EXPECT_EQ(gEvtReg[EVT_REG_EPISODE], 9);
+  EXPECT_EQ(gEvtReg[EVT_REG_HOUR], 0);
+  EXPECT_EQ(EvtSeekLabel(3), 1);
+  EXPECT_EQ(gEvtScript.Pos, 5);
+  EXPECT_EQ(EvtSeekLabel(7), 0);
+  EXPECT_EQ(gEvtScript.Pos, -1);
+  // Without a script a seek changes nothing.
+  EvtFreeScript();
+  gEvtReg[EVT_REG_EPISODE] = 0;
+  EXPECT_EQ(EvtSeekLabel(0), 0);
+  EXPECT_EQ(gEvtReg[EVT_REG_EPISODE], 0);
+  EXPECT_EQ(EvtLoadScript(nullptr), 0);
+}
+
+TEST_F(EvtScriptTest, ChainWithinTheScriptAndToAnother) {
+  Write("U.VSR", Assemble("label 0\n end\nlabel 6\n setflag 101 1\n end\n"));
+  Start("label 0\n chain 5 \"!same\"\nlabel 5\n setflag 100 1\n chain 6 \"U.VSR\"\n");
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gStoryFlags[100], 1);
+  EXPECT_EQ(gStoryFlags[101], 1);
+
+  // A missing label, a missing file, a missing first label: the event ends
+  // (and the script of a missing label is freed).
+  for (const char* chain : {"chain 9 \"!\"", "chain 0 \"NONE.VSR\"", "chain 9 \"U.VSR\""}) {
+    Start(std::string("label 0\n ") + chain + "\n");
+    EXPECT_FALSE(InEvent()) << chain;
+    EXPECT_EQ(gEvtScript.Buffer, nullptr) << chain;
+    EXPECT_EQ(gEvtState, EVT_STATE_RUN);
+  }
+  Start("label 1\n end\n", 0);
+  EXPECT_FALSE(InEvent());
+}
+
+TEST_F(EvtScriptTest, ScriptNamesStayInsideTheScriptFolder) {
+  // Names that would leave "DATA\EVENT\SCR\" find nothing.
+  ASSERT_TRUE(ToolWriteBytes("DATA\\EVENT\\OUT.VSR", Assemble("label 0\n end\n")));
+  EXPECT_EQ(EvtLoadScript("..\\OUT.VSR"), 1);
+  EXPECT_EQ(gEvtScript.Buffer, nullptr);
+  EXPECT_EQ(EvtLoadScript((dir_.path() + "/DATA/EVENT/OUT.VSR").c_str()), 1);
+  EXPECT_EQ(gEvtScript.Buffer, nullptr);
+  // A CHAIN name is cut to 244 characters.
+  const std::string name(EVT_SCRIPT_NAME_MAX, 'A');
+  Write(name, Assemble("label 3\n setflag 110 1\n end\n"));
+  std::vector<uint8_t> chain = {0xFE, 0x00, 0x01, 0x03};
+  chain.insert(chain.end(), EVT_SCRIPT_NAME_MAX + 6, 'A');
+  chain.push_back(0);
+  Write("T.VSR", chain);
+  EvtLoadScript("T.VSR");
+  EvtSceneEnter();
+  EXPECT_EQ(gStoryFlags[110], 1);
+}
+
+TEST_F(EvtScriptTest, ArchiveMemberWhenNoLooseFile) {
+  std::vector<uint8_t> bytes = Assemble("label 0\n setflag 120 1\n end\n");
+  ASSERT_TRUE(ToolWriteBytes("P.VSR", bytes));
+  const char* names[] = {"P.VSR"};
+  ASSERT_EQ(PakBuild("DATA\\EVENT\\VSR.PAK", names, 1), 1);
+  EvtLoadScript("P.VSR");
+  EXPECT_EQ(gEvtScript.Size, bytes.size());
+  EvtSceneEnter();
+  EXPECT_EQ(gStoryFlags[120], 1);
+}
+
+TEST_F(EvtScriptTest, QuitClearsTheReadyFlagAndKeepsItsPosition) {
+  gAppReady = 1;
+  Start("label 0\n setflag 130 1\n quit\n end\n");
+  EXPECT_EQ(gAppReady, 0);
+  EXPECT_EQ(gEvtScript.Pos, 5);
+  EXPECT_TRUE(InEvent());
+}
+
+TEST_F(EvtScriptTest, YesNoMenuAnswersInRegisterOne) {
+  // Confirm on the top row answers 1; down then confirm answers 0.
+  for (int down : {0, 1}) {
+    Start("label 0\n yesno 300 200\n setflag 140 1\n end\n");
+    ASSERT_NE(gEvtSceneCtx.Menu, nullptr);
+    EXPECT_EQ(gEvtState, EVT_STATE_YESNO);
+    EvtSceneDraw(1);
+    EXPECT_EQ(gEvtSceneCtx.Menu->X, 300);
+    EXPECT_EQ(gEvtSceneCtx.Menu->Y, 200);
+    Frame({INP_KEY_CANCEL});  // cannot be cancelled
+    EXPECT_TRUE(InEvent());
+    if (down) Frame({INP_KEY_DOWN});
+    Frame({INP_KEY_CONFIRM});
+    EXPECT_FALSE(InEvent());
+    EXPECT_EQ(gEvtReg[EVT_REG_ANSWER], 1 - down);
+    EXPECT_EQ(gEvtSceneCtx.Menu, nullptr);
+  }
+}
+
+TEST_F(EvtScriptTest, PortMenuRowsAndAnswers) {
+  struct Case {
+    int mask;
+    std::vector<int> ports;
+  } cases[] = {{0x05, {0, 2, 8}}, {0x00, {8}}, {0xFF, {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
+  for (const Case& c : cases)
+    for (size_t row = 0; row < c.ports.size(); ++row) {
+      Start("label 0\n portmenu " + std::to_string(c.mask) + "\n end\n");
+      ASSERT_NE(gEvtSceneCtx.Menu, nullptr);
+      EXPECT_EQ(gEvtSceneCtx.Menu->Count, static_cast<int>(c.ports.size()));
+      EXPECT_EQ(gEvtScript.MenuX, 64);
+      EXPECT_EQ(gEvtScript.MenuY, 160);
+      for (size_t i = 0; i < row; ++i) Frame({INP_KEY_DOWN});
+      Frame({INP_KEY_CONFIRM});
+      EXPECT_EQ(gEvtReg[EVT_REG_ANSWER], c.ports[row]) << c.mask << " row " << row;
+    }
+  EXPECT_STREQ(EvtPortName(0), "\xB1\x60\xB7\xC6");
+  EXPECT_STREQ(EvtPortName(8), "\xA4\xA3\xB7\x66\xAD\xBC");
+}
+
+TEST_F(EvtScriptTest, PuzzleWalkOffTheBoardIsStuck) {
+  // With no puzzle cell under the player the walk ends as stuck at once.
+  gEvtReg[EVT_REG_ANSWER] = 7;
+  Start("label 0\n viewmode 128\n setflag 150 1\n wait 1\n end\n");
+  EXPECT_EQ(gEvtState, EVT_STATE_PUZZLE);
+  EXPECT_EQ(gEvtScript.WalkCountdown, -1);
+  Frame();
+  EXPECT_EQ(gEvtReg[EVT_REG_ANSWER], 1);
+  EXPECT_EQ(gStoryFlags[150], 0);  // the script goes on at the next frame
+  Frame();
+  EXPECT_EQ(gStoryFlags[150], 1);
+  // Mode 129 only resets the board and goes on.
+  Start("label 0\n viewmode 129\n setflag 151 1\n end\n");
+  EXPECT_EQ(gStoryFlags[151], 1);
+}
+
+TEST_F(EvtScriptTest, TintRamp) {
+  struct Case {
+    int mode, from, frames, to;
+  } cases[] = {{1, -32, 32, 0}, {1, -32, 40, 0}, {2, 0, 40, -31}, {3, 32, 40, 0}, {4, 0, 40, 31},
+               {5, 10, 1, -31}, {6, -10, 1, 31}, {0, 12, 5, 12},  {7, 12, 5, 12}};
+  for (const Case& c : cases) {
+    Start("label 0\n loop 0\n wait 1\n next\n");
+    gEvtScript.FadeMode = c.mode;
+    gEvtSceneCtx.Tint = c.from;
+    for (int i = 0; i < c.frames; ++i) Frame();
+    EXPECT_EQ(gEvtSceneCtx.Tint, c.to) << c.mode;
+    EvtFreeScript();
+    gEvtScript.LoopDepth = 0;
+    gEvtScript.FadeMode = 0;
+  }
+  Start("label 0\n loop 0\n wait 1\n next\n");
+  gEvtScript.FadeMode = 1;
+  gEvtSceneCtx.Tint = -32;
+  for (int i = 0; i < 31; ++i) Frame();
+  EXPECT_EQ(gEvtSceneCtx.Tint, -1);
+  gEvtScript.FadeMode = 0;
+}
+
+TEST_F(EvtScriptTest, HandOffsEndThePass) {
+  // Shop, battle and minigame end the pass in state 255; the script goes on
+  // at the next frame.
+  for (const char* op : {"shop 3", "battle 1 2", "minigame 1", "save"}) {
+    Start(std::string("label 0\n ") + op + "\n setflag 160 1\n end\n");
+    EXPECT_EQ(gStoryFlags[160], 0) << op;
+    EXPECT_EQ(gEvtState, EVT_STATE_RUN);
+    Frame();
+    EXPECT_EQ(gStoryFlags[160], 1) << op;
+    gStoryFlags[160] = 0;
+  }
+}
+
+}  // namespace

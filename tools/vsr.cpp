@@ -1,0 +1,101 @@
+// Event scripts: "vsr asm" assembles the text form (tools/vsr_text.h) into a
+// VSR file, "vsr dis" writes a VSR file's text form; the sample step builds
+// the sample tree's scripts from <src>/event: those under SCR/ as loose files
+// of "DATA\EVENT\SCR\", those under VSR.PAK/ as members of
+// "DATA\EVENT\VSR.PAK". A source "NAME.txt" gives the script "NAME.VSR".
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tools/image.h"
+#include "tools/sample_util.h"
+#include "tools/tool.h"
+#include "tools/vsr_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadText(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return true;
+}
+
+bool AssembleFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::string text, error;
+  if (!ReadText(path, &text)) return ToolFail("cannot read " + path) == 0;
+  if (!VsrAssemble(text, bytes, &error)) return ToolFail(path + ": " + error) == 0;
+  return true;
+}
+
+int VsrAsm(int argc, char** argv) {
+  if (argc != 2) return ToolFail("usage: vsr asm <text> <script>");
+  std::vector<uint8_t> bytes;
+  if (!AssembleFile(argv[0], &bytes)) return 1;
+  if (!ToolWriteBytes(argv[1], bytes)) return ToolFail(std::string("cannot write ") + argv[1]);
+  return 0;
+}
+
+int VsrDis(int argc, char** argv) {
+  if (argc != 1 && argc != 2) return ToolFail("usage: vsr dis <script> [<text>]");
+  std::vector<uint8_t> bytes;
+  if (!PlatFileReadAll(argv[0], &bytes)) return ToolFail(std::string("cannot read ") + argv[0]);
+  const std::string text = VsrDisassemble(bytes.data(), bytes.size());
+  if (argc == 1) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (!ToolWriteBytes(argv[1], std::vector<uint8_t>(text.begin(), text.end())))
+    return ToolFail(std::string("cannot write ") + argv[1]);
+  return 0;
+}
+
+int VsrCommand(int argc, char** argv) {
+  if (argc >= 1 && std::strcmp(argv[0], "asm") == 0) return VsrAsm(argc - 1, argv + 1);
+  if (argc >= 1 && std::strcmp(argv[0], "dis") == 0) return VsrDis(argc - 1, argv + 1);
+  return ToolFail("usage: vsr asm <text> <script> | vsr dis <script> [<text>]");
+}
+
+const ToolCommand kVsr("vsr", "asm <text> <script> | dis <script> [<text>]   event scripts", VsrCommand);
+
+// The sources of one folder of <src>/event, in name order.
+std::vector<fs::path> Sources(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool BuildScripts(const std::string& src, const std::string& out) {
+  const fs::path root = fs::path(src) / "event";
+  for (const fs::path& file : Sources(root / "SCR")) {
+    std::vector<uint8_t> bytes;
+    if (!AssembleFile(file.string(), &bytes)) return false;
+    const std::string folder = SampleFolder(out, "DATA\\EVENT\\SCR");
+    const std::string path = folder + "/" + file.stem().string() + ".VSR";
+    if (folder.empty() || !ToolWriteBytes(path.c_str(), bytes)) return ToolFail("cannot write " + path) == 0;
+  }
+  for (const fs::path& file : Sources(root / "VSR.PAK")) {
+    std::vector<uint8_t> bytes;
+    if (!AssembleFile(file.string(), &bytes)) return false;
+    if (!SampleAddToArchive(out, "DATA/EVENT/VSR.PAK", file.stem().string() + ".VSR", bytes))
+      return ToolFail("cannot stage " + file.string()) == 0;
+  }
+  return true;
+}
+
+const SampleStep kScripts(50, "event scripts", BuildScripts);
+
+}  // namespace
