@@ -247,6 +247,20 @@ int BattBuildEnemies(BattChar* enemies, uint16_t group) {
   return 1;
 }
 
+int BattFreeCombatants() {
+  for (auto& slot : gBattPartyAnims)
+    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
+  for (auto& slot : gBattEnemyAnims)
+    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
+  for (auto& slot : gBattPartyStatusAnims)
+    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
+  for (auto& slot : gBattEnemyStatusAnims)
+    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
+  std::memset(gBattStatusSet, 0, sizeof gBattStatusSet);
+  gBattStatusShared = 0;
+  return 1;
+}
+
 int BattScaleEnemy(BattChar* e) {
   const int64_t n = e->Level;
   e->Exp = Low32(e->Exp * n);

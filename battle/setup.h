@@ -76,6 +76,9 @@ int BattBuildParty(BattChar* party);
 // number past the table), loading their animations. At least one enemy is
 // placed. Returns 1.
 int BattBuildEnemies(BattChar* enemies, uint16_t group);
+// Frees the part and status animations of every combatant and clears their
+// handles (the shared set goes with the slot that loaded it). Returns 1.
+int BattFreeCombatants();
 // Multiplies the rewards, points, stats and element values by Level; 16-bit
 // fields keep the low 16 bits of the product. Returns 1.
 int BattScaleEnemy(BattChar* e);

@@ -10,22 +10,6 @@
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/random.h"
-#include "media/acf.h"
-
-namespace {
-
-void FreeAll() {
-  for (auto& slot : gBattPartyAnims)
-    for (AcfAnim* a : slot) AcfAnimFree(a);
-  for (auto& slot : gBattEnemyAnims)
-    for (AcfAnim* a : slot) AcfAnimFree(a);
-  for (auto& slot : gBattPartyStatusAnims)
-    for (AcfAnim* a : slot) AcfAnimFree(a);
-  for (auto& slot : gBattEnemyStatusAnims)
-    for (AcfAnim* a : slot) AcfAnimFree(a);
-}
-
-}  // namespace
 
 // Bytes: group (2), clock (2), random state (4), then the game state.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattApplyDaylightTint();
   BattBuildParty(gBattParty);
   BattBuildEnemies(gBattEnemies, group);
-  FreeAll();
+  BattFreeCombatants();
   BattResetState();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "battle/setup.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/ui.h"
@@ -75,16 +76,13 @@ int DrawBar(const BarKind& kind, int r, int value, int second, int shown) {
   return 1;
 }
 
-// Face, name and, for a main character, the three bars of the record.
-int DrawRow(int r) {
-  const int c = RowChar(r);
-  const CharRecord* record = PartyGetCharRecord(c);
-  if (!record) return 0;
+// Face, name and, for a main character, the three bars of the values given.
+int DrawRow(int r, int hp, int tp, int mp) {
   StawndDrawFace(r);
   StawndDrawName(r);
-  StawndDrawHp(r, record->HP, 0, -1);
-  StawndDrawTp(r, record->TP, 0, -1);
-  StawndDrawMp(r, record->MP, 0, -1);
+  StawndDrawHp(r, hp, 0, -1);
+  StawndDrawTp(r, tp, 0, -1);
+  StawndDrawMp(r, mp, 0, -1);
   return 1;
 }
 
@@ -119,11 +117,17 @@ int StawndDrawBase() {
   return UiDrawCell(nullptr, 0, 0, 0, STAWND_Y, gStawndCgr, 0, 0, STAWND_W, STAWND_H, 0);
 }
 
-int StawndDrawRow(int r) { return DrawRow(r); }
+int StawndDrawRow(int r) {
+  const CharRecord* record = PartyGetCharRecord(RowChar(r));
+  return record ? DrawRow(r, record->HP, record->TP, record->MP) : 0;
+}
 
-// The battle's own HP, TP and MP of the combatants are not kept yet: the bars
-// show the character records.
-int StawndDrawBattleRow(int r) { return DrawRow(r); }
+// The combatant's values of the battle; the maxima stay the record's.
+int StawndDrawBattleRow(int r) {
+  if (!PartyGetCharRecord(RowChar(r))) return 0;
+  const BattChar& b = gBattParty[r];
+  return DrawRow(r, b.HP, b.TP, b.MP);
+}
 
 int StawndDrawFace(int r) {
   const int c = RowChar(r);

@@ -1,5 +1,5 @@
 // Fixtures of the battle suites: animations written with the data tool's ACF
-// writer into the working directory, and freeing what a set-up loaded.
+// writer into the working directory.
 #pragma once
 
 #include <cstdint>
@@ -46,16 +46,4 @@ inline bool FixtureAnimArchive(const std::vector<std::string>& names) {
   ok = ok && PakBuild("DATA\\BATTLE\\BCHR.PAK", members.data(), static_cast<int>(members.size())) == 1;
   for (const std::string& n : names) PlatFileDelete(n.c_str());
   return ok;
-}
-
-// Frees every animation of the combatants and clears the handles.
-inline void FreeCombatantAnims() {
-  for (auto& slot : gBattPartyAnims)
-    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
-  for (auto& slot : gBattEnemyAnims)
-    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
-  for (auto& slot : gBattPartyStatusAnims)
-    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
-  for (auto& slot : gBattEnemyStatusAnims)
-    for (AcfAnim*& a : slot) AcfAnimFree(a), a = nullptr;
 }

@@ -37,7 +37,7 @@ class BattleSetup : public ::testing::Test {
     for (int g : {0, 1, 70}) saved_.push_back({g, gEnemyGroups[g]});
   }
   void TearDown() override {
-    FreeCombatantAnims();
+    BattFreeCombatants();
     for (const auto& [g, row] : saved_) gEnemyGroups[g] = row;
     EvtSetEpisode(0);
   }
@@ -325,7 +325,7 @@ TEST_F(BattleSetup, OnlyAccessories318To322Guard) {
     BattResetState();
     BattBuildParty(gBattParty);
     EXPECT_EQ(gBattParty[0].StatusGuard, c.guard) << c.a0 << " " << c.a1;
-    FreeCombatantAnims();
+    BattFreeCombatants();
   }
   for (int item = 318; item <= 322; ++item) EXPECT_NE(gItemDefs[item].RemoveStatus, 0) << item;
 }
@@ -342,7 +342,7 @@ TEST_F(BattleSetup, Item328DoublesTheTpMaximumOnce) {
     EXPECT_EQ(gBattParty[0].TPMax, doubled);
     EXPECT_EQ(r->TPMax, doubled);
     EXPECT_EQ(gBattPartyTPMaxBase[0], 40);
-    FreeCombatantAnims();
+    BattFreeCombatants();
   }
 }
 
@@ -391,7 +391,7 @@ TEST_F(BattleSetup, CharacterThreeChangesPartsFromEpisode41) {
     EXPECT_STREQ(gBattParty[0].Parts[1].AcfName, second) << episode;
     EXPECT_NE(gBattPartyAnims[0][0], nullptr) << episode;
     EXPECT_STREQ(gAllyTemplates[3].Parts[0].AcfName, "bchr002A.acf");  // the template stays
-    FreeCombatantAnims();
+    BattFreeCombatants();
   }
 }
 
