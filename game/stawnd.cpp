@@ -76,13 +76,16 @@ int DrawBar(const BarKind& kind, int r, int value, int second, int shown) {
   return 1;
 }
 
-// Face, name and, for a main character, the three bars of the values given.
-int DrawRow(int r, int hp, int tp, int mp) {
+// Face, name and, for a main character, the three bars of the record.
+int DrawRow(int r) {
+  const int c = RowChar(r);
+  const CharRecord* record = PartyGetCharRecord(c);
+  if (!record) return 0;
   StawndDrawFace(r);
   StawndDrawName(r);
-  StawndDrawHp(r, hp, 0, -1);
-  StawndDrawTp(r, tp, 0, -1);
-  StawndDrawMp(r, mp, 0, -1);
+  StawndDrawHp(r, record->HP, 0, -1);
+  StawndDrawTp(r, record->TP, 0, -1);
+  StawndDrawMp(r, record->MP, 0, -1);
   return 1;
 }
 
@@ -117,16 +120,18 @@ int StawndDrawBase() {
   return UiDrawCell(nullptr, 0, 0, 0, STAWND_Y, gStawndCgr, 0, 0, STAWND_W, STAWND_H, 0);
 }
 
-int StawndDrawRow(int r) {
-  const CharRecord* record = PartyGetCharRecord(RowChar(r));
-  return record ? DrawRow(r, record->HP, record->TP, record->MP) : 0;
-}
+int StawndDrawRow(int r) { return DrawRow(r); }
 
 // The combatant's values of the battle; the maxima stay the record's.
 int StawndDrawBattleRow(int r) {
   if (!PartyGetCharRecord(RowChar(r))) return 0;
   const BattChar& b = gBattParty[r];
-  return DrawRow(r, b.HP, b.TP, b.MP);
+  StawndDrawFace(r);
+  StawndDrawName(r);
+  StawndDrawHp(r, b.HP, 0, -1);
+  StawndDrawTp(r, b.TP, 0, -1);
+  StawndDrawMp(r, b.MP, 0, -1);
+  return 1;
 }
 
 int StawndDrawFace(int r) {
