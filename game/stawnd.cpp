@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "battle/setup.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/ui.h"
@@ -121,9 +122,17 @@ int StawndDrawBase() {
 
 int StawndDrawRow(int r) { return DrawRow(r); }
 
-// The battle's own HP, TP and MP of the combatants are not kept yet: the bars
-// show the character records.
-int StawndDrawBattleRow(int r) { return DrawRow(r); }
+// The combatant's values of the battle; the maxima stay the record's.
+int StawndDrawBattleRow(int r) {
+  if (!PartyGetCharRecord(RowChar(r))) return 0;
+  const BattChar& b = gBattParty[r];
+  StawndDrawFace(r);
+  StawndDrawName(r);
+  StawndDrawHp(r, b.HP, 0, -1);
+  StawndDrawTp(r, b.TP, 0, -1);
+  StawndDrawMp(r, b.MP, 0, -1);
+  return 1;
+}
 
 int StawndDrawFace(int r) {
   const int c = RowChar(r);

@@ -26,8 +26,8 @@ int StawndDrawBase();
 // Face, name plate and the three bars of the record's current values; 0 when
 // party slot r holds no character.
 int StawndDrawRow(int r);
-// The same for line-up position r in battle (the bars from the character
-// records).
+// The same for line-up position r in battle: the bars show the party
+// combatant r's HP, TP and MP against the character record's maxima.
 int StawndDrawBattleRow(int r);
 // The 64 x 64 small face of "SFACE.CGR" (DATA\FACE.PAK) at (row x, 390);
 // outside battle the poison and confusion icons over it.

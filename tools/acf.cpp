@@ -48,7 +48,7 @@ namespace fs = std::filesystem;
 
 constexpr double kPi = std::numbers::pi;
 
-using DrawnFrames = std::map<std::string, ToolAcfFrame>;
+using DrawnFrames = ToolDrawnFrames;
 
 struct AcfList {
   ToolAcf acf;
@@ -444,6 +444,7 @@ DrawnFrames SampleFrames() {
   DrawHeroine(&frames);
   DrawFootsteps(&frames);
   DrawHit(&frames);
+  ToolDrawBattleFrames(&frames);
   return frames;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,3 +107,9 @@ inline std::vector<uint8_t> ToolAcfFileOfBody(const std::vector<uint8_t>& body, 
 inline std::vector<uint8_t> ToolAcfFile(const ToolAcf& a, int form) {
   return ToolAcfFileOfBody(ToolAcfBody(a, form != 2), form);
 }
+
+// Frames the data tool draws for the sample tree, by the name an "acf build"
+// list gives as a frame source.
+using ToolDrawnFrames = std::map<std::string, ToolAcfFrame>;
+// The battle's frames: combatant parts, enemies and status marks (tools/sample_battle.cpp).
+void ToolDrawBattleFrames(ToolDrawnFrames* out);
