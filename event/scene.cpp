@@ -10,7 +10,6 @@
 #include "media/input.h"
 
 EvtSceneCtx gEvtSceneCtx = {EVT_VIEW_FIELD, 0, nullptr};
-int gReturnPointPending = 0;
 int gWordSkip = 1;
 
 namespace {
