@@ -194,7 +194,7 @@ int G3dSetModelRot(G3dModel* model, int x, int y, int z) {
 
 int G3dRotateModel(G3dModel* model, int x, int y, int z) {
   if (!model) return 0;
-  return G3dSetModelRot(model, model->RotX + x, model->RotY + y, model->RotZ + z);
+  return G3dSetModelRot(model, G3dAdd(model->RotX, x), G3dAdd(model->RotY, y), G3dAdd(model->RotZ, z));
 }
 
 int G3dScaleModel(G3dModel* model, int sx, int sy, int sz) {
@@ -285,7 +285,7 @@ int G3dSetCameraRot(int x, int y, int z) {
 }
 
 int G3dRotateCamera(int dx, int dy, int dz) {
-  return G3dSetCameraRot(gG3d.CamRotX + dx, gG3d.CamRotY + dy, gG3d.CamRotZ + dz);
+  return G3dSetCameraRot(G3dAdd(gG3d.CamRotX, dx), G3dAdd(gG3d.CamRotY, dy), G3dAdd(gG3d.CamRotZ, dz));
 }
 
 int G3dBeginScene() {

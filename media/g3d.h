@@ -5,8 +5,8 @@
 // from there normally, half-transparent or additive.
 //
 // Fixed point throughout: positions and matrices 1024 = 1.0, sines 4096 = 1.0,
-// edges 20.12. Products that leave 32 bits wrap (two's complement), as the
-// renderer has always computed them. Main thread only.
+// edges 20.12. Products that leave 32 bits wrap (two's complement): the
+// results of 32-bit arithmetic, without overflow. Main thread only.
 #pragma once
 
 #include <cstdint>

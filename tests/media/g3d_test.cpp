@@ -635,12 +635,14 @@ TEST_F(G3d, DepthCueDarkensWithDistance) {
   struct Case {
     int z;
     int slot;
-    uint16_t want;
+    uint16_t colour, want;
   } cases[] = {
-      {0, -1, 0xFFFF},                  // 1000 units: the near level
-      {500, -1, 0x7BEF},                // 1500: level 64
-      {1000, -1, 1},                    // 2000: level 0 draws colour 1
-      {1500, -1, 1},     {1500, 0, 1},  // beyond, textured too
+      {0, -1, 0xFFFF, 0xFFFF},         // 1000 units: the near level
+      {500, -1, 0xFFFF, 0x7BEF},       // 1500: level 64
+      {500, -1, 0x0800, kBackground},  // 565 red 1 at level 64 is 0: transparent
+      {1000, -1, 0xFFFF, 1},           // 2000: level 0 draws colour 1
+      {1500, -1, 0xFFFF, 1},           // beyond
+      {1500, 0, 0xFFFF, 1},            // textured too
   };
   GfxImage* t = GfxCreateImage(256, 256, nullptr);
   std::fill(t->Pixels, t->Pixels + 256 * 256, 9);
@@ -648,10 +650,11 @@ TEST_F(G3d, DepthCueDarkensWithDistance) {
   G3dSetTexture(0, t);
   G3dSetDepthCue(1000, 2000, 128, 0);  // the defaults
   for (const Case& c : cases) {
-    Model m = Build(Square(0, 0, 0, c.z, 1000, "normal", 0xFFFF, c.slot));
+    std::fill(canvas.px(), canvas.px() + 640 * 480, kBackground);
+    Model m = Build(Square(0, 0, 0, c.z, 1000, "normal", c.colour, c.slot));
     Render(m.get());
     ASSERT_EQ(gG3d.PolyCount, 2);
-    EXPECT_EQ(At(320, 240), c.want) << c.z;
+    EXPECT_EQ(At(320, 240), c.want) << c.z << " " << Hex(c.colour);
   }
   // Near and far at one distance, or reversed, keep the near level.
   for (auto [nearZ, farZ] : {std::pair{1500, 1500}, {2000, 1000}}) {
