@@ -166,16 +166,22 @@ int G3dRenderScene() {
   const int n = s.PolyCount;
   // Each pass moves the smallest key of Order[0..i] to position i, so the
   // list is drawn far to near from Order[0].
-  for (int i = 0; i < n; ++i) s.PolyOrder[i] = static_cast<uint16_t>(i);
+  // Each key travels with its index, so the passes read no key indirectly.
+  static int32_t keys[G3D_MAX_POLYS];
+  for (int i = 0; i < n; ++i) s.PolyOrder[i] = static_cast<uint16_t>(i), keys[i] = s.PolyKeys[i];
   for (int i = n - 1; i >= 1; --i) {
     uint16_t a = s.PolyOrder[i];
+    int32_t key = keys[i];
     for (int j = 0; j < i; ++j)
-      if (s.PolyKeys[s.PolyOrder[j]] < s.PolyKeys[a]) std::swap(s.PolyOrder[j], a);
-    s.PolyOrder[i] = a;
+      if (keys[j] < key) std::swap(s.PolyOrder[j], a), std::swap(keys[j], key);
+    s.PolyOrder[i] = a, keys[i] = key;
   }
   if (!s.Target) return 0;
 
+  // The shaded palette of the last texture and level, reused while they repeat.
   uint16_t shaded[256];
+  const GfxImage* shadedTexture = nullptr;
+  uint8_t shadedLevel = 0;
   for (int k = 0; k < n; ++k) {
     const G3dPolyRow& p = s.Polys[s.PolyOrder[k]];
     const uint8_t level = CueLevel(s.PolyKeys[s.PolyOrder[k]]);
@@ -185,7 +191,10 @@ int G3dRenderScene() {
         continue;
       const uint16_t* colours = texture->Colour;
       if (level != 128) {
-        G3dShadePalette(shaded, texture, 256, level);
+        if (texture != shadedTexture || level != shadedLevel) {
+          G3dShadePalette(shaded, texture, 256, level);
+          shadedTexture = texture, shadedLevel = level;
+        }
         colours = shaded;
       }
       const int w = s.BoxRight - s.BoxLeft, h = s.BoxBottom - s.BoxTop;

@@ -570,6 +570,25 @@ TEST_F(G3d, TheNearQuadCoversTheFarOne) {
   EXPECT_EQ(At(5, 5), kBackground);
 }
 
+TEST_F(G3d, TheSortDrawsFarToNearAndKeepsItsOrderOfEqualKeys) {
+  struct Case {
+    std::vector<int32_t> keys;
+    std::vector<uint16_t> order;
+  } cases[] = {
+      {{5, 5}, {0, 1}},
+      {{5, 5, 9}, {2, 1, 0}},  // a pass that moves the far row turns the equal ones round
+      {{1, 7, 3, 7, 2}, {3, 1, 2, 4, 0}},
+      {{}, {}},
+  };
+  G3dSetTarget(nullptr, 0, 0);  // sorted, not drawn
+  for (const Case& c : cases) {
+    gG3d.PolyCount = static_cast<int32_t>(c.keys.size());
+    for (size_t i = 0; i < c.keys.size(); ++i) gG3d.PolyKeys[i] = c.keys[i];
+    G3dRenderScene();
+    EXPECT_EQ(std::vector<uint16_t>(gG3d.PolyOrder, gG3d.PolyOrder + c.keys.size()), c.order) << c.keys.size();
+  }
+}
+
 TEST_F(G3d, HalfAndAddBlendOverTheBackgroundFlatAndTextured) {
   LookAlongZ();
   GfxImage* t = GfxCreateImage(256, 256, nullptr);
