@@ -90,7 +90,8 @@ struct G3dState {
 };
 extern G3dState gG3d;
 
-// Start-up: empties the texture slots; camera at (0, 0, 0) with angles 0.
+// Start-up: empties the texture slots (freeing what they hold); camera at
+// (0, 0, 0) with angles 0.
 int G3dInit();
 // Frees the textures of every slot.
 int G3dRelease();
