@@ -448,6 +448,10 @@ TEST_F(Raster, ARightTriangleFillsItsSpansInsideTheBox) {
 
 TEST_F(Raster, RowsAboveTheClipTopAndDegenerateTrianglesDrawNothing) {
   EXPECT_EQ(G3dFillTriangle(0, 5, 10, 5, 20, 5, 7), 0) << "one row";
+  G3dSetViewport(100, 0, 640, 480, 0, 0, 0);
+  EXPECT_EQ(G3dFillTriangle(0, 0, 50, 0, 0, 50, 7), 0) << "left of the clip";
+  EXPECT_EQ(Scratch(0, 0), kMark);
+  EXPECT_EQ(Scratch(100, 0), kMark);
   G3dSetViewport(0, 20, 640, 480, 0, 0, 0);
   EXPECT_EQ(G3dFillTriangle(0, 0, 30, 0, 0, 10, 7), 0) << "entirely above the clip";
   EXPECT_EQ(Scratch(0, 20), kMark);
