@@ -1,6 +1,6 @@
 // The per-frame drawing paths: palettised screens and tiles, the zoomed view,
 // the floor plane and full-screen blends, each beside a plain copy of the same
-// number of pixels.
+// number of pixels (the blends in the same run of each iteration).
 #include "media/blit.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/beside.h"
 #include "media/blend.h"
 #include "media/display.h"
 
@@ -70,19 +71,37 @@ void BM_FloorPlane(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorPlane);
 
-void BM_HalfBlendScreen(benchmark::State& state) {
+// The full-screen blends, each beside a memcpy of the screen's pixels from
+// the same source into the same destination; the counter x_memcpy is the
+// ratio, with the target beside it.
+void BlendScreen(benchmark::State& state, double target,
+                 int (*blend)(uint16_t*, int, int, int, int, const uint16_t*, int, int, int, int, int, int)) {
   Images& s = Src();
-  for (auto _ : state) GfxHalfBlit16(gScreenBuf, 640, 480, 0, 0, s.pixels.data(), 640, 480, 0, 0, 640, 480);
+  gIs565 = static_cast<int>(state.range(0));
+  TimeBeside(state, "x_memcpy", target, Memcpy(gScreenBuf, s.pixels.data(), kScreenPixels * 2),
+             [&] { blend(gScreenBuf, 640, 480, 0, 0, s.pixels.data(), 640, 480, 0, 0, 640, 480); });
   state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  gIs565 = 1;
 }
-BENCHMARK(BM_HalfBlendScreen);
 
-void BM_AddBlendScreen(benchmark::State& state) {
+void BM_HalfBlendScreen(benchmark::State& state) { BlendScreen(state, 6, GfxHalfBlit16); }
+BENCHMARK(BM_HalfBlendScreen)->Arg(1)->Arg(0)->ArgName("565")->UseManualTime();
+
+void BM_AddBlendScreen(benchmark::State& state) { BlendScreen(state, 18, GfxAddBlit16); }
+BENCHMARK(BM_AddBlendScreen)->Arg(1)->Arg(0)->ArgName("565")->UseManualTime();
+
+void BM_SubBlendScreen(benchmark::State& state) { BlendScreen(state, 12, GfxSubBlit16); }
+BENCHMARK(BM_SubBlendScreen)->Arg(1)->Arg(0)->ArgName("565")->UseManualTime();
+
+// A screen-sized 8-bit half blend on alternate rows (no target).
+void BM_HalfBlend8AltScreen(benchmark::State& state) {
   Images& s = Src();
-  for (auto _ : state) GfxAddBlit16(gScreenBuf, 640, 480, 0, 0, s.pixels.data(), 640, 480, 0, 0, 640, 480);
-  state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  TimeBeside(state, "x_memcpy", 0, Memcpy(gScreenBuf, s.pixels.data(), kScreenPixels * 2), [&] {
+    GfxHalfBlit8Alt(gScreenBuf, 640, 480, 0, 0, s.indices.data(), 640, 480, 0, 0, 640, 480, s.colours);
+  });
+  state.SetItemsProcessed(state.iterations() * kScreenPixels / 2);
 }
-BENCHMARK(BM_AddBlendScreen);
+BENCHMARK(BM_HalfBlend8AltScreen)->UseManualTime();
 
 // A plain copy of the same number of 16-bit pixels as each measure above.
 void BM_Memcpy(benchmark::State& state) {

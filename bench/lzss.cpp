@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/beside.h"
 #include "media/pak.h"
 #include "platform/system.h"
 
@@ -67,15 +68,16 @@ std::vector<uint8_t> Packed(const std::vector<uint8_t>& input) {
 void BM_LzssDecode(benchmark::State& state) {
   Scratch scratch;
   const std::vector<uint8_t> packed = Packed(MixedInput());
-  std::vector<uint8_t> out(kSize);
-  for (auto _ : state) {
+  std::vector<uint8_t> out(kSize), copy(kSize, 1);
+  // Beside a memcpy of the decoded size into the same output block.
+  TimeBeside(state, "x_memcpy", 25, Memcpy(out.data(), copy.data(), kSize), [&] {
     LzssDecode(out.data(), kSize, packed.data() + LZSS_HEADER_SIZE, packed.size() - LZSS_HEADER_SIZE);
     benchmark::DoNotOptimize(out.data());
-  }
+  });
   state.SetBytesProcessed(state.iterations() * kSize);
   state.counters["ratio"] = static_cast<double>(packed.size()) / kSize;
 }
-BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecode)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<uint8_t> a(kSize, 1), b(kSize);

@@ -175,11 +175,17 @@ int DrawScreenHalf(uint16_t* dst, int pitch, int height, const GfxImage* screen,
   return UiDrawCell(dst, pitch, height, 0, 0, screen, 0, frame ? SCREEN_H : 0, SCREEN_W, SCREEN_H, frame ? 1 : 0);
 }
 
+// "Screen.CGR", decoded on first use and kept until UiFreeImages: the field
+// draws it every frame.
+GfxImage* gScreenCgr = nullptr;
+
+GfxImage* ScreenImage() {
+  if (!gScreenCgr) gScreenCgr = UiLoadCgr("Screen.CGR");
+  return gScreenCgr;
+}
+
 int DrawScreenPart(uint16_t* dst, int pitch, int height, bool frame) {
-  GfxImage* screen = UiLoadCgr("Screen.CGR");
-  const int result = DrawScreenHalf(dst, pitch, height, screen, frame);
-  GfxFreeImage(screen);
-  return result;
+  return DrawScreenHalf(dst, pitch, height, ScreenImage(), frame);
 }
 
 }  // namespace
@@ -189,11 +195,8 @@ int UiDrawScreenBase(uint16_t* dst, int pitch, int height) { return DrawScreenPa
 int UiDrawScreenFrame(uint16_t* dst, int pitch, int height) { return DrawScreenPart(dst, pitch, height, true); }
 
 int UiDrawFieldFrame(uint16_t* dst, int pitch, int height) {
-  // One load serves both halves.
-  GfxImage* screen = UiLoadCgr("Screen.CGR");
-  DrawScreenHalf(dst, pitch, height, screen, false);
-  DrawScreenHalf(dst, pitch, height, screen, true);
-  GfxFreeImage(screen);
+  DrawScreenPart(dst, pitch, height, false);
+  DrawScreenPart(dst, pitch, height, true);
   StawndDraw();
   if (!dst) {
     // Through the present both surfaces of a flip chain get the frame.
@@ -240,30 +243,66 @@ int UiDrawGaugeBar(uint16_t* dst, int pitch, int height, int x, int y, int w, in
   return 1;
 }
 
+namespace {
+
+// One channel of a row of UiFillGradient4: n(i) = start + step x i over a
+// fixed divisor, kept as quotient and remainder so that no pixel divides.
+struct GradientStep {
+  int64_t quotient, remainder, stepQuotient, stepRemainder, divisor;
+  GradientStep(int64_t start, int64_t step, int64_t d) : divisor(d) {
+    quotient = start / d;
+    remainder = start % d;
+    // Floor division, so the remainder's step is never negative.
+    stepQuotient = step / d;
+    stepRemainder = step % d;
+    if (stepRemainder < 0) {
+      stepRemainder += d;
+      --stepQuotient;
+    }
+  }
+  int Next() {
+    const int value = static_cast<int>(quotient);
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      ++quotient;
+    }
+    return value;
+  }
+};
+
+}  // namespace
+
 int UiFillGradient4(uint16_t* dst, int pitch, int height, int x, int y, int w, int h, uint32_t topLeft,
                     uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight) {
   if (!dst || w <= 0 || h <= 0) return 0;
   int cx = x, cy = y, cw = w, ch = h;
   if (!GfxClipFill(pitch, height, cx, cy, cw, ch)) return 0;
   const int64_t spanX = std::max(w - 1, 1), spanY = std::max(h - 1, 1);
-  auto mix = [&](int shift, int i, int j) {
+  // Pixel (i, j) has (left_j x (spanX - i) + right_j x i) / (spanX x spanY),
+  // left_j and right_j the column ends interpolated down to row j: linear in i.
+  auto channel = [&](int shift, int i, int j) {
     auto c = [shift](uint32_t v) { return static_cast<int64_t>((v >> shift) & 0xFF); };
-    const int64_t top = c(topLeft) * (spanX - i) + c(topRight) * i;
-    const int64_t bottom = c(bottomLeft) * (spanX - i) + c(bottomRight) * i;
-    return static_cast<int>((top * (spanY - j) + bottom * j) / (spanX * spanY));
+    const int64_t left = c(topLeft) * (spanY - j) + c(bottomLeft) * j;
+    const int64_t right = c(topRight) * (spanY - j) + c(bottomRight) * j;
+    return GradientStep(left * spanX + (right - left) * i, right - left, spanX * spanY);
   };
   for (int r = 0; r < ch; ++r) {
-    const int j = cy + r - y;
-    uint16_t* row = dst + static_cast<ptrdiff_t>(cy + r) * pitch;
+    const int j = cy + r - y, i = cx - x;
+    GradientStep red = channel(0, i, j), green = channel(8, i, j), blue = channel(16, i, j);
+    uint16_t* row = dst + static_cast<ptrdiff_t>(cy + r) * pitch + cx;
     for (int c = 0; c < cw; ++c) {
-      const int i = cx + c - x;
-      row[cx + c] = GfxMakeColour(mix(0, i, j), mix(8, i, j), mix(16, i, j));
+      const int rv = red.Next(), gv = green.Next(), bv = blue.Next();
+      row[c] = GfxMakeColour(rv, gv, bv);
     }
   }
   return 1;
 }
 
 void UiFreeImages() {
+  GfxFreeImage(gScreenCgr);
+  gScreenCgr = nullptr;
   WinFreeSkin();
   StawndFree();
   FaceFree();

@@ -59,8 +59,9 @@ int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id);
 int ChipLoad();
 int ChipFree();
 
-// "Screen.CGR" (640 x 960, loaded and freed on each use): rows 0-479 the
-// field's screen base, opaque; rows 480-959 its frame, colour 0 transparent.
+// "Screen.CGR" (640 x 960, loaded on first use and kept until UiFreeImages):
+// rows 0-479 the field's screen base, opaque; rows 480-959 its frame, colour 0
+// transparent.
 // A null image means the back surface.
 int UiDrawScreenBase(uint16_t* dst, int pitch, int height);
 int UiDrawScreenFrame(uint16_t* dst, int pitch, int height);
@@ -83,6 +84,6 @@ int UiDrawGaugeBar(uint16_t* dst, int pitch, int height, int x, int y, int w, in
 int UiFillGradient4(uint16_t* dst, int pitch, int height, int x, int y, int w, int h, uint32_t topLeft,
                     uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
 
-// Frees every picture the interface pieces hold (the skin, the status
-// window, the face sheets and the chips).
+// Frees every picture the interface pieces hold (the screen frame, the skin,
+// the status window, the face sheets and the chips).
 void UiFreeImages();

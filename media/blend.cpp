@@ -21,29 +21,46 @@ Layout CurrentLayout() { return gIs565 ? Layout{11, 6} : Layout{10, 5}; }
 
 uint16_t HalfMask() { return gIs565 ? 0x7BEF : 0x3DEF; }
 
-// Saturating add without per-channel unpacking: green is moved 16 bits up, so
-// each channel of the spread sum has a free carry bit above it; a set carry
-// turns its channel to all ones. In 565 only the upper 5 green bits take part.
+// One channel's saturating sum and clamped difference, in 16 bits: the
+// operands are at most 63, so the sum's bit 5 (bit 6 for a 6-bit channel)
+// says it overflowed, and the difference's bit 15 that it went below 0.
+// Shifts, masks and adds only, so the loops over them vectorise in 16-bit
+// lanes on any x86-64.
+template <int kBits>
+uint16_t SaturatedSum(uint16_t a, uint16_t b) {
+  constexpr uint16_t kMax = (1 << kBits) - 1;
+  const uint16_t sum = static_cast<uint16_t>(a + b);
+  return static_cast<uint16_t>((sum | static_cast<uint16_t>(0 - (sum >> kBits))) & kMax);
+}
+
+inline uint16_t ClampedDifference(uint16_t a, uint16_t b) {
+  const uint16_t difference = static_cast<uint16_t>(a - b);
+  return static_cast<uint16_t>(difference & static_cast<uint16_t>((difference >> 15) - 1));
+}
+
+// Saturating add per channel: no carry reaches the next channel. In 565 only
+// the upper 5 green bits take part and the lowest green bit stays 0.
+// Specialised by layout.
+template <bool k565>
 struct Adder {
-  uint32_t lowMask, greenMask, carries;
-  static Adder ForLayout(bool is565) {
-    return is565 ? Adder{0xF81F, 0x07C0, (1u << 16) | (1u << 5) | (1u << 27)}
-                 : Adder{0x7C1F, 0x03E0, (1u << 15) | (1u << 5) | (1u << 26)};
-  }
-  uint32_t Spread(uint16_t c) const { return (c & lowMask) | (static_cast<uint32_t>(c & greenMask) << 16); }
   uint16_t operator()(uint16_t s, uint16_t d) const {
-    uint32_t sum = Spread(s) + Spread(d);
-    const uint32_t carry = sum & carries;
-    sum |= carry - (carry >> 5);
-    return static_cast<uint16_t>((sum & lowMask) | ((sum >> 16) & greenMask));
+    constexpr int redShift = k565 ? 11 : 10, greenShift = k565 ? 6 : 5;
+    const uint16_t r = SaturatedSum<5>((s >> redShift) & 31, (d >> redShift) & 31);
+    const uint16_t g = SaturatedSum<5>((s >> greenShift) & 31, (d >> greenShift) & 31);
+    const uint16_t b = SaturatedSum<5>(s & 31, d & 31);
+    return static_cast<uint16_t>((r << redShift) | (g << greenShift) | b);
   }
 };
 
+// Clamped subtraction per channel, green with its full width. Specialised by layout.
+template <bool k565>
 struct Subtracter {
-  Layout layout;
   uint16_t operator()(uint16_t s, uint16_t d) const {
-    return layout.Pack(std::max(0, layout.Red(d) - layout.Red(s)), std::max(0, layout.Green(d) - layout.Green(s)),
-                       std::max(0, Layout::Blue(d) - Layout::Blue(s)));
+    constexpr int redShift = k565 ? 11 : 10, greenMask = k565 ? 63 : 31;
+    const uint16_t r = ClampedDifference((d >> redShift) & 31, (s >> redShift) & 31);
+    const uint16_t g = ClampedDifference((d >> 5) & greenMask, (s >> 5) & greenMask);
+    const uint16_t b = ClampedDifference(d & 31, s & 31);
+    return static_cast<uint16_t>((r << redShift) | (g << 5) | b);
   }
 };
 
@@ -83,14 +100,17 @@ struct Half {
   }
 };
 
-// Every pixel of a 16-bit source whose colour is not 0, blended.
+// Every pixel of a 16-bit source whose colour is not 0, blended. The pixel is
+// selected rather than branched over, so the row loop vectorises.
 template <typename Op>
 int Blend16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch, int srcHeight,
             int sx, int sy, int w, int h, bool pairs, Op op) {
   return GfxForEachRow(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, pairs,
                        [op](uint16_t* d, const uint16_t* s, int n, int) {
-                         for (int i = 0; i < n; ++i)
-                           if (s[i]) d[i] = op(s[i], d[i]);
+                         for (int i = 0; i < n; ++i) {
+                           const uint16_t sv = s[i], dv = d[i];
+                           d[i] = sv ? op(sv, dv) : dv;
+                         }
                        });
 }
 
@@ -100,16 +120,22 @@ int Blend16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint
 template <typename Op>
 int Blend8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint8_t* src, int srcPitch, int srcHeight,
            int sx, int sy, int w, int h, const uint16_t* colours, bool alternate, Op op) {
-  if (!dst || !src || !colours) return 0;
-  if (!GfxClipRect(dstPitch, dstHeight, x, y, srcPitch, srcHeight, sx, sy, w, h)) return 0;
-  const int rows = alternate ? h / 2 : h, step = alternate ? 2 : 1;
-  for (int r = 0; r < rows; ++r) {
-    uint16_t* d = dst + static_cast<ptrdiff_t>(y + r * step) * dstPitch + x;
-    const uint8_t* s = src + static_cast<ptrdiff_t>(sy + r * step) * srcPitch + sx;
-    for (int i = 0; i < w; ++i)
-      if (s[i]) d[i] = op(colours[s[i]], d[i]);
-  }
-  return 1;
+  if (!colours) return 0;
+  return GfxForEachRow(
+      dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, false,
+      [op, colours](uint16_t* d, const uint8_t* s, int n, int) {
+        for (int i = 0; i < n; ++i) {
+          const uint16_t dv = d[i];
+          d[i] = s[i] ? op(colours[s[i]], dv) : dv;
+        }
+      },
+      alternate ? 2 : 1);
+}
+
+// Runs a blend with the operation of the current layout.
+template <template <bool> class Op, typename Run>
+int ByLayout(Run run) {
+  return gIs565 ? run(Op<true>{}) : run(Op<false>{});
 }
 
 }  // namespace
@@ -121,14 +147,16 @@ int GfxHalfBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, cons
 
 int GfxAddBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch,
                  int srcHeight, int sx, int sy, int w, int h) {
-  return Blend16(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, false,
-                 Adder::ForLayout(gIs565));
+  return ByLayout<Adder>([&](auto op) {
+    return Blend16(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, false, op);
+  });
 }
 
 int GfxSubBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch,
                  int srcHeight, int sx, int sy, int w, int h) {
-  return Blend16(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, false,
-                 Subtracter{CurrentLayout()});
+  return ByLayout<Subtracter>([&](auto op) {
+    return Blend16(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, false, op);
+  });
 }
 
 int GfxAlphaBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch,
@@ -145,14 +173,16 @@ int GfxHalfBlit8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const
 
 int GfxAddBlit8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint8_t* src, int srcPitch,
                 int srcHeight, int sx, int sy, int w, int h, const uint16_t* colours) {
-  return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, false,
-                Adder::ForLayout(gIs565));
+  return ByLayout<Adder>([&](auto op) {
+    return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, false, op);
+  });
 }
 
 int GfxSubBlit8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint8_t* src, int srcPitch,
                 int srcHeight, int sx, int sy, int w, int h, const uint16_t* colours) {
-  return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, false,
-                Subtracter{CurrentLayout()});
+  return ByLayout<Subtracter>([&](auto op) {
+    return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, false, op);
+  });
 }
 
 int GfxAlphaBlit8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint8_t* src, int srcPitch,
@@ -169,8 +199,9 @@ int GfxHalfBlit8Alt(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, co
 
 int GfxAddBlit8Alt(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint8_t* src, int srcPitch,
                    int srcHeight, int sx, int sy, int w, int h, const uint16_t* colours) {
-  return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, true,
-                Adder::ForLayout(gIs565));
+  return ByLayout<Adder>([&](auto op) {
+    return Blend8(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, colours, true, op);
+  });
 }
 
 int GfxBlendBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch,

@@ -15,9 +15,12 @@ int GfxBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const ui
   uint16_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch + x;
   const uint16_t* s = src + static_cast<ptrdiff_t>(sy) * srcPitch + sx;
   if (transparent) {
+    // A select rather than a branch, so the row loop vectorises.
     for (int row = 0; row < h; ++row, d += dstPitch, s += srcPitch)
-      for (int i = 0; i < w; ++i)
-        if (s[i]) d[i] = s[i];
+      for (int i = 0; i < w; ++i) {
+        const uint16_t sv = s[i], dv = d[i];
+        d[i] = sv ? sv : dv;
+      }
     return 1;
   }
   if (w <= 1) return 0;
@@ -76,8 +79,10 @@ int GfxSilhouette16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, co
                     int srcHeight, int sx, int sy, int w, int h, uint16_t colour) {
   return GfxForEachRow(dst, dstPitch, dstHeight, x, y, src, srcPitch, srcHeight, sx, sy, w, h, true,
                        [colour](uint16_t* d, const uint16_t* s, int n, int) {
-                         for (int i = 0; i < n; ++i)
-                           if (s[i]) d[i] = colour;
+                         for (int i = 0; i < n; ++i) {
+                           const uint16_t dv = d[i];
+                           d[i] = s[i] ? colour : dv;
+                         }
                        });
 }
 
@@ -138,9 +143,10 @@ int GfxFillRect(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w,
 namespace {
 
 // The scaled copies' column and row tables: for each drawn destination column
-// its source column, for each drawn destination row its source row offset.
+// its source column, for each drawn destination row its source row. Both keep
+// their room from call to call.
 std::vector<int> gScaleColumns;
-std::vector<ptrdiff_t> gScaleRows;
+std::vector<int> gScaleRows;
 
 // Destination steps [first, last) of a scaled axis that land on the
 // destination (0 <= at + i < dstSize) and take their sample, start + i x
@@ -170,16 +176,13 @@ int ScaleBlit(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int dw, 
   if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return 0;
   int firstColumn, firstRow;
   ScaleAxis(x, dw, dstPitch, sx, sw, srcPitch, &gScaleColumns, &firstColumn);
-  std::vector<int> rows;
-  ScaleAxis(y, dh, dstHeight, sy, sh, srcHeight, &rows, &firstRow);
-  if (gScaleColumns.empty() || rows.empty()) return 0;
-  gScaleRows.resize(rows.size());
-  for (size_t j = 0; j < rows.size(); ++j) gScaleRows[j] = static_cast<ptrdiff_t>(rows[j]) * srcPitch;
+  ScaleAxis(y, dh, dstHeight, sy, sh, srcHeight, &gScaleRows, &firstRow);
+  if (gScaleColumns.empty() || gScaleRows.empty()) return 0;
   const int columns = static_cast<int>(gScaleColumns.size());
   const int* table = gScaleColumns.data();
   for (size_t j = 0; j < gScaleRows.size(); ++j) {
     uint16_t* d = dst + static_cast<ptrdiff_t>(y + firstRow + static_cast<int>(j)) * dstPitch + x + firstColumn;
-    const S* s = src + gScaleRows[j];
+    const S* s = src + static_cast<ptrdiff_t>(gScaleRows[j]) * srcPitch;
     for (int i = 0; i < columns; ++i) put(d + i, s[table[i]]);
   }
   return 1;

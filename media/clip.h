@@ -46,10 +46,11 @@ inline bool GfxClipFill(int dstPitch, int dstHeight, int& x, int& y, int& w, int
 // Clips a rectangle copy as GfxClipRect does and calls row(d, s, w, r) for
 // each row r of what is left, d and s pointing at its first pixel. With pairs
 // the width is rounded down to even and less than two columns draws nothing.
-// Returns 0 when nothing is left, else 1.
+// With a row step of n, rows 0, n, 2n ... are drawn, the visible rows / n of
+// them (rounded down). Returns 0 when nothing is left, else 1.
 template <typename D, typename S, typename Row>
 int GfxForEachRow(D* dst, int dstPitch, int dstHeight, int x, int y, const S* src, int srcPitch, int srcHeight, int sx,
-                  int sy, int w, int h, bool pairs, Row row) {
+                  int sy, int w, int h, bool pairs, Row row, int rowStep = 1) {
   if (!dst || !src) return 0;
   if (!GfxClipRect(dstPitch, dstHeight, x, y, srcPitch, srcHeight, sx, sy, w, h)) return 0;
   if (pairs) {
@@ -58,6 +59,8 @@ int GfxForEachRow(D* dst, int dstPitch, int dstHeight, int x, int y, const S* sr
   }
   D* d = dst + static_cast<ptrdiff_t>(y) * dstPitch + x;
   const S* s = src + static_cast<ptrdiff_t>(sy) * srcPitch + sx;
-  for (int r = 0; r < h; ++r, d += dstPitch, s += srcPitch) row(d, s, w, r);
+  const ptrdiff_t dstStep = static_cast<ptrdiff_t>(dstPitch) * rowStep,
+                  srcStep = static_cast<ptrdiff_t>(srcPitch) * rowStep;
+  for (int r = 0; r < h / rowStep; ++r, d += dstStep, s += srcStep) row(d, s, w, r * rowStep);
   return 1;
 }

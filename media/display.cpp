@@ -230,17 +230,22 @@ int GfxAddColourSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, in
 int GfxTintSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red, int green, int blue) {
   Locked l(surface);
   if (!l.ok) return 0;
-  // The colour table: every 16-bit value with its channels scaled.
+  // The colour table: every 16-bit value with its channels scaled. Kept for
+  // the last factors and layout asked for.
   static std::vector<uint16_t> table(65536);
-  const int gBits = gIs565 ? 6 : 5, gMax = (1 << gBits) - 1;
-  const int rShift = gIs565 ? 11 : 10;
-  auto scale = [](int v, int f, int max) {
-    int s = v * f / 128;
-    return s > max ? max : (s < 0 ? 0 : s);
-  };
-  for (int c = 0; c < 65536; ++c) {
-    int r = (c >> rShift) & 31, g = (c >> 5) & gMax, b = c & 31;
-    table[c] = Pack(scale(r, red, 31), scale(g, green, gMax), scale(b, blue, 31));
+  static int key[4] = {0, 0, 0, -1};
+  if (key[0] != red || key[1] != green || key[2] != blue || key[3] != gIs565) {
+    const int gBits = gIs565 ? 6 : 5, gMax = (1 << gBits) - 1;
+    const int rShift = gIs565 ? 11 : 10;
+    auto scale = [](int v, int f, int max) {
+      int s = v * f / 128;
+      return s > max ? max : (s < 0 ? 0 : s);
+    };
+    for (int c = 0; c < 65536; ++c) {
+      int r = (c >> rShift) & 31, g = (c >> 5) & gMax, b = c & 31;
+      table[c] = Pack(scale(r, red, 31), scale(g, green, gMax), scale(b, blue, 31));
+    }
+    key[0] = red, key[1] = green, key[2] = blue, key[3] = gIs565;
   }
   int sx = 0, sy = 0;
   if (!GfxClipRect(l.pitch(), l.lock.height, x, y, 1 << 30, 0, sx, sy, w, h)) return 1;

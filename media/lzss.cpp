@@ -242,40 +242,82 @@ uint8_t* LzssReadSource(const char* path, uint32_t* size) {
 
 }  // namespace
 
+namespace {
+
+// The byte the ring holds at position q before anything is written there.
+uint8_t Preset(unsigned q) { return q < kRingStart ? ' ' : 0; }
+
+// Copies a reference of n bytes whose source lies d bytes (1 to 4096) behind
+// the output position done. Every ring byte that was written is also an
+// output byte, so the source is read from the output, in 8-byte words when
+// the distance allows it and as a fill at distance 1; only the first 4096
+// output bytes can reach the preset ring (from ring position p on).
+void CopyReference(uint8_t* out, uint32_t done, uint32_t d, uint32_t n, unsigned p) {
+  uint8_t* to = out + done;
+  if (d > done) {
+    for (uint32_t k = 0; k < n; ++k) to[k] = done + k >= d ? out[done + k - d] : Preset((p + k) & (kRingSize - 1));
+    return;
+  }
+  const uint8_t* from = to - d;
+  if (d >= 8 && n >= 8) {
+    // A word read at distance 8 or more never reaches bytes this copy writes
+    // later; the last word may overlap the one before and writes the same bytes.
+    uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) std::memcpy(to + k, from + k, 8);
+    if (k < n) std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (d == 1) {
+    std::memset(to, *from, n);
+  } else {
+    for (uint32_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
+// The distance from the write position of output byte done back to ring position p.
+uint32_t Distance(uint32_t done, unsigned p) {
+  const unsigned r = (kRingStart + done) & (kRingSize - 1);
+  return ((r - p - 1) & (kRingSize - 1)) + 1;
+}
+
+}  // namespace
+
 int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength) {
-  uint8_t ring[kRingSize];
-  std::memset(ring, ' ', kRingStart);
-  std::memset(ring + kRingStart, 0, kRingSize - kRingStart);
-  unsigned r = kRingStart, flags = 0;
+  constexpr uint32_t kGroupBytes = 16, kGroupOutput = 8 * kMaxMatch;
   uint32_t in = 0, done = 0;
-  for (;;) {
-    if (!(flags & 0x100)) {
-      if (in >= streamLength) break;
-      flags = stream[in++] | 0xFF00u;
+  while (in < streamLength) {
+    unsigned flags = stream[in++];
+    if (streamLength - in >= kGroupBytes && outSize - done >= kGroupOutput) {
+      // The whole group is in the stream and its output fits: no checks.
+      for (int item = 0; item < 8; ++item, flags >>= 1) {
+        if (flags & 1) {
+          out[done++] = stream[in++];
+          continue;
+        }
+        const uint8_t b0 = stream[in], b1 = stream[in + 1];
+        in += 2;
+        const unsigned p = b0 | ((b1 & 0xF0u) << 4);
+        const uint32_t n = (b1 & 0x0Fu) + kMinMatch;
+        CopyReference(out, done, Distance(done, p), n, p);
+        done += n;
+      }
+      continue;
     }
-    if (in >= streamLength) break;
-    const uint8_t c = stream[in++];
-    if (flags & 1) {
-      if (done >= outSize) break;
-      out[done++] = c;
-      ring[r] = c;
-      r = (r + 1) & (kRingSize - 1);
-    } else {
-      if (in >= streamLength) break;
+    for (int item = 0; item < 8; ++item, flags >>= 1) {
+      if (in >= streamLength) return 1;
+      const uint8_t c = stream[in++];
+      if (flags & 1) {
+        if (done >= outSize) return 1;
+        out[done++] = c;
+        continue;
+      }
+      if (in >= streamLength) return 1;
       const uint8_t b1 = stream[in++];
-      unsigned p = c | ((b1 & 0xF0u) << 4);
+      const unsigned p = c | ((b1 & 0xF0u) << 4);
       uint32_t n = (b1 & 0x0Fu) + kMinMatch;
       if (n > outSize - done) n = outSize - done;
-      for (uint32_t k = 0; k < n; ++k) {
-        const uint8_t v = ring[p];
-        out[done++] = v;
-        ring[r] = v;
-        p = (p + 1) & (kRingSize - 1);
-        r = (r + 1) & (kRingSize - 1);
-      }
-      if (done >= outSize) break;
+      CopyReference(out, done, Distance(done, p), n, p);
+      done += n;
+      if (done >= outSize) return 1;
     }
-    flags >>= 1;
   }
   return 1;
 }

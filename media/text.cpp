@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "media/blit.h"
+#include "media/clip.h"
 #include "media/display.h"
 #include "platform/display.h"
 #include "platform/text.h"
@@ -133,13 +135,15 @@ int Render(const char* text, Walker next, int width, int height, int size, int w
     }
   };
   const auto* s = reinterpret_cast<const uint8_t*>(text);
-  for (Token t = next(s); t.kind != Token::End; s += t.length, t = next(s)) {
+  // Each token is decoded once: the one looked ahead at becomes the next.
+  for (Token t = next(s), after; t.kind != Token::End; s += t.length, t = after) {
+    after = next(s + t.length);
     switch (t.kind) {
       case Token::Full:
         gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
         x += f;
         // Punctuation that may not start a line stays on this one.
-        if (!next(s + t.length).noLineStart) wrapTest();
+        if (!after.noLineStart) wrapTest();
         break;
       case Token::Half:
         gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
@@ -166,22 +170,87 @@ int Render(const char* text, Walker next, int width, int height, int size, int w
   return 1;
 }
 
+// The rectangle [x0, x1) x [y0, y1) of a w x h area of the text surface that
+// holds every non-zero pixel; empty (x0 = x1) when there is none.
+struct InkBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+InkBox FindInk(const uint16_t* pixels, int pitch, int w, int h) {
+  // Every column's pixels ORed together, kept from call to call.
+  static std::vector<uint16_t> columns;
+  columns.assign(static_cast<size_t>(w), 0);
+  uint16_t* c = columns.data();
+  InkBox box;
+  bool found = false;
+  for (int row = 0; row < h; ++row) {
+    const uint16_t* p = pixels + static_cast<size_t>(row) * pitch;
+    uint16_t any = 0;
+    for (int i = 0; i < w; ++i) {
+      any |= p[i];
+      c[i] |= p[i];
+    }
+    if (any) {
+      if (!found) box.y0 = row;
+      box.y1 = row + 1;
+      found = true;
+    }
+  }
+  if (!found) return {};
+  box.x0 = 0;
+  while (!c[box.x0]) ++box.x0;
+  box.x1 = w;
+  while (!c[box.x1 - 1]) --box.x1;
+  return box;
+}
+
+// Draws the member draw (a silhouette or the transparent copy) of the area's
+// ink onto dst at (x, y): exactly the pixels the member draws of the whole
+// aw x ah area, since the rest of it is 0 and draws nothing. With pairs the
+// member rounds its clipped width down to even, so the ink's columns are
+// widened to the pairs of the whole area's clipped columns.
+template <typename Member>
+void DrawInk(Member draw, bool pairs, uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const PlatLock& lock,
+             int aw, int ah, const InkBox& ink) {
+  const int pitch = lock.pitchBytes / 2;
+  int sx = 0, sy = 0, w = aw, h = ah;
+  if (!GfxClipRect(dstPitch, dstHeight, x, y, pitch, lock.height, sx, sy, w, h)) return;
+  if (pairs) {
+    if (w <= 1) return;
+    w &= ~1;
+  }
+  int x0 = std::max(sx, ink.x0), x1 = std::min(sx + w, ink.x1);
+  const int y0 = std::max(sy, ink.y0), y1 = std::min(sy + h, ink.y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (pairs) {
+    x0 = sx + ((x0 - sx) & ~1);
+    x1 = sx + ((x1 - sx + 1) & ~1);
+  }
+  draw(dst, dstPitch, dstHeight, x + x0 - sx, y + y0 - sy, lock.pixels, pitch, lock.height, x0, y0, x1 - x0, y1 - y0);
+}
+
 // Copies the rendered (w + size) x h area onto dst with its shadows; the area
-// is cut to the text surface.
+// is cut to the text surface. Only the rows and columns that hold ink are
+// walked: zero pixels draw nothing.
 int CopyRendered(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, int size, bool twoShadows) {
   PlatLock lock;
   if (!LockText(&lock)) return 0;
   const int pitch = lock.pitchBytes / 2;
   const int aw = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(w) + size, 0, lock.width));
   const int ah = std::clamp(h, 0, lock.height);
-  if (aw > 0 && ah > 0) {
+  const InkBox ink = aw > 0 && ah > 0 ? FindInk(lock.pixels, pitch, aw, ah) : InkBox{};
+  if (ink.x1 > ink.x0) {
+    auto shadow = [](uint16_t* d, int dp, int dh, int dx, int dy, const uint16_t* s, int sp, int sh, int sx, int sy,
+                     int cw, int ch) { GfxSilhouette16(d, dp, dh, dx, dy, s, sp, sh, sx, sy, cw, ch, 1); };
+    auto copy = [](uint16_t* d, int dp, int dh, int dx, int dy, const uint16_t* s, int sp, int sh, int sx, int sy,
+                   int cw, int ch) { GfxBlit16(d, dp, dh, dx, dy, s, sp, sh, sx, sy, cw, ch, 1); };
     if (twoShadows) {
-      GfxSilhouette16(dst, dstPitch, dstHeight, x + 1, y, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
-      GfxSilhouette16(dst, dstPitch, dstHeight, x, y + 1, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+      DrawInk(shadow, true, dst, dstPitch, dstHeight, x + 1, y, lock, aw, ah, ink);
+      DrawInk(shadow, true, dst, dstPitch, dstHeight, x, y + 1, lock, aw, ah, ink);
     } else {
-      GfxSilhouette16(dst, dstPitch, dstHeight, x + 1, y + 1, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+      DrawInk(shadow, true, dst, dstPitch, dstHeight, x + 1, y + 1, lock, aw, ah, ink);
     }
-    GfxBlit16(dst, dstPitch, dstHeight, x, y, lock.pixels, pitch, lock.height, 0, 0, aw, ah, 1);
+    DrawInk(copy, false, dst, dstPitch, dstHeight, x, y, lock, aw, ah, ink);
   }
   PlatSurfaceUnlock(gTextSurface);
   return 1;

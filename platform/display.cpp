@@ -236,14 +236,25 @@ PlatDrawResult PlatSurfaceBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSur
   PlatRect check;
   if (d.w <= 0 || d.h <= 0 || !ClipRect(src, &sr, &check) || check.w != sr.w || check.h != sr.h)
     return PLAT_DRAW_FAILED;  // the source rectangle must lie inside its surface
-  if (d.w == sr.w && d.h == sr.h && !keyed && src != dst) {
-    // Same size: straight rows, cut at the destination's edges.
+  if (d.w == sr.w && d.h == sr.h && src != dst) {
+    // Same size: straight rows, cut at the destination's edges; keyed rows
+    // leave the destination where the source has the key colour.
     PlatRect cut;
     if (ClipRect(dst, &d, &cut))
-      for (int y = cut.y; y < cut.y + cut.h; ++y)
-        std::memcpy(&dst->pixels[static_cast<size_t>(y) * dst->pitchPixels + cut.x],
-                    &src->pixels[static_cast<size_t>(sr.y + y - d.y) * src->pitchPixels + sr.x + cut.x - d.x],
-                    static_cast<size_t>(cut.w) * 2);
+      for (int y = cut.y; y < cut.y + cut.h; ++y) {
+        uint16_t* to = &dst->pixels[static_cast<size_t>(y) * dst->pitchPixels + cut.x];
+        const uint16_t* from =
+            &src->pixels[static_cast<size_t>(sr.y + y - d.y) * src->pitchPixels + sr.x + cut.x - d.x];
+        if (!keyed) {
+          std::memcpy(to, from, static_cast<size_t>(cut.w) * 2);
+          continue;
+        }
+        const uint16_t key = src->colourKey;
+        for (int x = 0; x < cut.w; ++x) {
+          const uint16_t old = to[x];
+          to[x] = from[x] == key ? old : from[x];
+        }
+      }
   } else {
     // A copy of the source keeps an overlapping copy of a surface onto itself right.
     std::vector<uint16_t> copy(static_cast<size_t>(sr.w) * sr.h);

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,15 @@ std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
 std::thread::id gMainThread = std::this_thread::get_id();
 std::atomic<bool> gDebugOutput{false};
 uint32_t gSdlFlags = 0;
+// How late a sleep of the waits wakes, in microseconds: a running mean of
+// what was measured, at most the 2 ms a wait used to poll for.
+constexpr int64_t kMinOvershootUs = 20, kMaxOvershootUs = 2000;
+// How far into the tick's millisecond the sleeps of a wait aim.
+constexpr int64_t kReleaseAimUs = 400;
+std::atomic<int64_t> gSleepOvershootUs{200};
+// The longest a wait sleeps between two pumps of the window's events: well
+// within the input thread's 32 ms poll.
+constexpr int64_t kPumpIntervalUs = 16000;
 
 }  // namespace
 
@@ -89,15 +99,37 @@ void PlatWaitUntil(uint32_t tick) {
       plat::VirtualSleep(static_cast<uint32_t>(ahead));
     return;
   }
+  using std::chrono::microseconds;
+  using std::chrono::steady_clock;
   const bool main = PlatIsMainThread();
-  // Sleep in short slices (keeping the window's events flowing) until about
-  // two milliseconds remain, then poll the clock for the exact release.
+  // The moment the tick count reaches tick.
+  const uint64_t nowMs = plat::RealMilliseconds();
+  const int32_t ahead = static_cast<int32_t>(tick - static_cast<uint32_t>(nowMs));
+  if (ahead <= 0) {
+    if (main) plat::PumpEventsNow();
+    return;
+  }
+  // Any moment of the tick's millisecond releases on time, so the sleeps aim
+  // a little into it: a sleep that overshoots by its usual amount then ends
+  // inside it and the poll below has nothing left to do.
+  const steady_clock::time_point aim =
+      gStart + std::chrono::milliseconds(nowMs + ahead) + microseconds(kReleaseAimUs);
+  // Sleep in slices (keeping the window's events flowing) until only the
+  // sleeps' usual overshoot is left, then poll the clock for the release.
+  // Every wake-up costs, so the slices are as long as the pumping allows.
   for (;;) {
     if (main) plat::PumpEventsNow();
-    int32_t remaining = static_cast<int32_t>(tick - PlatGetTickCount());
-    if (remaining <= 0) return;
-    if (remaining <= 2) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(remaining - 2, 4)));
+    const steady_clock::time_point now = steady_clock::now();
+    const microseconds left = std::chrono::duration_cast<microseconds>(aim - now);
+    const microseconds overshoot{gSleepOvershootUs.load(std::memory_order_relaxed)};
+    if (left <= overshoot) break;
+    const microseconds slice = std::min(left - overshoot, microseconds(kPumpIntervalUs));
+    std::this_thread::sleep_for(slice);
+    // The estimate is a running mean of the overshoots, an eighth of each new one.
+    const int64_t late = std::chrono::duration_cast<microseconds>(steady_clock::now() - now - slice).count();
+    const int64_t old = gSleepOvershootUs.load(std::memory_order_relaxed);
+    gSleepOvershootUs.store(std::clamp<int64_t>(old + (late - old) / 8, kMinOvershootUs, kMaxOvershootUs),
+                            std::memory_order_relaxed);
   }
   while (static_cast<int32_t>(tick - PlatGetTickCount()) > 0) sched_yield();
 }

@@ -19,8 +19,9 @@ uint32_t PlatGetTickCount();
 void PlatSleep(uint32_t ms);
 
 // Waits until PlatGetTickCount() has reached tick (compared in wrapping order).
-// Sleeps until shortly before the tick and polls the clock for the rest, so the
-// release time is exact to the millisecond without spinning a core; pumps the
+// Sleeps towards a moment a little into the tick's millisecond, less the
+// sleeps' usual overshoot, and polls the clock for what is left, so that it
+// returns within the tick's millisecond without spinning a core; pumps the
 // window events when called on the main thread. Returns at once when the tick
 // has passed.
 void PlatWaitUntil(uint32_t tick);

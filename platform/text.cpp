@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/settings.h"
@@ -35,6 +36,7 @@ struct Glyph {
   int left = 0, top = 0;  // from the pen to the bitmap's top-left; top counts up from the baseline
   int width = 0, rows = 0;
   int advance = 0;
+  int drop = 0;          // from the cell's top to the bitmap's top
   bool present = false;  // false: the face has no such character
   std::vector<uint8_t> ink;
 };
@@ -45,7 +47,7 @@ struct Face {
   int currentPpem = -1;
   // The design ascent and descent GDI sizes cells by (OS/2 Windows metrics).
   int designAscent = 0, designDescent = 0;
-  std::map<std::tuple<uint32_t, int, bool>, Glyph> glyphs;  // by character, cell height, bold
+  std::unordered_map<uint64_t, Glyph> glyphs;  // by GlyphKey: character, cell height, bold
   struct Size {
     int ppem, ascent;
   };
@@ -63,6 +65,9 @@ struct PlatFontState {
   std::map<std::pair<uint32_t, int>, Face*> substitutes;                // by character and charset
   std::map<int, iconv_t> converters;
   std::map<int, std::vector<uint32_t>> decoded;  // by charset: single bytes, then pairs from lead 0x80
+  // The table of the charset decoded last, which nearly every call asks for again.
+  int lastCharset = -1;
+  std::vector<uint32_t>* lastTable = nullptr;
 
   ~PlatFontState() {
     for (auto& [charset, cd] : converters)
@@ -251,8 +256,12 @@ bool SetSize(Face* face, int ppem) {
   return ok;
 }
 
+uint64_t GlyphKey(uint32_t cp, int height, bool bold) {
+  return (static_cast<uint64_t>(cp) << 32) | (static_cast<uint64_t>(static_cast<uint32_t>(height)) << 1) | bold;
+}
+
 const Glyph& GlyphOf(Face* face, uint32_t cp, int height, bool bold) {
-  auto key = std::make_tuple(cp, height, bold);
+  const uint64_t key = GlyphKey(cp, height, bold);
   auto it = face->glyphs.find(key);
   if (it != face->glyphs.end()) return it->second;
   Glyph& g = face->glyphs[key];
@@ -268,6 +277,7 @@ const Glyph& GlyphOf(Face* face, uint32_t cp, int height, bool bold) {
   g.present = true;
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
+  g.drop = size.ascent - g.top;
   g.rows = static_cast<int>(bm.rows);
   g.width = static_cast<int>(bm.width) + (bm.width ? embolden : 0);
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + embolden;
@@ -314,16 +324,24 @@ int DrawGlyph(const PlatTextTarget& t, const Clip& clip, PlatFont* font, int x, 
   Face* face = nullptr;
   const Glyph* g = FindGlyph(font, cp, &face);
   if (!g) return 0;
-  auto span = [&](int py, int a, int b, const uint8_t* ink, uint16_t c) {
-    if (py < clip.y0 || py >= clip.y1) return;
+  // The cell's background, then the ink, each cut to the clip once.
+  const int cellY0 = std::max(y, clip.y0), cellY1 = std::min(y + CellOf(font), clip.y1);
+  const int cellX0 = std::max(x, clip.x0), cellX1 = std::min(x + g->advance, clip.x1);
+  if (cellX0 < cellX1)
+    for (int py = cellY0; py < cellY1; ++py)
+      std::fill(t.pixels + static_cast<size_t>(py) * t.pitchPixels + cellX0,
+                t.pixels + static_cast<size_t>(py) * t.pitchPixels + cellX1, background);
+  const int top = y + g->drop, left = x + g->left;
+  const int inkY0 = std::max(top, clip.y0), inkY1 = std::min(top + g->rows, clip.y1);
+  const int inkX0 = std::max(left, clip.x0), inkX1 = std::min(left + g->width, clip.x1);
+  for (int py = inkY0; py < inkY1; ++py) {
     uint16_t* row = t.pixels + static_cast<size_t>(py) * t.pitchPixels;
-    for (int px = std::max(a, clip.x0); px < std::min(b, clip.x1); ++px)
-      if (!ink || ink[px - a]) row[px] = c;
-  };
-  for (int py = y; py < y + CellOf(font); ++py) span(py, x, x + g->advance, nullptr, background);
-  const int top = y + SizeOf(face, font->height).ascent - g->top;
-  for (int row = 0; row < g->rows; ++row)
-    span(top + row, x + g->left, x + g->left + g->width, &g->ink[static_cast<size_t>(row) * g->width], colour);
+    const uint8_t* ink = &g->ink[static_cast<size_t>(py - top) * g->width];
+    for (int px = inkX0; px < inkX1; ++px) {
+      const uint16_t old = row[px];
+      row[px] = ink[px - left] ? colour : old;
+    }
+  }
   return g->advance;
 }
 
@@ -468,7 +486,11 @@ uint32_t PlatTextDecode(int charset, const char* bytes, int count) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
   if (count == 1 && lead < 0x80) return lead >= 0x20 && lead < 0x7F ? lead : 0;
   if (count == 2 && lead < 0x80) return 0;
-  std::vector<uint32_t>& table = gState.decoded[charset];
+  if (charset != gState.lastCharset || !gState.lastTable) {
+    gState.lastTable = &gState.decoded[charset];
+    gState.lastCharset = charset;
+  }
+  std::vector<uint32_t>& table = *gState.lastTable;
   if (table.empty()) table.assign(256 + 128 * 256, kUnknown);
   const size_t at = count == 1 ? lead : 256 + static_cast<size_t>(lead - 0x80) * 256 + static_cast<uint8_t>(bytes[1]);
   if (table[at] == kUnknown) {

@@ -1,5 +1,7 @@
 #include "game/ui.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,23 @@ TEST_F(UiTest, FieldFrameWithoutAnImageFillsBothSurfaces) {
   EXPECT_TRUE(canvas.GuardsIntact());
 }
 
+TEST_F(UiTest, TheScreenFrameIsDecodedOnceAndKeptUntilTheImagesAreFreed) {
+  Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H, Background());
+  ASSERT_EQ(UiDrawFieldFrame(canvas.px(), SCREEN_W, SCREEN_H), 1);
+  ASSERT_TRUE(PlatFileDelete("DATA\\GRP.PAK"));
+  // The kept picture serves every later draw of either half.
+  Canvas<uint16_t> again(SCREEN_W, SCREEN_H, Background());
+  ASSERT_EQ(UiDrawFieldFrame(again.px(), SCREEN_W, SCREEN_H), 1);
+  EXPECT_EQ(FixtureIndex(again.at(5, 100)), FX_SCREEN_FRAME);
+  EXPECT_EQ(FixtureIndex(again.at(100, 100)), FX_SCREEN_BASE);
+  EXPECT_EQ(UiDrawScreenBase(again.px(), SCREEN_W, SCREEN_H), 1);
+  // Freed, it must be read again, and the archive is gone.
+  UiFreeImages();
+  Canvas<uint16_t> after(SCREEN_W, SCREEN_H, Background());
+  EXPECT_EQ(UiDrawScreenBase(after.px(), SCREEN_W, SCREEN_H), 0);
+  EXPECT_EQ(after.at(100, 100), Background());
+}
+
 int gDrawnAtFrame = -1;
 void RecordDraw(int) { gDrawnAtFrame = PlatTestFrameCount(); }
 
@@ -432,6 +451,35 @@ TEST_F(UiTest, GradientsAndGauges) {
   EXPECT_EQ(corners.at(2, 2), GfxMakeColour(124, 124, 124));
   EXPECT_EQ(corners.at(4, 4), Background());
   EXPECT_TRUE(canvas.GuardsIntact() && corners.GuardsIntact());
+}
+
+// The four-corner fill against its formula, (left x (W - i) + right x i) /
+// (W x H) per channel with left and right the corners interpolated down to
+// row j, W = w - 1 and H = h - 1 (at least 1), on random rectangles that
+// reach past the image's edges.
+TEST_F(UiTest, FourCornerFillMatchesItsFormulaOnRandomRectangles) {
+  std::mt19937 rng(61);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int n = 0; n < 2000; ++n) {
+    const int pitch = in(1, 40), height = in(1, 30);
+    const int x = in(-30, pitch), y = in(-20, height), w = in(1, 70), h = in(1, 50);
+    uint32_t c[4];
+    for (uint32_t& v : c) v = static_cast<uint32_t>(rng() & 0xFFFFFF);
+    std::vector<uint16_t> got(static_cast<size_t>(pitch) * height, Background()), want = got;
+    const int64_t sx = std::max(w - 1, 1), sy = std::max(h - 1, 1);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        if (x + i < 0 || y + j < 0 || x + i >= pitch || y + j >= height) continue;
+        auto mix = [&](int shift) {
+          auto ch = [&](int k) { return static_cast<int64_t>((c[k] >> shift) & 0xFF); };
+          const int64_t top = ch(0) * (sx - i) + ch(1) * i, bottom = ch(2) * (sx - i) + ch(3) * i;
+          return static_cast<int>((top * (sy - j) + bottom * j) / (sx * sy));
+        };
+        want[static_cast<size_t>(y + j) * pitch + x + i] = GfxMakeColour(mix(0), mix(8), mix(16));
+      }
+    UiFillGradient4(got.data(), pitch, height, x, y, w, h, c[0], c[1], c[2], c[3]);
+    ASSERT_EQ(got, want) << "case " << n << ": " << w << "x" << h << " at (" << x << "," << y << ")";
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "media/display.h"
 #include "media/media.h"
 #include "platform/display.h"
 #include "support/canvas.h"
+#include "support/plain_rect.h"
 #include "support/testing.h"
 
 namespace {
@@ -109,6 +112,104 @@ TEST(Blend, AlphaTablesMatchThePerChannelFormula) {
         const uint16_t want = static_cast<uint16_t>(mix(sr, dr) << rShift | mix(sg, dg) << 5 | mix(sb, db));
         ASSERT_EQ(BlendPixel(ALPHA, s, d, level, n % 2), want) << is565 << " level " << level;
       }
+    }
+  }
+  gIs565 = 1;
+}
+
+// The Part's per-channel formulas, one pixel at a time, for a layout.
+struct PlainBlend {
+  bool is565;
+  int redShift() const { return is565 ? 11 : 10; }
+  int greenMax() const { return is565 ? 63 : 31; }
+  int R(uint16_t c) const { return (c >> redShift()) & 31; }
+  int G(uint16_t c) const { return (c >> 5) & greenMax(); }
+  static int B(uint16_t c) { return c & 31; }
+  uint16_t Pack(int r, int g, int b) const { return static_cast<uint16_t>((r << redShift()) | (g << 5) | b); }
+  uint16_t Half(uint16_t s, uint16_t d) const {
+    const uint16_t m = is565 ? 0x7BEF : 0x3DEF;
+    return static_cast<uint16_t>(((s >> 1) & m) + ((d >> 1) & m));
+  }
+  uint16_t Add(uint16_t s, uint16_t d) const {
+    const int g = is565 ? std::min(31, (G(s) >> 1) + (G(d) >> 1)) << 1 : std::min(31, G(s) + G(d));
+    return Pack(std::min(31, R(s) + R(d)), g, std::min(31, B(s) + B(d)));
+  }
+  uint16_t Sub(uint16_t s, uint16_t d) const {
+    return Pack(std::max(0, R(d) - R(s)), std::max(0, G(d) - G(s)), std::max(0, B(d) - B(s)));
+  }
+  uint16_t Alpha(uint16_t s, uint16_t d, int level) const {
+    auto mix = [level](int a, int b) { return a * level / 256 + b * (255 - level) / 256; };
+    return Pack(mix(R(s), R(d)), mix(G(s), G(d)), mix(B(s), B(d)));
+  }
+};
+
+using Blit16Fn = int (*)(uint16_t*, int, int, int, int, const uint16_t*, int, int, int, int, int, int);
+using Blit8Fn = int (*)(uint16_t*, int, int, int, int, const uint8_t*, int, int, int, int, int, int, const uint16_t*);
+
+// Every blend against its plain form on 10^4 random rectangles per layout,
+// sources with and without transparent pixels.
+TEST(Blend, EveryBlendMatchesItsPlainFormOnRandomRectangles) {
+  constexpr int kCases = 10000;
+  uint16_t colours[256];
+  std::mt19937 rng(17);
+  for (uint16_t& c : colours) c = static_cast<uint16_t>(rng());
+  colours[0] = 0x1234;  // index 0 stays transparent whatever its colour
+  for (const int is565 : {1, 0}) {
+    gIs565 = is565;
+    const PlainBlend plain{is565 != 0};
+    const std::string layout = is565 ? " 565" : " 555";
+    const int level = is565 ? 77 : 200;
+    struct Member16 {
+      const char* name;
+      Blit16Fn fn;
+      bool pairs;
+      uint16_t (*formula)(const PlainBlend&, uint16_t, uint16_t, int);
+    };
+    const Member16 members16[] = {
+        {"GfxHalfBlit16", GfxHalfBlit16, true,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Half(s, d); }},
+        {"GfxAddBlit16", GfxAddBlit16, false,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Add(s, d); }},
+        {"GfxSubBlit16", GfxSubBlit16, false,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Sub(s, d); }},
+        {"GfxAlphaBlit16", nullptr, false,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int l) { return p.Alpha(s, d, l); }},
+    };
+    for (const Member16& m : members16) {
+      auto call = [&](uint16_t* d, int dp, int dh, int x, int y, const uint16_t* s, int sp, int sh, int sx, int sy,
+                      int w, int h) {
+        return m.fn ? m.fn(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h)
+                    : GfxAlphaBlit16(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, level);
+      };
+      ExpectPlainForm<uint16_t>(m.name + layout, 100 + is565, kCases, m.pairs, 1, call,
+                                [&](uint16_t s, uint16_t d) { return s ? m.formula(plain, s, d, level) : d; });
+    }
+    struct Member8 {
+      const char* name;
+      Blit8Fn fn;
+      int rowStep;
+      uint16_t (*formula)(const PlainBlend&, uint16_t, uint16_t, int);
+    };
+    const Member8 members8[] = {
+        {"GfxHalfBlit8", GfxHalfBlit8, 1,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Half(s, d); }},
+        {"GfxAddBlit8", GfxAddBlit8, 1, [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Add(s, d); }},
+        {"GfxSubBlit8", GfxSubBlit8, 1, [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Sub(s, d); }},
+        {"GfxHalfBlit8Alt", GfxHalfBlit8Alt, 2,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Half(s, d); }},
+        {"GfxAddBlit8Alt", GfxAddBlit8Alt, 2,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int) { return p.Add(s, d); }},
+        {"GfxAlphaBlit8", nullptr, 1,
+         [](const PlainBlend& p, uint16_t s, uint16_t d, int l) { return p.Alpha(s, d, l); }},
+    };
+    for (const Member8& m : members8) {
+      auto call = [&](uint16_t* d, int dp, int dh, int x, int y, const uint8_t* s, int sp, int sh, int sx, int sy,
+                      int w, int h) {
+        return m.fn ? m.fn(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, colours)
+                    : GfxAlphaBlit8(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, colours, level);
+      };
+      ExpectPlainForm<uint8_t>(m.name + layout, 200 + is565, kCases, false, m.rowStep, call,
+                               [&](uint8_t s, uint16_t d) { return s ? m.formula(plain, colours[s], d, level) : d; });
     }
   }
   gIs565 = 1;

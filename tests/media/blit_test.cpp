@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <numeric>
+#include <random>
 #include <string>
 
 #include "media/blend.h"
 #include "media/display.h"
 #include "media/math.h"
 #include "support/canvas.h"
+#include "support/plain_rect.h"
 
 namespace {
 
@@ -225,6 +227,50 @@ TEST(Blit, EveryMemberStaysInsideAGuardBandedDestination) {
     GfxAddColourRect(d.px(), 40, 30, r.x, r.y, r.w, r.h, 3, -2, 1);
     EXPECT_TRUE(d.GuardsIntact()) << r.x << "," << r.y;
     EXPECT_TRUE(b.GuardsIntact()) << r.x << "," << r.y;
+  }
+}
+
+// The transparent copy and the silhouette against their plain forms on 10^4
+// random rectangles, sources with and without transparent pixels.
+TEST(Blit, TransparentCopyAndSilhouetteMatchTheirPlainFormsOnRandomRectangles) {
+  ExpectPlainForm<uint16_t>(
+      "GfxBlit16 transparent", 31, 10000, false, 1,
+      [](uint16_t* d, int dp, int dh, int x, int y, const uint16_t* s, int sp, int sh, int sx, int sy, int w, int h) {
+        return GfxBlit16(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, 1);
+      },
+      [](uint16_t s, uint16_t d) { return s ? s : d; });
+  ExpectPlainForm<uint16_t>(
+      "GfxSilhouette16", 32, 10000, true, 1,
+      [](uint16_t* d, int dp, int dh, int x, int y, const uint16_t* s, int sp, int sh, int sx, int sy, int w, int h) {
+        return GfxSilhouette16(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, 0x0421);
+      },
+      [](uint16_t s, uint16_t d) { return s ? uint16_t{0x0421} : d; });
+}
+
+// The scaled copy against its plain form: destination column i takes source
+// column sx + floor(i x sw / dw), rows alike, drawn where both the
+// destination pixel and the sample lie inside their images, colour 0 skipped.
+TEST(Blit, ScaledCopyMatchesItsPlainFormOnRandomRectangles) {
+  std::mt19937 rng(33);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int n = 0; n < 3000; ++n) {
+    const int dp = in(1, 40), dh = in(1, 30), sp = in(1, 30), sh = in(1, 20);
+    const int x = in(-20, dp), y = in(-15, dh), dw = in(1, 60), dhh = in(1, 45);
+    const int sx = in(-5, sp), sy = in(-5, sh), sw = in(1, 40), shh = in(1, 30);
+    std::vector<uint16_t> src(static_cast<size_t>(sp) * sh);
+    for (uint16_t& v : src) v = rng() % 8 == 0 ? 0 : static_cast<uint16_t>(rng());
+    std::vector<uint16_t> dst(static_cast<size_t>(dp) * dh);
+    for (uint16_t& v : dst) v = static_cast<uint16_t>(rng());
+    std::vector<uint16_t> want = dst;
+    for (int j = 0; j < dhh; ++j)
+      for (int i = 0; i < dw; ++i) {
+        const int tx = x + i, ty = y + j;
+        const int64_t u = sx + static_cast<int64_t>(i) * sw / dw, v = sy + static_cast<int64_t>(j) * shh / dhh;
+        if (tx < 0 || ty < 0 || tx >= dp || ty >= dh || u < 0 || v < 0 || u >= sp || v >= sh) continue;
+        if (const uint16_t s = src[v * sp + u]) want[static_cast<size_t>(ty) * dp + tx] = s;
+      }
+    GfxScaleBlit16(dst.data(), dp, dh, x, y, dw, dhh, src.data(), sp, sh, sx, sy, sw, shh);
+    ASSERT_EQ(dst, want) << "case " << n;
   }
 }
 

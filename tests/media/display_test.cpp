@@ -1,6 +1,8 @@
 #include "media/display.h"
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "media/media.h"
 #include "platform/display.h"
@@ -109,6 +111,47 @@ TEST_F(DisplayTest, TintScalesEachChannel) {
   GfxReadSurface(gWorkScreenBuf, nullptr);
   EXPECT_EQ(gWorkScreenBuf[0], (10 << 11) | (63 << 5) | 10);
   EXPECT_EQ(gWorkScreenBuf[2], (20 << 11) | (40 << 5) | 10);
+  // Other factors, then the first ones again, each give their own scaling.
+  GfxFillBackBuffer(static_cast<uint16_t>((20 << 11) | (40 << 5) | 10));
+  GfxTintSurfaceRect(nullptr, 0, 0, 1, 1, 256, 32, 0);
+  GfxTintSurfaceRect(nullptr, 1, 0, 1, 1, 64, 255, 128);
+  GfxReadSurface(gWorkScreenBuf, nullptr);
+  EXPECT_EQ(gWorkScreenBuf[0], (31 << 11) | (10 << 5) | 0);
+  EXPECT_EQ(gWorkScreenBuf[1], (10 << 11) | (63 << 5) | 10);
+}
+
+// A keyed copy between two surfaces of the same size against its plain form:
+// every source pixel but the key colour, cut at the destination's edges.
+TEST_F(DisplayTest, KeyedCopiesOfEqualSizeMatchThePlainFormOnRandomRectangles) {
+  Start();
+  PlatSurface* src = GfxCreateSurface(64, 48, 0);
+  PlatSurface* dst = GfxCreateSurface(50, 40, 0);
+  ASSERT_TRUE(src && dst);
+  std::mt19937 rng(71);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<uint16_t> from(64 * 48), to(50 * 40), want;
+  for (int n = 0; n < 500; ++n) {
+    const uint16_t key = static_cast<uint16_t>(in(0, 3));
+    PlatSurfaceSetColourKey(src, key);
+    for (uint16_t& p : from) p = static_cast<uint16_t>(in(0, 7));
+    for (uint16_t& p : to) p = static_cast<uint16_t>(rng());
+    GfxWriteSurfaceRect(src, 0, 0, from.data(), 64, 48, 0, 0, 64, 48);
+    GfxWriteSurfaceRect(dst, 0, 0, to.data(), 50, 40, 0, 0, 50, 40);
+    const int w = in(1, 40), h = in(1, 30), sx = in(0, 64 - w), sy = in(0, 48 - h);
+    const int dx = in(-w, 55), dy = in(-h, 45);
+    want = to;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const uint16_t p = from[(sy + j) * 64 + sx + i];
+        if (dx + i >= 0 && dy + j >= 0 && dx + i < 50 && dy + j < 40 && p != key) want[(dy + j) * 50 + dx + i] = p;
+      }
+    ASSERT_EQ(GfxBlitSurfaceRect(dst, dx, dy, src, sx, sy, w, h, 1), 1);
+    GfxReadSurfaceRect(to.data(), 50, 40, 0, 0, dst, 0, 0, 50, 40);
+    ASSERT_EQ(to, want) << "case " << n << ": " << w << "x" << h << " from (" << sx << "," << sy << ") to (" << dx
+                        << "," << dy << ")";
+  }
+  PlatSurfaceRelease(src);
+  PlatSurfaceRelease(dst);
 }
 
 TEST_F(DisplayTest, DebugLinesAreSilentUnlessSwitchedOn) {

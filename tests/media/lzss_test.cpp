@@ -1,5 +1,7 @@
 #include "media/lzss.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -76,6 +78,95 @@ TEST(LzssDecode, StreamVectors) {
               1);
     EXPECT_EQ(std::string(out.begin(), out.begin() + c.expected.size()), c.expected) << c.what;
     EXPECT_EQ(out[c.expected.size()], 0xCC) << c.what << ": wrote past what the stream yields";
+  }
+}
+
+// The decoder as the format describes it: every output byte also stored in
+// the 4096-byte ring (positions 0-4077 preset to spaces, the rest 0), each
+// reference copied byte by byte through the ring, stopping at the end of the
+// stream or of the output.
+Bytes PlainDecode(const Bytes& stream, uint32_t outSize) {
+  uint8_t ring[4096];
+  std::fill(ring, ring + 4078, ' ');
+  std::fill(ring + 4078, ring + 4096, 0);
+  Bytes out;
+  unsigned r = 4078, flags = 0;
+  size_t in = 0;
+  for (;;) {
+    if (!(flags & 0x100)) {
+      if (in >= stream.size()) break;
+      flags = stream[in++] | 0xFF00u;
+    }
+    if (in >= stream.size()) break;
+    const uint8_t c = stream[in++];
+    if (flags & 1) {
+      if (out.size() >= outSize) break;
+      out.push_back(c);
+      ring[r] = c;
+      r = (r + 1) & 4095;
+    } else {
+      if (in >= stream.size()) break;
+      const uint8_t b1 = stream[in++];
+      unsigned p = c | ((b1 & 0xF0u) << 4);
+      for (int k = 0; k < (b1 & 0x0F) + 3 && out.size() < outSize; ++k) {
+        out.push_back(ring[p]);
+        ring[r] = ring[p];
+        p = (p + 1) & 4095;
+        r = (r + 1) & 4095;
+      }
+      if (out.size() >= outSize) break;
+    }
+    flags >>= 1;
+  }
+  return out;
+}
+
+// A random stream that reaches past the first 4096 bytes: literals, runs at
+// distances 1 to 20 (overlapping their own output), references into the
+// preset ring and anywhere in the ring.
+Bytes RandomStream(std::mt19937& rng, int groups) {
+  Bytes stream;
+  uint32_t produced = 0;
+  for (int g = 0; g < groups; ++g) {
+    const uint8_t flags = static_cast<uint8_t>(rng());
+    stream.push_back(flags);
+    for (int item = 0; item < 8; ++item) {
+      if (flags & (1 << item)) {
+        stream.push_back(static_cast<uint8_t>(rng()));
+        ++produced;
+        continue;
+      }
+      const unsigned r = (4078 + produced) & 4095, length = rng() % 16;
+      unsigned p;
+      switch (rng() % 3) {
+        case 0: p = (r - 1 - rng() % 20) & 4095; break;  // a run or a near copy
+        case 1: p = 4060 + rng() % 36; break;            // the ring's preset end and its first writes
+        default: p = rng() % 4096; break;
+      }
+      stream.push_back(static_cast<uint8_t>(p));
+      stream.push_back(static_cast<uint8_t>(((p >> 4) & 0xF0) | length));
+      produced += length + 3;
+    }
+  }
+  return stream;
+}
+
+TEST(LzssDecode, MatchesThePlainRingDecoderOnRandomStreams) {
+  std::mt19937 rng(41);
+  for (int n = 0; n < 1500; ++n) {
+    Bytes stream = RandomStream(rng, 1 + static_cast<int>(rng() % 900));
+    // Streams cut anywhere, outputs cut short or longer than the stream yields.
+    if (n % 3 == 1) stream.resize(rng() % (stream.size() + 1));
+    const uint32_t whole = static_cast<uint32_t>(PlainDecode(stream, UINT32_MAX).size());
+    const uint32_t outSize = n % 4 == 0 ? whole : static_cast<uint32_t>(rng() % (whole + 40));
+    const Bytes want = PlainDecode(stream, outSize);
+    Bytes out(outSize + 64, 0xCD);
+    LzssDecode(out.data(), outSize, stream.data(), static_cast<uint32_t>(stream.size()));
+    for (size_t k = 0; k < out.size(); ++k) {
+      const int expected = k < want.size() ? want[k] : 0xCD;  // nothing written past what the stream yields
+      ASSERT_EQ(out[k], expected) << "case " << n << " (stream " << stream.size() << " bytes, output " << outSize
+                                  << ") at byte " << k;
+    }
   }
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "media/blit.h"
 #include "media/display.h"
 #include "media/media.h"
 #include "platform/display.h"
@@ -220,6 +222,71 @@ TEST_F(TextTest, DrawCopiesWithShadowsOfColourOneRightAndBelow) {
   EXPECT_EQ(at(11, 11), 1);
   EXPECT_EQ(at(11, 10), 0x5555);
   EXPECT_EQ(at(10, 11), 0x5555);
+}
+
+// A rasteriser that inks a scatter of pixels in and around each cell (a
+// pixel left of it and above it too), the same for the same glyph every time.
+void ScatterGlyph(const PlatTextTarget& t, PlatFont*, const TxtGlyph& g) {
+  for (int py = g.y - 1; py < g.y + g.size + 1; ++py)
+    for (int px = g.x - 2; px < g.x + g.size + 1; ++px) {
+      const uint32_t h =
+          (static_cast<uint32_t>(px) * 73856093u) ^ (static_cast<uint32_t>(py) * 19349663u) ^ (g.codepoint * 83492791u);
+      if (px >= 0 && py >= 0 && px < t.width && py < t.height && h % 5 == 0)
+        t.pixels[static_cast<size_t>(py) * t.pitchPixels + px] = static_cast<uint16_t>(1 + h % 0xFFFE);
+    }
+}
+
+// The copy-out against its plain form: the whole (w + size) x h area of the
+// text surface copied with its shadows, for random texts, boxes and
+// destinations reaching past every edge, with two shadows and with one.
+TEST_F(TextTest, CopyOutMatchesTheWholeAreaCopyOnRandomBoxes) {
+  gTxtRasteriser = ScatterGlyph;
+  std::mt19937 rng(51);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    for (int k = in(0, 30); k > 0; --k) {
+      const int kind = in(0, 9);
+      if (kind == 0)
+        text += '\n';
+      else if (kind < 3)
+        text += static_cast<char>('a' + in(0, 25));
+      else
+        text += kOne;
+    }
+    const int pitch = in(8, 200), height = in(4, 120);
+    const int x = in(-40, pitch), y = in(-30, height), w = in(-4, 180), h = in(-4, 100);
+    const int size = 12 + 2 * in(0, 6);
+    const bool two = n % 3 != 0;
+    const int weight = two ? size * 6 + 400 : 700;
+    std::vector<uint16_t> got(static_cast<size_t>(pitch) * height);
+    for (uint16_t& p : got) p = static_cast<uint16_t>(rng());
+    std::vector<uint16_t> want = got;
+    if (two)
+      ASSERT_EQ(TxtDraw(got.data(), pitch, height, x, y, w, h, text.c_str(), size, kWhite), 1);
+    else
+      ASSERT_EQ(TxtDrawShadow1(got.data(), pitch, height, x, y, w, h, text.c_str(), weight, size, kWhite), 1);
+    ASSERT_EQ(TxtRender(text.c_str(), w, h, size, weight, kWhite), 1);
+    PlatLock lock;
+    ASSERT_TRUE(PlatSurfaceLock(gTextSurface, &lock));
+    const int sp = lock.pitchBytes / 2;
+    const int aw = std::clamp(w + size, 0, lock.width), ah = std::clamp(h, 0, lock.height);
+    if (aw > 0 && ah > 0) {
+      uint16_t* d = want.data();
+      if (two) {
+        GfxSilhouette16(d, pitch, height, x + 1, y, lock.pixels, sp, lock.height, 0, 0, aw, ah, 1);
+        GfxSilhouette16(d, pitch, height, x, y + 1, lock.pixels, sp, lock.height, 0, 0, aw, ah, 1);
+      } else {
+        GfxSilhouette16(d, pitch, height, x + 1, y + 1, lock.pixels, sp, lock.height, 0, 0, aw, ah, 1);
+      }
+      GfxBlit16(d, pitch, height, x, y, lock.pixels, sp, lock.height, 0, 0, aw, ah, 1);
+    }
+    PlatSurfaceUnlock(gTextSurface);
+    for (size_t k = 0; k < got.size(); ++k)
+      ASSERT_EQ(got[k], want[k]) << "case " << n << ": box " << w << "x" << h << " at (" << x << "," << y << ") on "
+                                 << pitch << "x" << height << ", size " << size << "; pixel (" << k % pitch << ","
+                                 << k / pitch << ")";
+  }
 }
 
 TEST_F(TextTest, BoxesLargerThanTheTextSurfaceAreCutToIt) {

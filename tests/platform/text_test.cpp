@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -130,6 +131,32 @@ TEST(TextFont, DrawingIsClippedToTheTarget) {
   PlatFontDestroy(font);
   EXPECT_TRUE(canvas.GuardIntact());
   EXPECT_GT(canvas.Ink(5), 0);
+}
+
+// A glyph cut at the target's edges draws exactly the part of the same glyph
+// drawn whole on a larger target that falls inside: its cell filled with the
+// background, its ink in the colour, over random pixels and positions.
+TEST(TextFont, AClippedGlyphIsTheWholeGlyphCutToTheTarget) {
+  std::mt19937 rng(81);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const uint32_t chars[] = {0x9AD4, 0x7D30, 'g', ' ', 0x3002};
+  for (int n = 0; n < 300; ++n) {
+    PlatFont* font = PlatFontCreate(kMing, in(0, 1) ? 16 : 24, in(0, 1) ? 700 : 400, PLAT_CHARSET_BIG5);
+    const uint32_t cp = chars[in(0, 4)];
+    const int x = in(-24, 20), y = in(-24, 10);
+    Canvas part(20, 10), whole(80, 64);
+    for (int py = 0; py < 64; ++py)
+      for (int px = 0; px < 80; ++px) whole.at(px, py) = static_cast<uint16_t>(px * 7 + py * 131);
+    for (int py = 0; py < 10; ++py)
+      for (int px = 0; px < 20; ++px) part.at(px, py) = whole.at(px + 30, py + 30);
+    PlatTextDrawChar(part.target(), font, x, y, cp, 5, 9);
+    PlatTextDrawChar(whole.target(), font, x + 30, y + 30, cp, 5, 9);
+    PlatFontDestroy(font);
+    ASSERT_TRUE(part.GuardIntact());
+    for (int py = 0; py < 10; ++py)
+      for (int px = 0; px < 20; ++px)
+        ASSERT_EQ(part.at(px, py), whole.at(px + 30, py + 30)) << "case " << n << " at " << px << "," << py;
+  }
 }
 
 TEST(TextFont, TheCellIsFilledWithTheBackground) {
