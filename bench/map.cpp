@@ -1,6 +1,6 @@
 // The field view: a whole render of a 256 x 256 map with 32 actors in mixed
-// modes and the banner, and one-pixel scrolls across 256 columns, beside a
-// plain copy of the screen's pixels.
+// modes and the banner, one-pixel scrolls across 256 columns, and a frame of
+// 31 random walkers with their draw, beside a plain copy of the screen's pixels.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -95,6 +95,25 @@ void BM_MapScrollAcross(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * steps);
 }
 BENCHMARK(BM_MapScrollAcross);
+
+// One frame of 31 random walkers (the player idle) and their depth-ordered draw.
+void BM_ActorFrame(benchmark::State& state) {
+  MapScene scene;
+  PlaceActors();
+  gSceneId = SCENE_FIELD;
+  std::strcpy(gActorScript[0], "X");
+  for (int n = 1; n < ACTOR_SPRITES; ++n) {
+    gActorMode[n] = 0;
+    MapSetActorScript(n, "R");
+  }
+  for (auto _ : state) {
+    MapRunActorScripts();
+    MapDrawActors();
+    benchmark::DoNotOptimize(gScreenBuf);
+  }
+  state.SetBytesProcessed(state.iterations() * SCREEN_W * SCREEN_H * 2);
+}
+BENCHMARK(BM_ActorFrame);
 
 void BM_ScreenMemcpy(benchmark::State& state) {
   std::vector<uint16_t> a(SCREEN_W * SCREEN_H, 1), b(SCREEN_W * SCREEN_H);
