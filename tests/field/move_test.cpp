@@ -2,6 +2,8 @@
 // idle pose, the encounter step and the crossing of world-map sections.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "field/actor_fixture.h"
 #include "platform/testmode.h"
 
@@ -16,7 +18,13 @@ TEST_F(FieldWalk, TheTilePointsLieSevenLeftAndEightRight) {
   } cases[] = {{311, 1}, {312, 0}, {342, 0}, {343, 1}};
   for (const Case& c : cases) EXPECT_EQ(MapTilePassable(c.x, 80), c.free) << c.x;
   EXPECT_EQ(MapTilePassable(-20, 80), 0) << "outside the layers is a wall";
+  // Random walkers keep off event cells; with the wall check off nothing blocks.
+  std::strcpy(gActorScript[1], "R");
+  gActorPos[1] = {100, 100};
+  gMapData.EventType[MapGetTileIndex(100, 100)] = 2;
+  EXPECT_EQ(MapIsPassable(1), 0);
   gWallCheck = 0;
+  EXPECT_EQ(MapIsPassable(1), 1);
   gActorPos[0] = {320, 80};
   EXPECT_EQ(MapIsPassable(0), 1);
 }
