@@ -21,17 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadText(const std::string& path, std::string* text) {
-  std::vector<uint8_t> bytes;
-  if (!PlatFileReadAll(path.c_str(), &bytes)) return false;
-  text->assign(bytes.begin(), bytes.end());
-  return true;
-}
-
 int MapBuild(int argc, char** argv) {
   if (argc != 2) return ToolFail("usage: map build <map.txt> <output stem>");
   std::string text, error;
-  if (!ReadText(argv[0], &text)) return ToolFail(std::string("cannot read ") + argv[0]);
+  if (!ToolReadText(argv[0], &text)) return ToolFail(std::string("cannot read ") + argv[0]);
   ToolMap map;
   if (!ToolParseMapText(text, &map, &error)) return ToolFail(std::string(argv[0]) + ": " + error);
   const std::string stem = argv[1];
@@ -224,7 +217,7 @@ bool BuildMaps(const std::string& src, const std::string& out) {
   for (const fs::path& path : lists) {
     std::string text, error;
     ToolMap map;
-    if (!ReadText(path.string(), &text) || !ToolParseMapText(text, &map, &error)) {
+    if (!ToolReadText(path.string(), &text) || !ToolParseMapText(text, &map, &error)) {
       ToolFail(path.string() + ": " + (error.empty() ? "cannot read it" : error));
       return false;
     }

@@ -22,18 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return true;
-}
-
 bool AssembleFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::string text, error;
-  if (!ReadText(path, &text)) return ToolFail("cannot read " + path) == 0;
+  if (!ToolReadText(path, &text)) return ToolFail("cannot read " + path) == 0;
   if (!VsrAssemble(text, bytes, &error)) return ToolFail(path + ": " + error) == 0;
   return true;
 }
