@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "event/story.h"
+#include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/party.h"
 
@@ -130,6 +131,7 @@ int ItemApplyRelative(int n, int c) {
   PartyAddMP(c, d->MP);
   PartyAddMPMax(c, mpMax);
   ApplyStatus(c, *d);
+  SndPlaySe(SE_FIELD_USE);
   return 1;
 }
 
@@ -146,6 +148,7 @@ int ItemApplyAbsolute(int n, int c) {
   PartyAddMP(c, d->MP);
   PartyAddMPMax(c, d->MPMaxMod);
   ApplyStatus(c, *d);
+  SndPlaySe(SE_FIELD_USE);
   return 1;
 }
 
