@@ -23,7 +23,8 @@ void Play(AcfAnim* a, int sequence) {
     AcfAnimStepDraw(a, gCanvas, 64, 48, x, y, t % 5);
     AcfAnimDrawScaled(a, gCanvas, 64, 48, x, y, t * 37);
     AcfAnimDrawScaledXY(a, gCanvas, 64, 48, x, y, 255, t);
-    AcfAnimDrawAlpha(a, gCanvas, 64, 48, x, y, t * 9);
+    // One level: the alpha tables are built once, not on every draw.
+    AcfAnimDrawAlpha(a, gCanvas, 64, 48, x, y, 77);
     AcfAnimGetFrame(a);
   }
 }

@@ -7,15 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include "media/pak.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/testmode.h"
 
-// Test mode once per process: headers may name blocks of gigabytes, so large
-// allocations are refused; inputs live in temporary files named by host paths.
+// Test mode once per process, with no allocation limit of its own: a block
+// sized by a header beyond what the input can hold is a finding, which
+// libFuzzer's -malloc_limit_mb reports. Inputs live in temporary files named
+// by host paths.
 inline void FuzzStartTestMode() {
   static const bool started = [] {
     PlatTestBegin();
-    PlatTestFaultsRef().allocLimit = 16u << 20;
     PlatFileAllowHostPaths(true);
     return true;
   }();
@@ -30,4 +33,19 @@ inline std::string FuzzWriteInput(const char* kind, const uint8_t* data, size_t 
   if (!f) return {};
   const bool ok = std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok ? path : std::string();
+}
+
+// Calls visit(name) for each of the first limit members an archive's
+// directory names (a name filling all 16 bytes ends there).
+template <typename Visit>
+void FuzzForEachMember(const char* archive, int limit, Visit visit) {
+  int count = 0;
+  PakEntry* dir = PakReadDirectory(archive, &count);
+  if (!dir) return;
+  for (int i = 0; i < count && i < limit; ++i) {
+    char name[PAK_NAME_SIZE + 1] = {};
+    for (int k = 0; k < PAK_NAME_SIZE; ++k) name[k] = dir[i].Name[k];
+    visit(name);
+  }
+  PlatFree(dir);
 }

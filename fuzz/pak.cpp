@@ -15,15 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
   const std::string path = FuzzWriteInput("pak", data, size);
   if (path.empty()) return 0;
-  int count = 0;
-  if (PakEntry* dir = PakReadDirectory(path.c_str(), &count)) {
-    for (int i = 0; i < count && i < 64; ++i) {
-      char name[PAK_NAME_SIZE + 1] = {};
-      for (int k = 0; k < PAK_NAME_SIZE; ++k) name[k] = dir[i].Name[k];
-      PlatFree(PakReadFile(path.c_str(), name));
-    }
-    PlatFree(dir);
-  }
+  FuzzForEachMember(path.c_str(), 64, [&](const char* name) { PlatFree(PakReadFile(path.c_str(), name)); });
   PlatFree(PakReadFile(path.c_str(), "NOT.HERE"));
   std::remove(path.c_str());
   return 0;

@@ -45,6 +45,8 @@ int SndSetBgmVolume(int v);
 int SndGetBgmVolume();
 // Plays effect n ("DATA\SOUND\SE\nnn.WAV") once in slot 0, cutting the last. 1.
 int SndPlaySe(int n);
+// The effect a use in the field plays.
+inline constexpr int SE_FIELD_USE = 2;
 int SndStartThread();
 
 // The sound thread and its steps.

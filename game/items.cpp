@@ -5,6 +5,7 @@
 #include "event/story.h"
 #include "field/map.h"
 #include "field/map_view.h"
+#include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/party.h"
 
@@ -132,6 +133,7 @@ int ItemApplyRelative(int n, int c) {
   PartyAddMP(c, d->MP);
   PartyAddMPMax(c, mpMax);
   ApplyStatus(c, *d);
+  SndPlaySe(SE_FIELD_USE);
   return 1;
 }
 
@@ -148,6 +150,7 @@ int ItemApplyAbsolute(int n, int c) {
   PartyAddMP(c, d->MP);
   PartyAddMPMax(c, d->MPMaxMod);
   ApplyStatus(c, *d);
+  SndPlaySe(SE_FIELD_USE);
   return 1;
 }
 

@@ -100,8 +100,11 @@ int SceneDraw(int force) {
   if (gSceneId == SCENE_MOVIE) return 1;
   const SceneFuncs* scene = SceneGetFuncs(gSceneId);
   if (!scene || !scene->draw) return 0;
+  // The show is presented every pass: the scene that drew decides, even when
+  // its draw switched scenes.
+  const int drawnScene = gSceneId;
   scene->draw(drawn);
-  if (gSceneId == SCENE_SHOW) drawn = 1;
+  if (drawnScene == SCENE_SHOW) drawn = 1;
   if (drawn) {
     GfxPresent();
     gFramesSinceDraw = 0;

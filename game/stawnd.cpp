@@ -38,11 +38,6 @@ int RowChar(int r) {
   return InBattle() ? gBattleLineup[r] : gPartyList[r];
 }
 
-const GfxImage* Skin() {
-  if (!gWindowCgr) WinLoadSkin();
-  return gWindowCgr;
-}
-
 // Bar length in pixels of value against its maximum, 0-72.
 int BarLength(int value, int max) {
   if (max <= 0) return 0;
@@ -68,7 +63,7 @@ int DrawBar(const BarKind& kind, int r, int value, int second, int shown) {
   StawndLoad();
   // The window's own pixels under the bar row, then both bars over them.
   UiDrawCell(nullptr, 0, 0, x, kind.y, gStawndCgr, x, kind.y - STAWND_Y, SKIN_BAR_W, kBarPieceH, 0);
-  const GfxImage* skin = Skin();
+  const GfxImage* skin = WinGetSkin();
   UiDrawCell(nullptr, 0, 0, x, kind.y + SKIN_BAR_H, skin, SKIN_SECOND_BAR_X, SKIN_BAR_Y, secondLength, SKIN_BAR_H, 1);
   UiDrawCell(nullptr, 0, 0, x, kind.y + SKIN_BAR_H, skin, kind.skinX, SKIN_BAR_Y, length, SKIN_BAR_H, 1);
   UiDrawNumberOnSurface(nullptr, gStawndRowX[r] + kNumberDx, kind.y, shown == -1 ? value : shown, kNumberPlaces,
@@ -144,10 +139,10 @@ int StawndDrawFace(int r) {
              kSmallFace * (c / kSmallFacesPerRow), kSmallFace, kSmallFace, 0);
   if (!InBattle()) {
     if (record->Status & STATUS_POISON)
-      UiDrawCell(nullptr, 0, 0, x + kPoisonDx, kStatusIconY, Skin(), SKIN_POISON_X, 0, SKIN_STATUS_ICON,
+      UiDrawCell(nullptr, 0, 0, x + kPoisonDx, kStatusIconY, WinGetSkin(), SKIN_POISON_X, 0, SKIN_STATUS_ICON,
                  SKIN_STATUS_ICON, 1);
     if (record->Status & STATUS_CONFUSION)
-      UiDrawCell(nullptr, 0, 0, x + kConfusionDx, kStatusIconY, Skin(), SKIN_CONFUSION_X, 0, SKIN_STATUS_ICON,
+      UiDrawCell(nullptr, 0, 0, x + kConfusionDx, kStatusIconY, WinGetSkin(), SKIN_CONFUSION_X, 0, SKIN_STATUS_ICON,
                  SKIN_STATUS_ICON, 1);
   }
   return 1;

@@ -87,16 +87,14 @@ int UiDrawCell(uint16_t* dst, int pitch, int height, int x, int y, const GfxImag
 
 int UiDrawDigit(uint16_t* dst, int pitch, int height, int x, int y, int digit, int font) {
   if (!dst || font < 0 || font >= UI_DIGIT_FONTS || digit < 0 || digit > 9) return 0;
-  if (!gWindowCgr) WinLoadSkin();
   const UiDigitFont& f = gDigitFonts[font];
-  return UiDrawCell(dst, pitch, height, x, y, gWindowCgr, f.X + digit * f.Width, f.Y, f.Width, f.Height, 1);
+  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), f.X + digit * f.Width, f.Y, f.Width, f.Height, 1);
 }
 
 int UiDrawNumber(uint16_t* dst, int pitch, int height, int x, int y, int value, int digits, int font) {
   if (!dst) return 1;
   if (value == -1) {
-    if (!gWindowCgr) WinLoadSkin();
-    UiDrawCell(dst, pitch, height, x, y, gWindowCgr, SKIN_DASH_X, 0, SKIN_DASH_W, SKIN_TILE, 1);
+    UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), SKIN_DASH_X, 0, SKIN_DASH_W, SKIN_TILE, 1);
     return 1;
   }
   DrawDigits(dst, pitch, height, x, y, value, digits, font);

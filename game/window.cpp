@@ -15,16 +15,16 @@ constexpr uint16_t kTextBoxColour = 7;  // a very dark blue
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kTextSize = 18;
 
-const GfxImage* Skin() {
-  if (!gWindowCgr) WinLoadSkin();
-  return gWindowCgr;
-}
-
 void DrawTile(uint16_t* dst, int pitch, int height, int x, int y, const GfxImage* skin, int tileX) {
   UiDrawCell(dst, pitch, height, x, y, skin, tileX, 0, SKIN_TILE, SKIN_TILE, 1);
 }
 
 }  // namespace
+
+const GfxImage* WinGetSkin() {
+  if (!gWindowCgr) WinLoadSkin();
+  return gWindowCgr;
+}
 
 int WinLoadSkin() {
   WinFreeSkin();
@@ -47,7 +47,7 @@ int WinDrawFrameMode(uint16_t* dst, int pitch, int height, int x, int y, int w, 
     return 1;
   }
   GfxFillRect(dst, pitch, height, x + 3, y + 3, w - 6, h - 6, colour, mode);
-  const GfxImage* skin = Skin();
+  const GfxImage* skin = WinGetSkin();
   if (!skin) return 1;
   const int across = (w + 15) / SKIN_TILE - 2, down = (h + 15) / SKIN_TILE - 2;
   for (int i = 1; i <= across; ++i) {
@@ -84,19 +84,19 @@ int WinDrawTextBoxMode(uint16_t* dst, int pitch, int height, int x, int y, int w
 
 int WinDrawHand(uint16_t* dst, int pitch, int height, int x, int y, int picked) {
   if (!dst) return 0;
-  return UiDrawCell(dst, pitch, height, x, y, Skin(), picked ? SKIN_HAND2_X : SKIN_HAND_X, 0, SKIN_HAND_W, SKIN_TILE,
+  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), picked ? SKIN_HAND2_X : SKIN_HAND_X, 0, SKIN_HAND_W, SKIN_TILE,
                     1);
 }
 
 int WinDrawIcon(int n, uint16_t* dst, int pitch, int height, int x, int y) {
   if (!dst || n < 0) return 0;
-  return UiDrawCell(dst, pitch, height, x, y, Skin(), SKIN_TILE * (n % SKIN_ICONS_PER_ROW),
+  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), SKIN_TILE * (n % SKIN_ICONS_PER_ROW),
                     SKIN_ICON_Y + SKIN_TILE * (n / SKIN_ICONS_PER_ROW), SKIN_TILE, SKIN_TILE, 1);
 }
 
 int WinDrawNamePlate(int character, uint16_t* dst, int pitch, int height, int x, int y) {
   if (character < 0 || character >= NAME_PLATE_CHARS) return 0;
   const int p = gNamePlateOrder[character];
-  return UiDrawCell(dst, pitch, height, x, y, Skin(), SKIN_PLATE_W * (p / SKIN_PLATES_PER_COLUMN),
+  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), SKIN_PLATE_W * (p / SKIN_PLATES_PER_COLUMN),
                     SKIN_PLATE_Y + SKIN_PLATE_STRIDE * (p % SKIN_PLATES_PER_COLUMN), SKIN_PLATE_W, SKIN_PLATE_H, 0);
 }

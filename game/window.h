@@ -62,6 +62,8 @@ extern GfxImage* gWindowCgr;
 int WinLoadSkin();
 // Frees the skin. 0 when none was held.
 int WinFreeSkin();
+// The skin, loaded on first use; null when it cannot be loaded.
+const GfxImage* WinGetSkin();
 
 // A window: not framed, the rectangle filled half-transparent with the colour;
 // framed, the rectangle inset by 3 filled, then the border tiles: edges every

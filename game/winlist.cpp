@@ -46,14 +46,9 @@ void Move(WinList* list, int delta) {
 // Keeps Top inside the rows: 0 ... Count - visible.
 void ClampTop(WinList* list, int visible) { list->Top = std::clamp(list->Top, 0, std::max(list->Count - visible, 0)); }
 
-const GfxImage* Skin() {
-  if (!gWindowCgr) WinLoadSkin();
-  return gWindowCgr;
-}
-
 int DrawCursor(uint16_t* dst, int x, int y, int kind) {
   const bool second = kind == 1;
-  return UiDrawCell(dst, SCREEN_W, SCREEN_H, x, y, Skin(), second ? SKIN_HAND2_X : SKIN_HAND_X, 0,
+  return UiDrawCell(dst, SCREEN_W, SCREEN_H, x, y, WinGetSkin(), second ? SKIN_HAND2_X : SKIN_HAND_X, 0,
                     second ? kListHand2W : kListHandW, SKIN_TILE, 1);
 }
 
@@ -133,7 +128,7 @@ int WinListDrawEx(WinList* list, int x, int y, uint16_t fill, int frameMode) {
   if (list->Cursor != -1) WinListDrawCursor(x - kBorder, y + WINLIST_ROW_H * row, list->CursorKind);
   if (Scrolls(list)) {
     const int ax = x + list->Width / 2 - kArrowHalf;
-    const GfxImage* skin = Skin();
+    const GfxImage* skin = WinGetSkin();
     UiDrawCell(gScreenBuf, SCREEN_W, SCREEN_H, ax, y - 6, skin, SKIN_UP_ARROW_X, SKIN_ARROW_Y, SKIN_TILE, SKIN_TILE, 1);
     UiDrawCell(gScreenBuf, SCREEN_W, SCREEN_H, ax, y + list->Height - 10, skin, SKIN_DOWN_ARROW_X, SKIN_ARROW_Y,
                SKIN_TILE, SKIN_TILE, 1);

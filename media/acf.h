@@ -102,7 +102,8 @@ AcfData* AcfLoadFromMemory(const uint8_t* bytes, size_t size);
 // uses them. 0 for null, else 1.
 int AcfFreeData(AcfData* data);
 
-// Writes the data as ACF2, pixels top-down; 1, or 0 when the file cannot be written.
+// Writes the data as ACF2, pixels top-down; 1, or 0 when the file cannot be
+// written. The offsets are written into a copy: the data stays drawable.
 int AcfSaveFile(const char* path, const AcfData* data);
 // Loads a file and writes it back as ACF2 under the same path; 0 if it cannot be loaded.
 int AcfConvertFile(const char* path);

@@ -3,21 +3,14 @@
 #include <algorithm>
 
 #include "media/clip.h"
+#include "media/colour.h"
 #include "media/display.h"
 
 namespace {
 
-// The channels of the current layout: red's shift and green's width.
-struct Layout {
-  int redShift, greenBits;
-  int greenMax() const { return (1 << greenBits) - 1; }
-  int Red(uint32_t c) const { return (c >> redShift) & 31; }
-  int Green(uint32_t c) const { return (c >> 5) & greenMax(); }
-  static int Blue(uint32_t c) { return c & 31; }
-  uint16_t Pack(int r, int g, int b) const { return static_cast<uint16_t>((r << redShift) | (g << 5) | b); }
-};
+using Layout = GfxLayout;
 
-Layout CurrentLayout() { return gIs565 ? Layout{11, 6} : Layout{10, 5}; }
+Layout CurrentLayout() { return GfxCurrentLayout(); }
 
 uint16_t HalfMask() { return gIs565 ? 0x7BEF : 0x3DEF; }
 

@@ -114,16 +114,22 @@ int GfxWaveBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, cons
   return 1;
 }
 
-int GfxFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour) {
-  if (!dst || !GfxClipFill(dstPitch, dstHeight, x, y, w, h) || w <= 1) return 0;
+// The fills cover the given rectangle with its width rounded down to even,
+// then clipped, so an edge-crossing fill keeps the columns an unclipped one has.
+static bool ClipPairFill(int dstPitch, int dstHeight, int& x, int& y, int& w, int& h) {
+  if (w <= 1) return false;
   w &= ~1;
+  return GfxClipFill(dstPitch, dstHeight, x, y, w, h);
+}
+
+int GfxFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour) {
+  if (!dst || !ClipPairFill(dstPitch, dstHeight, x, y, w, h)) return 0;
   for (int row = 0; row < h; ++row) std::fill_n(dst + static_cast<ptrdiff_t>(y + row) * dstPitch + x, w, colour);
   return 1;
 }
 
 int GfxHalfFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour) {
-  if (!dst || !GfxClipFill(dstPitch, dstHeight, x, y, w, h) || w <= 1) return 0;
-  w &= ~1;
+  if (!dst || !ClipPairFill(dstPitch, dstHeight, x, y, w, h)) return 0;
   const uint16_t mask = gIs565 ? 0x7BEF : 0x3DEF;
   const uint16_t half = (colour >> 1) & mask;
   for (int row = 0; row < h; ++row) {
@@ -151,7 +157,8 @@ std::vector<int> gScaleRows;
 // Destination steps [first, last) of a scaled axis that land on the
 // destination (0 <= at + i < dstSize) and take their sample, start + i x
 // srcLen / dstLen rounded down, from inside the source (0 <= sample <
-// srcSize; a srcSize of 0 or less leaves that side open). The samples grow
+// srcSize; GFX_HEIGHT_UNKNOWN leaves that side open, and an empty source
+// gives none). The samples grow
 // with i, so what is left is one run.
 void ScaleAxis(int at, int dstLen, int dstSize, int start, int srcLen, int srcSize, std::vector<int>* samples,
                int* first) {
@@ -162,7 +169,7 @@ void ScaleAxis(int at, int dstLen, int dstSize, int start, int srcLen, int srcSi
   for (int64_t i = from; i < to; ++i) {
     const int64_t sample = start + i * srcLen / dstLen;
     if (sample < 0) continue;
-    if (srcSize > 0 && sample >= srcSize) break;
+    if (srcSize != GFX_HEIGHT_UNKNOWN && sample >= srcSize) break;
     if (samples->empty()) *first = static_cast<int>(i);
     samples->push_back(static_cast<int>(sample));
   }

@@ -5,7 +5,8 @@
 // source, its pitch and height, the source position, the size, then its own
 // arguments. The pitches and heights are also the sizes the rectangle is
 // clipped to: it is clipped to the destination and to the source (a source
-// height of 0 or less leaves the source rows unchecked). Members that work on
+// height of GFX_HEIGHT_UNKNOWN, from media/clip.h, leaves the source rows
+// unchecked; a source of no rows or columns draws nothing). Members that work on
 // pixel pairs draw the width rounded down to even. The result is 0 when
 // nothing is left to draw (for pair members: less than two columns), else 1.
 // A 16-bit colour 0, or palette index 0, is transparent wherever a member is
@@ -44,7 +45,9 @@ int GfxSilhouette8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, con
 int GfxWaveBlit16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, const uint16_t* src, int srcPitch,
                   int srcHeight, int sx, int sy, int w, int h, int transparent, int amplitude, int phase);
 
-// Fills a rectangle with a colour, in pixel pairs.
+// Fills a rectangle with a colour, in pixel pairs: the width is rounded down
+// to even first, then the rectangle is clipped, so a fill across an edge keeps
+// the columns the unclipped fill has.
 int GfxFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour);
 // Blends a rectangle 50 % with a colour, in pixel pairs.
 int GfxHalfFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour);

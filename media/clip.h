@@ -2,45 +2,56 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+// A source height the caller does not know: the source rows are left
+// unchecked. Any other height below 1 is an empty source.
+constexpr int GFX_HEIGHT_UNKNOWN = -1;
 
 // Clips the rectangle (x, y, w, h) to a destination of dstPitch x dstHeight
-// and its source position (sx, sy) to a source of srcPitch x srcHeight (a
-// srcHeight of 0 or less leaves the source rows unchecked). Returns false when
-// nothing is left.
+// and its source position (sx, sy) to a source of srcPitch x srcHeight
+// (GFX_HEIGHT_UNKNOWN leaves the source rows unchecked). The sums are taken
+// without overflow, so any int arguments are safe. Returns false when nothing
+// is left.
 inline bool GfxClipRect(int dstPitch, int dstHeight, int& x, int& y, int srcPitch, int srcHeight, int& sx, int& sy,
                         int& w, int& h) {
-  if (x + w >= dstPitch) w = dstPitch - x;
-  if (y + h >= dstHeight) h = dstHeight - y;
-  if (x < 0) {
-    w += x;
-    sx -= x;
-    x = 0;
+  int64_t X = x, Y = y, SX = sx, SY = sy, W = w, H = h;
+  if (X + W >= dstPitch) W = dstPitch - X;
+  if (Y + H >= dstHeight) H = dstHeight - Y;
+  if (X < 0) {
+    W += X;
+    SX -= X;
+    X = 0;
   }
-  if (y < 0) {
-    h += y;
-    sy -= y;
-    y = 0;
+  if (Y < 0) {
+    H += Y;
+    SY -= Y;
+    Y = 0;
   }
   // The source rectangle must stay inside the source as well.
-  if (sx < 0) {
-    w += sx;
-    x -= sx;
-    sx = 0;
+  if (SX < 0) {
+    W += SX;
+    X -= SX;
+    SX = 0;
   }
-  if (sy < 0) {
-    h += sy;
-    y -= sy;
-    sy = 0;
+  if (SY < 0) {
+    H += SY;
+    Y -= SY;
+    SY = 0;
   }
-  if (sx + w > srcPitch) w = srcPitch - sx;
-  if (srcHeight > 0 && sy + h > srcHeight) h = srcHeight - sy;
-  return w > 0 && h > 0;
+  if (SX + W > srcPitch) W = srcPitch - SX;
+  if (srcHeight != GFX_HEIGHT_UNKNOWN && SY + H > srcHeight) H = srcHeight - SY;
+  if (W <= 0 || H <= 0 || SY > INT32_MAX) return false;
+  // What is left lies inside both pictures, so every value fits an int again.
+  x = static_cast<int>(X), y = static_cast<int>(Y), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
+  w = static_cast<int>(W), h = static_cast<int>(H);
+  return true;
 }
 
 // Clips a fill rectangle to the destination. Returns false when nothing is left.
 inline bool GfxClipFill(int dstPitch, int dstHeight, int& x, int& y, int& w, int& h) {
   int sx = 0, sy = 0;
-  return GfxClipRect(dstPitch, dstHeight, x, y, 1 << 30, 0, sx, sy, w, h);
+  return GfxClipRect(dstPitch, dstHeight, x, y, INT32_MAX, GFX_HEIGHT_UNKNOWN, sx, sy, w, h);
 }
 
 // Clips a rectangle copy as GfxClipRect does and calls row(d, s, w, r) for

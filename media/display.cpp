@@ -7,6 +7,7 @@
 #include "media/blend.h"
 #include "media/blit.h"
 #include "media/clip.h"
+#include "media/colour.h"
 #include "media/image.h"
 #include "media/media.h"
 #include "platform/display.h"
@@ -48,9 +49,7 @@ struct Locked {
   int pitch() const { return lock.pitchBytes / 2; }
 };
 
-uint16_t Pack(int r5, int g, int b5) {
-  return gIs565 ? static_cast<uint16_t>((r5 << 11) | (g << 5) | b5) : static_cast<uint16_t>((r5 << 10) | (g << 5) | b5);
-}
+uint16_t Pack(int r5, int g, int b5) { return GfxCurrentLayout().Pack(r5, g, b5); }
 
 }  // namespace
 
@@ -247,8 +246,7 @@ int GfxTintSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, int red
     }
     key[0] = red, key[1] = green, key[2] = blue, key[3] = gIs565;
   }
-  int sx = 0, sy = 0;
-  if (!GfxClipRect(l.pitch(), l.lock.height, x, y, 1 << 30, 0, sx, sy, w, h)) return 1;
+  if (!GfxClipFill(l.pitch(), l.lock.height, x, y, w, h)) return 1;
   for (int row = 0; row < h; ++row) {
     uint16_t* p = l.lock.pixels + static_cast<size_t>(y + row) * l.pitch() + x;
     for (int i = 0; i < w; ++i) p[i] = table[p[i]];

@@ -5,9 +5,11 @@
 
 #include "media/blend.h"
 #include "media/blit.h"
+#include "media/colour.h"
 #include "media/display.h"
 #include "media/lzss.h"
 #include "media/pak.h"
+#include "platform/bytes.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -21,16 +23,7 @@ constexpr size_t kCgrHeader = 1548;
 // BMP: the 14-byte file header, then the information header.
 constexpr size_t kBmpFileHeader = 14, kBmpInfoHeader = 40;
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint16_t Pack(int r5, int g5, int b5) {
-  return gIs565 ? static_cast<uint16_t>((r5 << 11) | (g5 << 6) | b5)
-                : static_cast<uint16_t>((r5 << 10) | (g5 << 5) | b5);
-}
+int32_t S32(const uint8_t* p) { return static_cast<int32_t>(PlatGetLe32(p)); }
 
 // The pixels of a loaded image share its block, right behind the record.
 uint8_t* InlinePixels(GfxImage* image) { return reinterpret_cast<uint8_t*>(image + 1); }
@@ -46,7 +39,7 @@ int Scale(int c, int factor) {
 int GfxConvertPaletteRgb(uint16_t* out, const uint8_t* rgbx, int count) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* e = rgbx + 4 * i;
-    const uint16_t c = Pack(e[0] >> 3, e[1] >> 3, e[2] >> 3);
+    const uint16_t c = GfxPack5(e[0] >> 3, e[1] >> 3, e[2] >> 3);
     out[i] = c || i == 0 ? c : 1;
   }
   return 1;
@@ -55,7 +48,7 @@ int GfxConvertPaletteRgb(uint16_t* out, const uint8_t* rgbx, int count) {
 int GfxConvertPaletteBgr(uint16_t* out, const uint8_t* bgrx, int count) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* e = bgrx + 4 * i;
-    const uint16_t c = Pack(e[2] >> 3, e[1] >> 3, e[0] >> 3);
+    const uint16_t c = GfxPack5(e[2] >> 3, e[1] >> 3, e[0] >> 3);
     out[i] = c ? c : 1;
   }
   return 1;
@@ -64,7 +57,7 @@ int GfxConvertPaletteBgr(uint16_t* out, const uint8_t* bgrx, int count) {
 int GfxConvertPaletteRgbScaled(uint16_t* out, const uint8_t* rgbx, int count, int red, int green, int blue) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* e = rgbx + 4 * i;
-    const uint16_t c = Pack(Scale(e[0], red), Scale(e[1], green), Scale(e[2], blue));
+    const uint16_t c = GfxPack5(Scale(e[0], red), Scale(e[1], green), Scale(e[2], blue));
     out[i] = c ? c : 1;
   }
   return 1;
@@ -73,7 +66,7 @@ int GfxConvertPaletteRgbScaled(uint16_t* out, const uint8_t* rgbx, int count, in
 int GfxConvertPaletteBgrScaled(uint16_t* out, const uint8_t* bgrx, int count, int red, int green, int blue) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* e = bgrx + 4 * i;
-    const uint16_t c = Pack(Scale(e[2], red), Scale(e[1], green), Scale(e[0], blue));
+    const uint16_t c = GfxPack5(Scale(e[2], red), Scale(e[1], green), Scale(e[0], blue));
     out[i] = c ? c : 1;
   }
   return 1;
@@ -93,7 +86,7 @@ GfxImage* GfxCreateImage(int width, int height, const uint8_t* rgbxPalette) {
   if (rgbxPalette) {
     for (int i = 0; i < 256; ++i) {
       const uint8_t* e = rgbxPalette + 4 * i;
-      const uint16_t c = Pack(e[0] >> 3, e[1] >> 3, e[2] >> 3);
+      const uint16_t c = GfxPack5(e[0] >> 3, e[1] >> 3, e[2] >> 3);
       image->Colour[i] = c ? c : 1;
     }
     image->Colour[0] = 0;
@@ -114,10 +107,10 @@ GfxImage* GfxLoadBmpImage(const char* path) {
   const size_t size = file.size();
   if (size < kBmpFileHeader + kBmpInfoHeader) return nullptr;
   const uint8_t* b = file.data();
-  const uint32_t pixelOffset = U32(b + 10), infoSize = U32(b + 14);
+  const uint32_t pixelOffset = PlatGetLe32(b + 10), infoSize = PlatGetLe32(b + 14);
   const int32_t width = S32(b + 18), height = S32(b + 22);
-  const int bits = b[28] | (b[29] << 8);
-  const uint32_t compression = U32(b + 30);
+  const int bits = PlatGetLe16(b + 28);
+  const uint32_t compression = PlatGetLe32(b + 30);
   // Only uncompressed, bottom-up 8-bit pictures are read; a top-down file has
   // a negative height.
   if (bits != 8 || compression != 0 || width <= 0 || height <= 0) return nullptr;
@@ -189,9 +182,9 @@ int CgrSaveFile(const char* path, const GfxImage* image) {
     header[kCgrColour + 2 * i] = static_cast<uint8_t>(image->Colour[i]);
     header[kCgrColour + 2 * i + 1] = static_cast<uint8_t>(image->Colour[i] >> 8);
   }
-  PutU32(header + kCgrWidth, static_cast<uint32_t>(image->Width));
-  PutU32(header + kCgrHeight, static_cast<uint32_t>(image->Height));
-  PutU32(header + kCgrSlot, 0);  // no pointer is stored in the file
+  PlatPutLe32(header + kCgrWidth, static_cast<uint32_t>(image->Width));
+  PlatPutLe32(header + kCgrHeight, static_cast<uint32_t>(image->Height));
+  PlatPutLe32(header + kCgrSlot, 0);  // no pointer is stored in the file
   PlatFile* f = PlatFileCreate(path);
   if (!f) return 0;
   const size_t pixels = static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height);

@@ -185,6 +185,7 @@ int InpIsKeyPressed(int id) {
 }
 
 int InpIsKeyReleased(int id) {
+  if (!PlatWindowIsForeground()) return 0;
   if (id >= INP_KEY_UP && id <= INP_KEY_BUTTON4) {
     const int code = ScanCodeOf(id);
     if (code < 0 || !gKeyFrameRelease[code]) return 0;

@@ -71,7 +71,7 @@ int InpUpdate();
 // once, from the snapshot. 0 in the background and for a code outside 0-255.
 int InpIsKeyPressed(int id);
 // For ids 256-263 the same for a release; for a scan code its frame state;
-// -1 for anything else.
+// -1 for anything else. 0 in the background, where no latch is used up.
 int InpIsKeyReleased(int id);
 // The frame state (0-3) of a key; 0 in the background.
 int InpGetKeyState(int id);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -34,16 +35,16 @@ uint32_t gOutputCount;
 uint32_t gOutputLimit;
 uint32_t gLastOutputSize;
 
-uint32_t GetU32(const uint8_t* p) {
-  return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 bool IsVtl1(const uint8_t* p, uint64_t size) { return size >= 4 && std::memcmp(p, kMagic, 4) == 0; }
+
+// Whether a stream of streamLength bytes can yield decodedSize bytes: each
+// group of 17 bytes (a flag and 8 references) yields at most 8 x 18, and a
+// cut group less. A header asking for more is corrupt, and its block is never
+// allocated.
+bool DecodedSizeFits(uint32_t decodedSize, uint32_t streamLength) {
+  const uint64_t groups = (static_cast<uint64_t>(streamLength) + 16) / 17;
+  return decodedSize <= groups * 8 * kMaxMatch;
+}
 
 // Reads a whole file into a new block; null when it cannot be read whole or is
 // too large for a u32 size.
@@ -82,7 +83,10 @@ bool LzssReadFile(const char* path, uint8_t** stream, uint32_t* streamLength, ui
   }
   PlatFileClose(f);
   if (ok) {
-    *outSize = GetU32(header + 4);
+    *outSize = PlatGetLe32(header + 4);
+    ok = DecodedSizeFits(*outSize, *streamLength);
+  }
+  if (ok) {
     *out = static_cast<uint8_t*>(PlatAlloc(*outSize, true));
     ok = *out != nullptr;
   }
@@ -334,7 +338,8 @@ uint8_t* LzssLoadFile(const char* path, uint32_t* size) {
 
 uint8_t* LzssDecodeBuffer(uint8_t* block, uint32_t blockSize, uint32_t* size) {
   if (!block || blockSize < LZSS_HEADER_SIZE || !IsVtl1(block, blockSize)) return nullptr;
-  const uint32_t outSize = GetU32(block + 4);
+  const uint32_t outSize = PlatGetLe32(block + 4);
+  if (!DecodedSizeFits(outSize, blockSize - LZSS_HEADER_SIZE)) return nullptr;
   uint8_t* out = static_cast<uint8_t*>(PlatAlloc(outSize, true));
   if (!out) return nullptr;
   LzssDecode(out, outSize, block + LZSS_HEADER_SIZE, blockSize - LZSS_HEADER_SIZE);
@@ -351,7 +356,7 @@ uint8_t* LzssCompressToMemory(const char* path) {
   bool ok = out != nullptr;
   if (ok) {
     std::memcpy(out, kMagic, 4);
-    PutU32(out + 4, size);
+    PlatPutLe32(out + 4, size);
     gInput = source;
     gInputLength = size;
     gInputPosition = 0;

@@ -9,13 +9,16 @@ constexpr uint32_t LZSS_HEADER_SIZE = 8;
 
 // Reads a VTL1 file and returns a new block of the decoded size holding the
 // decoded bytes (zero behind what a short stream yields); null when the file is
-// missing, shorter than its header, not VTL1 or the block cannot be allocated.
+// missing, shorter than its header, not VTL1, names a decoded size its stream
+// could never yield (more than 144 bytes per 17 stream bytes, begun groups
+// counted whole), or the block cannot be allocated.
 // size, when given, receives the block's size.
 uint8_t* LzssLoadFile(const char* path, uint32_t* size = nullptr);
 
 // Decodes a VTL1 block held in memory into a new block of the header's size and
 // frees the input. Null, leaving the input to the caller, when it is not a whole
-// VTL1 header or the output cannot be allocated.
+// VTL1 header, its decoded size is more than its stream could yield (as for
+// LzssLoadFile), or the output cannot be allocated.
 uint8_t* LzssDecodeBuffer(uint8_t* block, uint32_t blockSize, uint32_t* size = nullptr);
 
 // Decodes streamLength stream bytes into out, stopping when the stream ends

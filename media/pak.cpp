@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/lzss.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -27,7 +28,7 @@ bool LoadDirectory(PlatFile* f) {
   gPakCount = 0;
   if (PlatFileRead(f, gPakHeader, PAK_HEADER_SIZE) != PAK_HEADER_SIZE) return false;
   if (std::memcmp(gPakHeader, kMagic, 4) != 0) return false;
-  const int count = gPakHeader[4] | (gPakHeader[5] << 8);
+  const int count = PlatGetLe16(gPakHeader + 4);
   const size_t bytes = static_cast<size_t>(count) * sizeof(PakEntry);
   PakEntry* directory = static_cast<PakEntry*>(PlatAlloc(bytes, true));
   if (!directory) return false;

@@ -95,30 +95,19 @@ void SndRelease() {
 
 void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root) {
   std::unique_ptr<PlatFile, FileCloser> file(PlatFileOpenReadUnder(root, path));
-  if (!file) return nullptr;
-  PlatRiffChunk riff{}, fmt{}, data{};
-  if (!PlatRiffDescend(file.get(), &riff, nullptr, 0) || riff.id != PlatFourCc("RIFF") ||
-      riff.formType != PlatFourCc("WAVE"))
-    return nullptr;
-  uint8_t fmtBytes[16];
-  if (!PlatRiffDescend(file.get(), &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 ||
-      PlatFileRead(file.get(), fmtBytes, 16) != 16)
-    return nullptr;
-  const PlatWaveFormat f = PlatWaveFormatFromBytes(fmtBytes);
-  // A format the mixer cannot play would break it: refused with the rest.
-  if (f.formatTag != PLAT_WAVE_FORMAT_PCM || !PlatWaveFormatPlayable(f)) return nullptr;
-  if (!PlatFileSeek(file.get(), riff.dataOffset + 4) || !PlatRiffDescend(file.get(), &data, &riff, PlatFourCc("data")))
-    return nullptr;
+  PlatWaveData wave{};
+  if (!file || !PlatWaveFind(file.get(), &wave)) return nullptr;
   // The declared size must be there before a block of that size is made.
-  if (static_cast<int64_t>(data.size) > PlatFileSize(file.get()) - data.dataOffset) return nullptr;
-  void* block = PlatAlloc(data.size, true);
+  if (wave.heldBytes < wave.declaredBytes || wave.declaredBytes > UINT32_MAX) return nullptr;
+  const uint32_t bytes = static_cast<uint32_t>(wave.declaredBytes);
+  void* block = PlatAlloc(bytes, true);
   if (!block) return nullptr;
-  if (PlatFileRead(file.get(), block, data.size) != data.size) {
+  if (PlatFileRead(file.get(), block, bytes) != bytes) {
     PlatFree(block);
     return nullptr;
   }
-  if (byteCount) *byteCount = data.size;
-  if (format) *format = f;
+  if (byteCount) *byteCount = bytes;
+  if (format) *format = wave.format;
   return block;
 }
 

@@ -6,6 +6,7 @@
 
 #include "media/blit.h"
 #include "media/clip.h"
+#include "media/colour.h"
 #include "media/display.h"
 #include "platform/display.h"
 #include "platform/text.h"
@@ -332,6 +333,5 @@ int TxtDrawToSurface(PlatSurface* surface, int x, int y, int w, int h, const cha
 }
 
 uint16_t GfxMakeColour(int red, int green, int blue) {
-  const int r = (red & 0xFF) >> 3, g = (green & 0xFF) >> 3, b = (blue & 0xFF) >> 3;
-  return static_cast<uint16_t>(gIs565 ? (r << 11) | (g << 6) | b : (r << 10) | (g << 5) | b);
+  return GfxPack5((red & 0xFF) >> 3, (green & 0xFF) >> 3, (blue & 0xFF) >> 3);
 }

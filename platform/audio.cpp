@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/internal.h"
@@ -155,14 +156,14 @@ std::unique_lock<std::mutex> Enter() {
   return lock;
 }
 
-uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 }  // namespace
 
 namespace plat {
 
 std::mutex& AudioLock() { return gLock; }
+
+bool AudioMixerRunningLocked() { return gAudio != nullptr; }
 
 void AudioCatchUpLocked() {
   if (!gAudio || gAudio->device != 0 || !PlatTestMode()) return;
@@ -191,12 +192,12 @@ bool PlatWaveFormatPlayable(const PlatWaveFormat& f) {
 
 PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t b[16]) {
   PlatWaveFormat f{};
-  f.formatTag = static_cast<uint16_t>(Read16(b));
-  f.channels = static_cast<uint16_t>(Read16(b + 2));
-  f.samplesPerSec = Read32(b + 4);
-  f.avgBytesPerSec = Read32(b + 8);
-  f.blockAlign = static_cast<uint16_t>(Read16(b + 12));
-  f.bitsPerSample = static_cast<uint16_t>(Read16(b + 14));
+  f.formatTag = static_cast<uint16_t>(PlatGetLe16(b));
+  f.channels = static_cast<uint16_t>(PlatGetLe16(b + 2));
+  f.samplesPerSec = PlatGetLe32(b + 4);
+  f.avgBytesPerSec = PlatGetLe32(b + 8);
+  f.blockAlign = static_cast<uint16_t>(PlatGetLe16(b + 12));
+  f.bitsPerSample = static_cast<uint16_t>(PlatGetLe16(b + 14));
   f.extraSize = 0;
   return f;
 }
@@ -379,12 +380,12 @@ bool PlatRiffDescend(PlatFile* file, PlatRiffChunk* chunk, const PlatRiffChunk* 
   while (at >= 0 && at + 8 <= limit) {
     uint8_t header[8];
     if (!PlatFileSeek(file, at) || PlatFileRead(file, header, 8) != 8) return false;
-    PlatRiffChunk c{Read32(header), Read32(header + 4), 0, at + 8};
+    PlatRiffChunk c{PlatGetLe32(header), PlatGetLe32(header + 4), 0, at + 8};
     const bool hasForm = c.id == riff || c.id == list;
     if (hasForm) {
       uint8_t form[4];
       if (PlatFileRead(file, form, 4) != 4) return false;
-      c.formType = Read32(form);
+      c.formType = PlatGetLe32(form);
     }
     if (id == 0 || (c.id == id && (!hasForm || formType == 0 || c.formType == formType))) {
       *chunk = c;
@@ -393,4 +394,25 @@ bool PlatRiffDescend(PlatFile* file, PlatRiffChunk* chunk, const PlatRiffChunk* 
     at = c.dataOffset + static_cast<int64_t>(c.size) + (c.size & 1);
   }
   return false;
+}
+
+bool PlatWaveFind(PlatFile* file, PlatWaveData* wave) {
+  PlatRiffChunk riff{}, fmt{}, data{};
+  if (!file || !wave || !PlatFileSeek(file, 0) || !PlatRiffDescend(file, &riff, nullptr, 0) ||
+      riff.id != PlatFourCc("RIFF") || riff.formType != PlatFourCc("WAVE"))
+    return false;
+  uint8_t bytes[16];
+  if (!PlatRiffDescend(file, &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 || PlatFileRead(file, bytes, 16) != 16)
+    return false;
+  const PlatWaveFormat format = PlatWaveFormatFromBytes(bytes);
+  // A format the mixer cannot play would break it: refused with the rest.
+  if (!PlatWaveFormatPlayable(format)) return false;
+  if (!PlatFileSeek(file, riff.dataOffset + 4) || !PlatRiffDescend(file, &data, &riff, PlatFourCc("data")))
+    return false;
+  const int64_t held = PlatFileSize(file) - data.dataOffset;
+  wave->format = format;
+  wave->offset = data.dataOffset;
+  wave->declaredBytes = data.size;
+  wave->heldBytes = std::min<uint64_t>(data.size, held > 0 ? static_cast<uint64_t>(held) : 0);
+  return true;
 }

@@ -121,3 +121,16 @@ constexpr uint32_t PlatFourCc(const char (&s)[5]) {
 // file's end.
 bool PlatRiffDescend(PlatFile* file, PlatRiffChunk* chunk, const PlatRiffChunk* parent, uint32_t id,
                      uint32_t formType = 0);
+
+// Where a RIFF WAVE file keeps its samples.
+struct PlatWaveData {
+  PlatWaveFormat format;
+  int64_t offset;          // the first sample byte in the file
+  uint64_t declaredBytes;  // the data chunk's size
+  uint64_t heldBytes;      // how much of it the file holds (less when it is cut short)
+};
+// Walks a RIFF WAVE file from its start to its "fmt " and "data" chunks and
+// leaves the file at the samples. False when it is not RIFF WAVE, has no
+// playable PCM format or no data chunk. Each reader keeps its own rule for a
+// file cut short.
+bool PlatWaveFind(PlatFile* file, PlatWaveData* wave);

@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/internal.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct Disc {
   std::vector<uint8_t> block;
   uint64_t blockStart = 0;
   size_t blockFrames = 0;
+  uint32_t clockAt = 0;  // the tick the disc was last brought up to time
 };
 
 std::unique_ptr<Disc> gDisc;
@@ -53,20 +55,12 @@ int gNextId = 1;
 // Reads a track file's format and where its samples lie; false when it holds
 // no playable audio.
 bool ReadTrack(PlatFile* f, Track* t) {
-  PlatRiffChunk riff{}, fmt{}, data{};
-  if (!PlatRiffDescend(f, &riff, nullptr, 0) || riff.id != PlatFourCc("RIFF") || riff.formType != PlatFourCc("WAVE"))
-    return false;
-  uint8_t bytes[16];
-  if (!PlatRiffDescend(f, &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 || PlatFileRead(f, bytes, 16) != 16)
-    return false;
-  t->format = PlatWaveFormatFromBytes(bytes);
-  if (!PlatWaveFormatPlayable(t->format)) return false;
-  if (!PlatFileSeek(f, riff.dataOffset + 4) || !PlatRiffDescend(f, &data, &riff, PlatFourCc("data"))) return false;
+  PlatWaveData wave{};
+  if (!PlatWaveFind(f, &wave)) return false;
   // A file cut short plays what it holds.
-  const int64_t held = PlatFileSize(f) - data.dataOffset;
-  const uint64_t bytesHeld = std::min<uint64_t>(data.size, held > 0 ? static_cast<uint64_t>(held) : 0);
-  t->dataOffset = data.dataOffset;
-  t->frames = bytesHeld / t->format.blockAlign;
+  t->format = wave.format;
+  t->dataOffset = wave.offset;
+  t->frames = wave.heldBytes / t->format.blockAlign;
   return t->frames > 0;
 }
 
@@ -119,6 +113,8 @@ std::vector<std::string> TrackFiles(const std::string& root) {
   return names;
 }
 
+void CdClockLocked(Disc* d);
+
 }  // namespace
 
 namespace plat {
@@ -139,7 +135,11 @@ void CdMixLocked(float* stereo, size_t frames, uint32_t rate) {
       continue;
     }
     if (!LoadBlock(d, t, i)) {
-      t.frames = i;  // the file gives no more: the track ends here
+      // The file gives no more: this play's track ends here. The track keeps
+      // its length, and the next play opens the file afresh.
+      d->file.reset();
+      d->fileTrack = 0;
+      MoveTo(d, d->track + 1);
       continue;
     }
     // Mix from the block, the position taken relative to its start; the last
@@ -154,6 +154,38 @@ void CdMixLocked(float* stereo, size_t frames, uint32_t rate) {
 }
 
 }  // namespace plat
+
+namespace {
+
+// A drive plays on whether or not a sound card listens: while no mixer runs,
+// the disc is moved on by the tick count as the mixer would move it, so a
+// play still reaches its end.
+void CdClockLocked(Disc* d) {
+  constexpr uint32_t kClockRate = 44100;
+  constexpr size_t kStep = 4096;
+  const uint32_t now = PlatGetTickCount();
+  const uint32_t elapsed = now - d->clockAt;
+  d->clockAt = now;
+  if (plat::AudioMixerRunningLocked() || elapsed == 0) return;
+  static std::vector<float> scratch;
+  for (uint64_t left = uint64_t{elapsed} * kClockRate / 1000; left > 0 && d->mode == PLAT_CD_MODE_PLAYING;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kStep));
+    scratch.assign(2 * n, 0.0f);
+    plat::CdMixLocked(scratch.data(), n, kClockRate);
+    left -= n;
+  }
+}
+
+// Takes the audio lock with the disc brought up to time: by the offline
+// mixer in the test mode, by the clock while no mixer runs.
+std::unique_lock<std::mutex> Enter() {
+  std::unique_lock<std::mutex> lock(plat::AudioLock());
+  plat::AudioCatchUpLocked();
+  if (gDisc) CdClockLocked(gDisc.get());
+  return lock;
+}
+
+}  // namespace
 
 int PlatCdOpen(const char* hostRoot) {
   const std::string root = hostRoot ? hostRoot : "";
@@ -175,6 +207,7 @@ int PlatCdOpen(const char* hostRoot) {
   std::lock_guard<std::mutex> lock(plat::AudioLock());
   if (gDisc) return -1;
   disc->id = gNextId++;
+  disc->clockAt = PlatGetTickCount();
   gDisc = std::move(disc);
   return gDisc->id;
 }
@@ -194,8 +227,7 @@ bool PlatCdSetTimeFormatTmsf(int device) {
 }
 
 bool PlatCdStatus(int device, PlatCdStatusItem item, uint32_t* reply) {
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  plat::AudioCatchUpLocked();
+  auto lock = Enter();
   Disc* d = Find(device);
   if (!d || !reply) return false;
   switch (item) {
@@ -206,8 +238,7 @@ bool PlatCdStatus(int device, PlatCdStatusItem item, uint32_t* reply) {
 }
 
 bool PlatCdPlay(int device, int fromTrack, int toTrack) {
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  plat::AudioCatchUpLocked();
+  auto lock = Enter();
   Disc* d = Find(device);
   const int count = d ? static_cast<int>(d->tracks.size()) : 0;
   if (!d || !d->tmsf || fromTrack < 0 || fromTrack > count || toTrack < 0 || toTrack > count) return false;
@@ -221,8 +252,7 @@ bool PlatCdPlay(int device, int fromTrack, int toTrack) {
 }
 
 bool PlatCdStop(int device) {
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  plat::AudioCatchUpLocked();
+  auto lock = Enter();
   Disc* d = Find(device);
   if (!d) return false;
   d->mode = PLAT_CD_MODE_STOPPED;
@@ -230,8 +260,7 @@ bool PlatCdStop(int device) {
 }
 
 bool PlatCdPause(int device) {
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  plat::AudioCatchUpLocked();
+  auto lock = Enter();
   Disc* d = Find(device);
   if (!d) return false;
   if (d->mode == PLAT_CD_MODE_PLAYING) d->mode = PLAT_CD_MODE_PAUSED;
@@ -239,8 +268,7 @@ bool PlatCdPause(int device) {
 }
 
 bool PlatCdSeek(int device, int track) {
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  plat::AudioCatchUpLocked();
+  auto lock = Enter();
   Disc* d = Find(device);
   if (!d || !d->tmsf || track < 1 || track > static_cast<int>(d->tracks.size())) return false;
   d->mode = PLAT_CD_MODE_STOPPED;

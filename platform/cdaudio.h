@@ -6,8 +6,10 @@
 // audio (such as a game disc's data track 1), which cannot be played and which
 // a play running through it skips. Without any track file the device cannot
 // be opened, exactly as without a drive. Commands never block and send no
-// notification; every call is safe from any thread. While the sound device is
-// closed the disc makes no sound and its position stands still.
+// notification; every call is safe from any thread. While no sound device is
+// open the disc makes no sound but plays on by the tick count, so a play still
+// ends when its tracks would. A track file that fails to read ends that track
+// for the play under way only.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@ struct PlatSurface {
   std::vector<uint16_t> pixels;
   bool primary = false;
   bool lost = false;
+  bool systemMemory = false;  // such a surface is never lost
   bool locked = false;
   uint16_t colourKey = 0;
   PlatSurface* attached = nullptr;  // the back surface of a flip chain
@@ -73,10 +74,12 @@ bool ClipRect(const PlatSurface* s, const PlatRect* in, PlatRect* out) {
   return true;
 }
 
-// Counts presents and marks every surface lost when the injected fault fires.
+// Counts presents and marks every display-memory surface lost when the
+// injected fault fires.
 bool LoseOnFault() {
   if (!plat::TakeFault(PlatTestFaultsRef().loseSurfacesAtPresent)) return false;
-  for (PlatSurface* s : gSurfaces) s->lost = true;
+  for (PlatSurface* s : gSurfaces)
+    if (!s->systemMemory) s->lost = true;
   PlatTestTrace("display: surfaces lost");
   return true;
 }
@@ -180,9 +183,11 @@ PlatSurface* PlatSurfaceCreatePrimary(bool flipChain, PlatSurface** back) {
   return gPrimary;
 }
 
-PlatSurface* PlatSurfaceCreate(int width, int height, bool /*systemMemory*/) {
+PlatSurface* PlatSurfaceCreate(int width, int height, bool systemMemory) {
   if (!gOpen || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
-  return NewSurface(width, height);
+  PlatSurface* s = NewSurface(width, height);
+  if (s) s->systemMemory = systemMemory;
+  return s;
 }
 
 void PlatSurfaceRelease(PlatSurface* s) {

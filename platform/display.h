@@ -32,6 +32,7 @@ uint32_t PlatDisplayFreeVideoMemory();
 // in *back. Null on failure.
 PlatSurface* PlatSurfaceCreatePrimary(bool flipChain, PlatSurface** back);
 // An off-screen surface, in system memory or wherever the driver places it.
+// Only a surface outside system memory can be lost.
 PlatSurface* PlatSurfaceCreate(int width, int height, bool systemMemory);
 // Frees a surface (an attached back surface goes with its primary).
 void PlatSurfaceRelease(PlatSurface* surface);

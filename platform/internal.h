@@ -66,6 +66,7 @@ int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName
 // CD call; the functions below expect it held.
 std::mutex& AudioLock();
 void AudioCatchUpLocked();  // test mode: mixes what the virtual clock says is due
+bool AudioMixerRunningLocked();  // whether a device (or the offline one) mixes
 // Mixes PCM frames of data into stereo (interleaved floats at 16-bit scale),
 // from *pos (frames in 32.32 fixed point, moved on) by step a frame, until
 // outFrames are mixed or the position reaches frames. The frame after i is

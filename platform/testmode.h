@@ -24,7 +24,7 @@ void PlatTestEnd();
 struct PlatTestFaults {
   uint32_t freeVideoMemory = 64u << 20;  // what the display reports
   bool layout555 = false;                // the surfaces use 555 instead of 565
-  int loseSurfacesAtPresent = -1;        // that present (0 = the first) finds the surfaces lost
+  int loseSurfacesAtPresent = -1;        // that present (0 = the first) finds the display-memory surfaces lost
   int failLockAt = -1;                   // that lock (0 = the first) fails
   bool noAudioDevice = false;            // the sound device cannot be opened
   bool padPitch = false;                 // 640-wide surfaces get rows of 648 pixels

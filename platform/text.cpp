@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -382,7 +383,7 @@ uint32_t Convert(int charset, const char* bytes, size_t count) {
   if (iconv(it->second, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
       outLeft != sizeof out - 4)
     return 0;
-  return out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<uint32_t>(out[3]) << 24);
+  return PlatGetLe32(out);
 }
 
 void AppendUtf8(std::string& s, uint32_t cp) {

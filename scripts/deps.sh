@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing:
-# apt-get as root, through sudo otherwise; never asks anything.
+# Installs the Debian packages of scripts/packages.txt (or of the list given
+# as the argument) that are missing: apt-get as root, through sudo otherwise;
+# never asks anything.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+list=${1:-$here/packages.txt}
 missing=()
 while read -r pkg; do
   pkg=${pkg%%#*}
@@ -11,7 +13,7 @@ while read -r pkg; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
-done < "$here/packages.txt"
+done < "$list"
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 run=()

@@ -7,6 +7,9 @@
 #include "event/story.h"
 #include "game/gamestate.h"
 #include "game/party.h"
+#include "media/sound.h"
+#include "support/audio.h"
+#include "support/testing.h"
 
 namespace {
 
@@ -210,6 +213,28 @@ TEST_F(ItemUseTest, SpecialItemsAreUsedButReturnZero) {
   EXPECT_EQ(t.x, 80);
   EXPECT_EQ(t.y, 112);
   EXPECT_EQ(t.kind, 2);
+}
+
+// A use that applies plays effect 2; a refused one plays nothing.
+TEST_F(ItemUseTest, AnAppliedUsePlaysTheFieldUseEffect) {
+  TempDir dir;
+  TestModeScope testMode;
+  mkdir("DATA", 0777);
+  mkdir("DATA/SOUND", 0777);
+  WriteConstantWave(dir.path() + "/DATA/SOUND/SE/002.WAV", 0.1f, 4000);
+  ASSERT_EQ(SndInit(nullptr), 1);
+  struct Case {
+    int id, c;
+    bool plays;
+  } cases[] = {{0, 1, true}, {47, 1, true}, {0, 0xFFFF, false}, {81, 1, false}};
+  for (const Case& c : cases) {
+    SetUp();
+    SndStopWave(0);
+    Carry(c.id);
+    ItemUse(0, c.c);
+    EXPECT_EQ(SndIsWavePlaying(0), c.plays ? 1 : 0) << c.id;
+  }
+  SndRelease();
 }
 
 TEST_F(ItemUseTest, RefusalsChangeNothing) {

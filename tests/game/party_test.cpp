@@ -96,20 +96,12 @@ TEST_F(PartyTest, JoinAndLeave) {
 
 TEST_F(PartyTest, AFifthGuestReplacesARandomGuestOutsideTheLineup) {
   SetParty({0, X, X, X, 6, 7, 8, 9}, {6, 0, 8, X});
-  GameRandSetState(1234);
-  // Replay the draws: slots 4 and 6 hold lined-up guests and are drawn again.
-  GameRandSetState(1234);
-  int slot;
-  do slot = 4 + GameRand() % 4;
-  while (slot == 4 || slot == 6);
-  const uint32_t after = GameRandGetState();
+  // From state 1234 the draws are 4068 (slot 4, lined up: drawn again) and
+  // 213 (slot 5), leaving the state at 2161445340.
   GameRandSetState(1234);
   EXPECT_EQ(PartyJoinLeave(12, 1), 1);
-  EXPECT_EQ(gPartyList[slot], 12);
-  EXPECT_EQ(GameRandGetState(), after);
-  std::vector<int> expected = {0, X, X, X, 6, 7, 8, 9};
-  expected[slot] = 12;
-  EXPECT_EQ(Party(), expected);
+  EXPECT_EQ(GameRandGetState(), 2161445340u);
+  EXPECT_EQ(Party(), (std::vector<int>{0, X, X, X, 6, 12, 8, 9}));
   EXPECT_EQ(Lineup(), (std::vector<int>{6, 0, 8, X}));
 }
 

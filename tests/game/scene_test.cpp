@@ -131,6 +131,30 @@ TEST_F(SceneTest, MovieAndShowAndScenelessIds) {
   EXPECT_EQ(PlatGetTickCount(), 33u);  // presented and paced every pass all the same
 }
 
+// The show's rule follows the scene that drew, not the one its draw left.
+TEST_F(SceneTest, ShowDrawLeavingTheShowIsStillPresented) {
+  *SceneGetFuncs(128) = {nullptr, [](int drawn) {
+                           Draw(drawn);
+                           gSceneId = SCENE_TITLE;
+                         }};
+  gSceneId = SCENE_FIELD;
+  SceneDraw(0);  // not drawn: 1 frame since the last draw
+  gSceneId = SCENE_SHOW;
+  SceneDraw(0);
+  EXPECT_EQ(PlatGetTickCount(), 33u);
+  EXPECT_EQ(gFramesSinceDraw, 1u);
+  // A field draw entering the show is not forced.
+  *SceneGetFuncs(0) = {ProcessField, [](int drawn) {
+                         Draw(drawn);
+                         gSceneId = SCENE_SHOW;
+                       }};
+  gSceneId = SCENE_FIELD;
+  SceneDraw(0);
+  EXPECT_EQ(gFramesSinceDraw, 2u);
+  EXPECT_EQ(PlatGetTickCount(), 33u);
+  EXPECT_EQ(gDraws, (std::vector<int>{0, 0, 0}));
+}
+
 TEST_F(SceneTest, FrameRates) {
   EXPECT_EQ(SceneSetFrameRate(256), 30);
   EXPECT_EQ(gFramePeriod, 3);

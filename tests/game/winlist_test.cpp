@@ -228,14 +228,22 @@ TEST_F(WinListTest, ArrowsTakeClicksOnlyWhenTheListScrolls) {
     WinListInput(fitting);
     EXPECT_EQ(fitting->Cursor, c.fitting) << c.x << " " << c.y;
   }
-  // Held on the down arrow the cursor repeats like a held key; it wraps at the end.
-  WinList* l = List(10);
-  l->Cursor = 5;
-  for (int frame = 0; frame < 20; ++frame) {
-    Frame({}, {}, {160, 190, frame == 0, frame > 0});
-    WinListInput(l);
+  // Held on an arrow the cursor moves on the frames a held key moves it on;
+  // it wraps at the end.
+  for (int y : {190, 100}) {
+    WinList* l = List(10);
+    l->Cursor = 5;
+    l->Top = 2;
+    std::vector<int> moved;
+    for (int frame = 0; frame < 20; ++frame) {
+      const int before = l->Cursor;
+      Frame({}, {}, {160, y, frame == 0, frame > 0});
+      WinListInput(l);
+      if (l->Cursor != before) moved.push_back(frame);
+    }
+    EXPECT_EQ(moved, (std::vector<int>{0, 9, 11, 13, 15, 17, 19})) << y;
+    EXPECT_EQ(l->Cursor, y == 190 ? (5 + 7) % 10 : (5 - 7 + 10) % 10) << y;
   }
-  EXPECT_EQ(l->Cursor, (5 + 7) % 10);
 }
 
 TEST_F(WinListTest, TheCursorRowStaysVisibleAndTopStaysInsideTheRows) {

@@ -103,6 +103,10 @@ TEST(Acf, SequencesPlayTickByTick) {
       {"opcode -6", {Show(0, 1), Op(-6, 1), Show(1, 1)}, false, 3, "0 -. -."},
       {"empty endless loop", {Show(0, 1), kForever, kEnd, Show(1, 1)}, false, 3, "0 -. -."},
       {"empty counted loop", {Count(3), kEnd, Show(1, 1)}, false, 2, "1 1."},
+      {"counted loop of 1000 closed before frame 0", {Count(1000), kEnd, Show(0, 1)}, false, 2, "0 0."},
+      {"counted loop of 21 inside an endless one", {kForever, Count(21), kEnd, Show(2, 1), kEnd}, false, 3, "2 2 2"},
+      {"endless loop round an empty counted loop", {Show(0, 1), kForever, Count(3), kEnd, kEnd}, false, 2, "0 -."},
+      {"counted loops past the backstop", {Show(0, 1), Count(30000), Count(30000), kEnd, kEnd}, false, 2, "0 -."},
   };
   for (const Case& c : cases) {
     Loaded l(ToolAcfFile(ThreeFrames({c.commands}), 2));

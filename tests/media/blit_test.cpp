@@ -195,6 +195,30 @@ TEST(Blit, FillModesAndEmptyRectangles) {
   gIs565 = 1;
 }
 
+// A fill covers its width rounded down to even, then clipped: across either
+// edge it keeps the columns the unclipped fill has.
+TEST(Blit, FillsRoundTheirWidthBeforeClipping) {
+  struct Case {
+    int x, w;
+    const char* want;  // one row of 8: '#' filled
+  } cases[] = {
+      {1, 5, ".####..."},  // unclipped: 4 columns
+      {-1, 5, "###....."},  // columns -1 to 2
+      {5, 5, ".....###"},   // columns 5 to 8
+      {-3, 4, "#......."},  // one column left
+      {-2, 2, "........"},  // none left
+  };
+  for (int mode : {0, 1})
+    for (const Case& c : cases) {
+      Canvas<uint16_t> dst(8, 1, 0x0842);
+      const int drawn = GfxFillRect(dst.px(), 8, 1, c.x, 0, c.w, 1, 0xFFFF, mode);
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += dst.at(x, 0) == 0x0842 ? '.' : '#';
+      EXPECT_EQ(row, c.want) << "mode " << mode << " x " << c.x << " w " << c.w;
+      EXPECT_EQ(drawn, row.find('#') != std::string::npos ? 1 : 0) << c.x;
+    }
+}
+
 TEST(Blit, EveryMemberStaysInsideAGuardBandedDestination) {
   const Colours colours;
   const std::vector<uint8_t> idx = Indices(64, 64);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "media/blit.h"
 #include "media/display.h"
 #include "media/lzss.h"
 #include "media/media.h"
@@ -324,6 +326,39 @@ TEST(Image, DrawingIsClippedToTheImage) {
       ASSERT_EQ(dst.at(x, y), drawn ? 0x1234 : 0) << x << "," << y;
     }
   GfxFreeImage(image);
+}
+
+// Pictures of no rows, as a file may give them: every draw and copy of them,
+// whatever rectangle is asked for, leaves the destination alone.
+TEST(Image, EmptyPicturesDrawAndCopyNothing) {
+  TempDir dir;
+  for (int width : {16, 0x7FFFFFFF}) {
+    GfxImage* shape = GfxCreateImage(0, 0, nullptr);
+    ASSERT_EQ(CgrSaveFile("E.CGR", shape), 1);
+    GfxFreeImage(shape);
+    std::vector<uint8_t> bytes = ReadAll("E.CGR");
+    for (int i = 0; i < 4; ++i) bytes[1536 + i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (8 * i));
+    GfxImage* image = CgrLoadFromMemory(bytes.data(), bytes.size());
+    ASSERT_NE(image, nullptr) << width;
+    std::memset(image->Colour, 0x11, sizeof image->Colour);
+    Canvas<uint16_t> dst(64, 32, 0x0842);
+    for (int mode : {0, 1, 2, 3, 4, 128, 129}) {
+      EXPECT_EQ(GfxDrawImageMode(dst.px(), 64, 32, 10, 4, image, 0, 0, 16, 16, 0, mode), 0) << width << " " << mode;
+      EXPECT_EQ(GfxDrawImageMode(dst.px(), 64, 32, 10, 4, image, 0, 0, image->Width, 16, 1, mode), 0) << width;
+    }
+    EXPECT_EQ(GfxScaleBlit8(dst.px(), 64, 32, 0, 0, 32, 32, image->Pixels, image->Width, image->Height, 0, 0, 16, 16,
+                            image->Colour),
+              0);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(dst.at(x, y), 0x0842) << width << " at " << x << "," << y;
+    GfxImage* target = GfxCreateImage(16, 16, nullptr);
+    std::memset(target->Pixels, 9, 256);
+    EXPECT_EQ(GfxCopyImageRect(target, 0, 0, image, 0, 0, 16, 16, 0), 0);
+    EXPECT_EQ(GfxCopyImageRect(target, 2, 0, image, 0, 0, image->Width, 16, 1), 0);
+    EXPECT_EQ(std::count(target->Pixels, target->Pixels + 256, 9), 256);
+    GfxFreeImage(target);
+    GfxFreeImage(image);
+  }
 }
 
 TEST(Image, CopyImageRectMovesIndices) {

@@ -128,6 +128,18 @@ TEST_F(InpTest, BackgroundFreezesStatesAndGatesQueries) {
   EXPECT_EQ(InpGetMouseButton(2), 1);
 }
 
+TEST_F(InpTest, ReleaseIsNeitherReportedNorUsedUpInTheBackground) {
+  PollEnter(true);
+  PollEnter(false);
+  InpUpdate();
+  PlatTestFocus(false);
+  EXPECT_EQ(InpIsKeyReleased(INP_KEY_CONFIRM), 0);
+  EXPECT_EQ(InpIsKeyReleased(28), 0);
+  EXPECT_EQ(gKeyLiveRelease[28], 1);
+  PlatTestFocus(true);
+  EXPECT_EQ(InpIsKeyReleased(INP_KEY_CONFIRM), 1);
+}
+
 TEST_F(InpTest, CodesAndIdsOutsideTheTablesAreRefused) {
   for (int code : {256, 1000, -1, -256}) EXPECT_EQ(InpSetKeyConfig(INP_KEY_CONFIRM, code), 0) << code;
   for (int id : {255, 264, 319, 324, -1}) EXPECT_EQ(InpSetKeyConfig(id, 5), 0) << id;

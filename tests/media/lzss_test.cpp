@@ -216,6 +216,49 @@ TEST(LzssDecodeBuffer, RefusalsLeaveTheInputToTheCaller) {
   }
 }
 
+// A stream of n bytes yields at most 144 bytes per begun group of 17 (a flag
+// and eight 18-byte references): a header asking for more is refused before
+// anything is allocated, with no allocation limit to hide a 4 GiB block.
+TEST(LzssDecodeBuffer, RefusesSizesTheStreamCannotYield) {
+  Bytes refs(17, 0x0F);  // eight references of 18 spaces
+  refs[0] = 0x00;
+  Bytes refsAndFlag = refs;
+  refsAndFlag.push_back(0x00);  // the flag of a second group
+  struct Case {
+    Bytes block;
+    bool decodes;
+  } cases[] = {
+      {Vtl1(0xFFFFFFFF, {}), false},  // 8 bytes asking for 4 GiB
+      {Vtl1(1, {}), false},
+      {Vtl1(0, {}), true},
+      {Vtl1(145, refs), false},
+      {Vtl1(144, refs), true},
+      {Vtl1(288, refsAndFlag), true},
+  };
+  for (const Case& c : cases) {
+    uint8_t* in = Block(c.block);
+    uint32_t size = 0;
+    uint8_t* out = LzssDecodeBuffer(in, static_cast<uint32_t>(c.block.size()), &size);
+    EXPECT_EQ(out != nullptr, c.decodes) << c.block.size() << " bytes";
+    if (out) {
+      EXPECT_EQ(Bytes(out, out + std::min<uint32_t>(size, 144)), Bytes(std::min<uint32_t>(size, 144), ' '));
+      PlatFree(out);
+    } else {
+      PlatFree(in);
+    }
+  }
+  TempDir dir;
+  // A loose 205-byte file asking for 2.8 GB.
+  WriteBytes("BIG.CGR", Vtl1(0xB0000000, Bytes(197, 0xFF)));
+  EXPECT_EQ(LzssLoadFile("BIG.CGR"), nullptr);
+  WriteBytes("FITS.CGR", Vtl1(144 * 12, Bytes(197, 0xFF)));
+  uint32_t size = 0;
+  uint8_t* out = LzssLoadFile("FITS.CGR", &size);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(size, 144u * 12);
+  PlatFree(out);
+}
+
 TEST(LzssLoadFile, ReadsVtl1FilesAndRefusesOthers) {
   TempDir dir;
   TestModeScope test;

@@ -165,6 +165,18 @@ TEST(PakReadFile, CompressedMembers) {
   EXPECT_EQ(Read("T.PAK", "RAWSHORT"), "VTL");
 }
 
+// A 237-byte archive whose one member, a 205-byte VTL1 block, asks for
+// 2.8 GB: refused without an allocation limit, as the chain the game reads.
+TEST(PakReadFile, MemberAskingMoreThanItsStreamYieldsIsRefused) {
+  TempDir dir;
+  const Bytes archive = Archive({{"BIG.CGR", Vtl1(0xB0000000, Bytes(197, 0xFF))}});
+  ASSERT_EQ(archive.size(), 237u);
+  WriteBytes("T.PAK", archive);
+  EXPECT_EQ(Read("T.PAK", "BIG.CGR"), "null");
+  WriteBytes("T.PAK", Archive({{"FITS.CGR", Vtl1(3, Bytes(197, 0xFF))}}));
+  EXPECT_EQ(Read("T.PAK", "FITS.CGR"), std::string(3, '\xFF'));
+}
+
 TEST(PakReadFile, MalformedArchivesGiveNull) {
   TempDir dir;
   struct Case {

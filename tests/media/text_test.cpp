@@ -321,6 +321,26 @@ TEST_F(TextTest, FailuresDrawNothing) {
   EXPECT_EQ(TxtDraw(gWorkScreenBuf, 640, 480, 0, 0, 100, 20, kOne.c_str(), 16, kWhite), 0);
 }
 
+// The text surface lies in system memory: a present that finds the display's
+// surfaces lost, by flip or by blit, leaves it drawable.
+TEST(TextLost, TextStillDrawsAfterALostPresent) {
+  for (uint32_t vram : {64u << 20, 0u}) {
+    TestModeScope testMode;
+    PlatTestFaultsRef().freeVideoMemory = vram;
+    PlatTestFaultsRef().loseSurfacesAtPresent = 0;
+    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+    EXPECT_EQ(gFlipMode, vram ? 1 : 0);
+    gTxtRasteriser = RecordGlyph;
+    GfxPresent();
+    EXPECT_FALSE(PlatSurfaceIsLost(gTextSurface)) << vram;
+    std::vector<uint16_t> dst(64 * 40, 0x5555);
+    EXPECT_EQ(TxtDraw(dst.data(), 64, 40, 10, 10, 20, 16, kOne.c_str(), 16, kWhite), 1) << vram;
+    EXPECT_EQ(dst[10 * 64 + 10], GfxMakeColour(255, 255, 255)) << vram;
+    gTxtRasteriser = TxtRasteriseGlyph;
+    MediaRelease();
+  }
+}
+
 TEST_F(TextTest, DrawToSurfaceMeansTheBackSurfaceForNull) {
   ASSERT_EQ(TxtDrawToSurface(nullptr, 20, 30, 100, 20, ("@6" + kOne).c_str(), 16, kWhite), 1);
   ASSERT_EQ(GfxReadSurface(gWorkScreenBuf, nullptr), 1);

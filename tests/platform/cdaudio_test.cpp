@@ -1,6 +1,7 @@
 #include "platform/cdaudio.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/audio.h"
 #include "support/audio.h"
@@ -77,6 +78,37 @@ TEST_F(CdTest, APlayRunsOnThroughATrackWithoutAudio) {
   EXPECT_NEAR(LeftAt(out, 100), 0.25f, 0.001f);
   EXPECT_NEAR(LeftAt(out, 700), 0.5f, 0.001f);
   EXPECT_EQ(LeftAt(out, 990), 0.0f);
+}
+
+// Without a sound device the disc still moves on by the clock.
+TEST_F(CdTest, WithoutASoundDeviceAPlayEndsByTheClock) {
+  PlatAudioClose(audio_);
+  audio_ = nullptr;
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 4800);  // 100 ms
+  WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.25f, 4800);
+  Open();
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  PlatTestAdvance(150);
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_PLAYING);
+  PlatTestAdvance(60);
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 3));
+  PlatTestAdvance(110);
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED) << "the play ends at the start of track 3";
+}
+
+// A read that fails ends the track for that play; the next play finds it whole.
+TEST_F(CdTest, AFailedReadEndsOnlyThatPlay) {
+  const std::string track = dir_.path() + "/CD/TRACK02.WAV";
+  WriteConstantWave(track, 0.25f, 480);
+  Open();
+  ASSERT_EQ(rename(track.c_str(), (track + ".away").c_str()), 0);
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  EXPECT_EQ(LeftAt(RenderFrames(100), 50), 0.0f);
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
+  ASSERT_EQ(rename((track + ".away").c_str(), track.c_str()), 0);
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
 }
 
 TEST_F(CdTest, CommandsCheckTheirArguments) {
