@@ -30,3 +30,20 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
   }
   std::remove(shot.c_str());
 }
+
+// A key typed right behind the Escape that opens the exit dialog, before the
+// dialog came up, answers the dialog instead of reaching the game.
+TEST(Shell, KeyQueuedBehindEscapeAnswersTheDialog) {
+  ProgramRun run = RunProgram(
+      "500 down Escape\n"
+      "500 down Return\n"   // Enter presses "Yes"
+      "540 up Escape\n"
+      "540 up Return\n"
+      "1500 tap Escape 40\n"  // if Enter went elsewhere: "No", then closed for good
+      "2000 close\n"
+      "2200 tap Return 40\n");
+  EXPECT_EQ(run.exitCode, 0);
+  const int yes = run.Find("dialog 129 result 1"), no = run.Find("dialog 129 result 0");
+  ASSERT_GE(yes, 0);
+  EXPECT_TRUE(no < 0 || no > yes) << "the first answer is Enter's Yes";
+}
