@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/testmode.h"
 
 struct PlatAudio {
@@ -201,6 +203,17 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t b[16]) {
   return f;
 }
 
+namespace {
+
+// The terminal learns why there is no sound and how to run mute on purpose.
+void SayNoDevice(const char* reason) {
+  PlatWarnOnce("audio", (std::string("the sound device could not be opened: ") + (reason && *reason ? reason : "no reason given") +
+                         "; the game runs without sound (SDL_AUDIODRIVER=dummy runs it mute on purpose)")
+                            .c_str());
+}
+
+}  // namespace
+
 PlatAudio* PlatAudioOpen(PlatWindow* window) {
   {
     std::lock_guard<std::mutex> lock(gLock);
@@ -211,6 +224,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
   if (PlatTestMode()) {
     if (PlatTestFaultsRef().noAudioDevice) {
       delete audio;
+      SayNoDevice("no sound device (test fault)");
       return nullptr;
     }
     audio->rate = kOutputRate;
@@ -225,6 +239,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
     if (!plat::InitSdlSubsystem(SDL_INIT_AUDIO) ||
         (audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) == 0) {
       delete audio;
+      SayNoDevice(SDL_GetError());
       return nullptr;
     }
     audio->rate = static_cast<uint32_t>(have.freq);

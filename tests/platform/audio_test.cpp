@@ -190,7 +190,14 @@ TEST(AudioDevice, OpensOnceClosesAndOpensAgainOrNotAtAll) {
   PlatAudioClose(a);
 
   PlatTestFaultsRef().noAudioDevice = true;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+  EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  // One line with the reason and the way to run mute.
+  EXPECT_NE(err.find("no sound device"), std::string::npos) << err;
+  EXPECT_NE(err.find("SDL_AUDIODRIVER=dummy"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 }  // namespace
