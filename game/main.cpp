@@ -1,5 +1,8 @@
 // The program: starts the platform layer and runs the game in the working
 // directory's data tree.
+#include <filesystem>
+#include <string>
+
 #include "game/app.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -10,7 +13,9 @@
 
 int main() {
   PlatInit();
-  if (PlatResolvePath(nullptr, "DATA", false).empty())
+  const std::string data = PlatResolvePath(nullptr, "DATA", false);
+  std::error_code ec;
+  if (data.empty() || !std::filesystem::is_directory(data, ec))  // a file named DATA holds no tree
     PlatWarnOnce("data",
                  "there is no DATA folder in the working directory: start the game from its data tree "
                  "(./play uses the sample tree when there is none)");
