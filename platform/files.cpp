@@ -263,6 +263,9 @@ void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault faul
     line = pending.line;
     pending = {};
   }
-  if (!said.insert(line.substr(0, line.find(" ("))).second) return;  // "cannot load <what>"
+  // Once per "cannot load <what>"; game paths and member names ignore letter case.
+  std::string key = line.substr(0, line.find(" ("));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!said.insert(key).second) return;
   std::fprintf(stderr, "oskavind: %s\n", line.c_str());
 }
