@@ -73,55 +73,46 @@ std::thread EscapeLater() {
   });
 }
 
-void Report(benchmark::State& state, double cpu, double wall) {
-  state.counters["main_thread_cpu_%"] = wall > 0 ? 100.0 * cpu / wall : 0;
-}
-
-void BM_ExitDialogWaiting(benchmark::State& state) {
-  Display& d = TheDisplay();
-  if (!d.primary) {
+// Runs one wait a benchmark iteration and reports the main thread's share of a
+// core over all of them.
+template <typename Wait>
+void MeasureWaits(benchmark::State& state, Wait wait) {
+  if (!TheDisplay().primary) {
     state.SkipWithError("no display");
     return;
   }
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    std::thread escape = EscapeLater();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(PlatDialogBox(129, d.window, ExitDialogProc));
+    wait(TheDisplay());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += ThreadCpuSeconds() - cpuStart;
     wall += seconds;
     state.SetIterationTime(seconds);
-    escape.join();
   }
-  Report(state, cpu, wall);
+  state.counters["main_thread_cpu_%"] = wall > 0 ? 100.0 * cpu / wall : 0;
+}
+
+void BM_ExitDialogWaiting(benchmark::State& state) {
+  MeasureWaits(state, [](Display& d) {
+    std::thread escape = EscapeLater();
+    benchmark::DoNotOptimize(PlatDialogBox(129, d.window, ExitDialogProc));
+    escape.join();
+  });
 }
 BENCHMARK(BM_ExitDialogWaiting)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // The same display with no dialog: the game's frames, presented at 30 a second.
 void BM_GameFramesNoDialog(benchmark::State& state) {
-  Display& d = TheDisplay();
-  if (!d.primary) {
-    state.SkipWithError("no display");
-    return;
-  }
-  double cpu = 0, wall = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuSeconds();
+  MeasureWaits(state, [](Display& d) {
     uint32_t next = PlatGetTickCount();
     for (int frame = 0; frame < kWaitMs * 30 / 1000; ++frame) {
       PlatPresentFlip(d.primary);
       next += 33;
       PlatWaitUntil(next);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += ThreadCpuSeconds() - cpuStart;
-    wall += seconds;
-    state.SetIterationTime(seconds);
-  }
-  Report(state, cpu, wall);
+  });
 }
 BENCHMARK(BM_GameFramesNoDialog)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
