@@ -116,7 +116,7 @@ size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frame
 // Mixes every playing sound and the disc into gMix, then into out when given.
 void MixLocked(int16_t* out, size_t frames) {
   gMix.assign(frames * 2, 0.0f);
-  const bool background = gAudio->hasWindow && !PlatWindowIsForeground();
+  const bool background = gAudio->hasWindow && !plat::WindowHasFocus();  // a dialog of the game keeps it
   for (PlatSound* s : gSounds) {
     if (!s->playing) continue;
     float gl, gr;

@@ -233,6 +233,8 @@ void InputEvent(const SDL_Event& e) {
 
 void InputFocusChanged(bool focused) { gForeground.store(focused, std::memory_order_relaxed); }
 
+bool WindowHasFocus() { return gForeground.load(std::memory_order_relaxed); }
+
 void InputModal(bool running) { gModalDepth.fetch_add(running ? 1 : -1, std::memory_order_relaxed); }
 
 void InputTestReset() {

@@ -34,6 +34,7 @@ void InputFocusChanged(bool focused);
 // the game reads no input, and keys pressed in the modal read as up until
 // they are released, so none of them reaches the game afterwards.
 void InputModal(bool running);
+bool WindowHasFocus();  // the window (or a modal over it) has the system's focus
 void InputTestReset();  // test mode starts with no key or button down
 
 // scancodes.cpp: the game's scan code of each SDL key it knows

@@ -220,6 +220,18 @@ TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   PlatTestFocus(true);
   PlatSoundPlay(music, true);
   EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+  // The game's own exit dialog keeps the music heard.
+  float inDialog = 0;
+  PlatTestAt(PlatGetTickCount() + 50, [&] {
+    inDialog = RenderFrames(16)[8];
+    PlatTestKey("Escape", true);
+  });
+  PlatDialogBox(129, window, [](PlatDialog* d, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
+    if (m == PLAT_MSG_COMMAND) PlatEndDialog(d, 0);
+    return 0;
+  });
+  PlatTestKey("Escape", false);
+  EXPECT_NEAR(inDialog, 0.5f * 32767, 2);
   PlatTestFocus(false);
   EXPECT_EQ(RenderFrames(16)[8], 0);  // the music plays on unheard
   EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
