@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatSettingGetDword("Software\\KZP\\MIRVALEK", "FrameSkip", &n);
   PlatSettingGetBinary("Software\\KZP\\MIRVALEK", "KeySetup", block, sizeof block);
   PlatSettingGetString("Software\\KZP\\MIRVALEK", "AccessCode", &text);
+  PlatSettingGetDword("Platform", "WindowScale", &n);
+  // A change rewrites the file around what it read, unread lines included.
+  PlatSettingSetDword("Software\\KZP\\MIRVALEK", "FrameSkip", 2);
   std::remove(path.c_str());
   return 0;
 }

@@ -134,7 +134,11 @@ intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intp
 int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int /*show*/) {
   gAppReady = 0;
   gMainWnd = PlatWindowCreate("MIRVALEK", "Oskavind", AppWndProc);
-  if (!gMainWnd) return 0;
+  if (!gMainWnd) {
+    // No window is no game; a start that shows nothing must not pass for a success.
+    PlatMessageBox("The display could not be started.", "Error");
+    return 1;
+  }
   PlatWindowShow(gMainWnd);
   AppLoadAccessCode();
 

@@ -22,6 +22,9 @@ extern uint8_t gDebugOverlay;
 // The settings section of the game.
 inline constexpr const char* APP_SETTINGS_KEY = "Software\\KZP\\MIRVALEK";
 
+// The program: starts everything, runs the main loop and shuts down. Returns
+// the quit message's code, or 1 when there is no window or no display to run in
+// (said on standard error).
 int WinMain(void* instance, void* previous, const char* commandLine, int show);
 intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 intptr_t AppExitDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -160,9 +160,10 @@ GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
 GfxImage* CgrLoadFile(const char* path) {
   uint32_t size = 0;
   uint8_t* block = LzssLoadFile(path, &size);
-  if (!block) return nullptr;
-  GfxImage* image = CgrLoadFromMemory(block, size);
+  GfxImage* image = block ? CgrLoadFromMemory(block, size) : nullptr;
   PlatFree(block);
+  // The game's pictures are looked up loose first, then in their archive.
+  if (!image && path) PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, "not a CGR picture", true);
   return image;
 }
 
@@ -171,6 +172,7 @@ GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
   if (!block) return nullptr;
   GfxImage* image = CgrLoadFromMemory(block, PakGetLastSize());
   PlatFree(block);
+  if (!image) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, "the member is not a CGR picture");
   return image;
 }
 

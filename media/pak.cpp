@@ -19,6 +19,15 @@ uint8_t gPakHeader[PAK_HEADER_SIZE];
 PakEntry* gPakDirectory;
 int gPakCount;
 uint32_t gPakLastSize;
+// Why the last read of an archive failed, and how (for the diagnostics).
+const char* gPakError = "";
+PlatLoadFault gPakFault = PLAT_LOAD_UNUSABLE;
+
+bool Fail(PlatLoadFault fault, const char* why) {
+  gPakFault = fault;
+  gPakError = why;
+  return false;
+}
 
 // Reads the header and directory of an open archive into gPakHeader and a new
 // gPakDirectory block; false (nothing held) when the file is not VPAC or is
@@ -26,15 +35,16 @@ uint32_t gPakLastSize;
 bool LoadDirectory(PlatFile* f) {
   gPakDirectory = nullptr;
   gPakCount = 0;
-  if (PlatFileRead(f, gPakHeader, PAK_HEADER_SIZE) != PAK_HEADER_SIZE) return false;
-  if (std::memcmp(gPakHeader, kMagic, 4) != 0) return false;
+  if (PlatFileRead(f, gPakHeader, PAK_HEADER_SIZE) != PAK_HEADER_SIZE)
+    return Fail(PLAT_LOAD_TRUNCATED, "shorter than the 8-byte archive header");
+  if (std::memcmp(gPakHeader, kMagic, 4) != 0) return Fail(PLAT_LOAD_MALFORMED, "not a VPAC archive");
   const int count = PlatGetLe16(gPakHeader + 4);
   const size_t bytes = static_cast<size_t>(count) * sizeof(PakEntry);
   PakEntry* directory = static_cast<PakEntry*>(PlatAlloc(bytes, true));
-  if (!directory) return false;
+  if (!directory) return Fail(PLAT_LOAD_UNUSABLE, "no memory for its directory");
   if (PlatFileRead(f, directory, bytes) != bytes) {
     PlatFree(directory);
-    return false;
+    return Fail(PLAT_LOAD_TRUNCATED, "its member count runs past the end of the file");
   }
   gPakDirectory = directory;
   gPakCount = count;
@@ -61,12 +71,15 @@ int PakFindEntry(const char* name) {
 // The member's stored bytes, or null when they lie outside the archive.
 uint8_t* ReadMember(PlatFile* f, const PakEntry& entry) {
   const int64_t fileSize = PlatFileSize(f);
-  if (fileSize < 0 || static_cast<int64_t>(entry.Offset) + entry.Size > fileSize) return nullptr;
-  if (!PlatFileSeek(f, entry.Offset)) return nullptr;
+  if (fileSize < 0 || static_cast<int64_t>(entry.Offset) + entry.Size > fileSize)
+    return Fail(PLAT_LOAD_TRUNCATED, "the member runs past the end of the archive"), nullptr;
+  if (!PlatFileSeek(f, entry.Offset)) return Fail(PLAT_LOAD_UNUSABLE, "cannot seek to the member"), nullptr;
   uint8_t* raw = static_cast<uint8_t*>(PlatAlloc(entry.Size, false));
+  if (!raw) Fail(PLAT_LOAD_UNUSABLE, "no memory for the member");
   if (raw && PlatFileRead(f, raw, entry.Size) != entry.Size) {
     PlatFree(raw);
     raw = nullptr;
+    Fail(PLAT_LOAD_UNUSABLE, "the member cannot be read");
   }
   return raw;
 }
@@ -121,18 +134,26 @@ bool WriteArchive(const char* archivePath, const std::vector<PakEntry>& director
 
 uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
   if (!archivePath || !memberName) return nullptr;
+  const auto failed = [&] {
+    PlatLoadFailed(archivePath, memberName, gPakFault, gPakError);
+    return nullptr;
+  };
   PlatFile* f = PlatFileOpenRead(archivePath);
-  if (!f) return nullptr;
+  if (!f) {
+    Fail(PLAT_LOAD_UNUSABLE, "");
+    return failed();
+  }
   if (!LoadDirectory(f)) {
     PlatFileClose(f);
-    return nullptr;
+    return failed();
   }
   const int index = PakFindEntry(memberName);
+  if (index < 0) Fail(PLAT_LOAD_MISSING, "no member of that name in the archive");
   uint8_t* raw = index >= 0 ? ReadMember(f, gPakDirectory[index]) : nullptr;
   PlatFileClose(f);
   if (!raw) {
     FreeDirectory();
-    return nullptr;
+    return failed();
   }
   const uint32_t size = gPakDirectory[index].Size;
   FreeDirectory();
@@ -145,7 +166,8 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
   uint8_t* decoded = size >= LZSS_HEADER_SIZE ? LzssDecodeBuffer(raw, size, &decodedSize) : nullptr;
   if (!decoded) {
     PlatFree(raw);
-    return nullptr;
+    Fail(PLAT_LOAD_MALFORMED, "the member's VTL1 compression is corrupt");
+    return failed();
   }
   gPakLastSize = decodedSize;
   return decoded;
@@ -153,9 +175,11 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
 
 uint32_t PakGetLastSize() { return gPakLastSize; }
 
+const char* PakGetLastError() { return gPakError; }
+
 PakEntry* PakReadDirectory(const char* archivePath, int* count) {
   PlatFile* f = archivePath ? PlatFileOpenRead(archivePath) : nullptr;
-  if (!f) return nullptr;
+  if (!f) return Fail(PLAT_LOAD_UNUSABLE, "it cannot be opened"), nullptr;
   const bool ok = LoadDirectory(f);
   PlatFileClose(f);
   if (!ok) return nullptr;

@@ -28,6 +28,10 @@ static_assert(offsetof(PakEntry, Offset) == 16 && offsetof(PakEntry, Size) == 20
 uint8_t* PakReadFile(const char* archivePath, const char* memberName);
 // The size of the block the last successful PakReadFile returned.
 uint32_t PakGetLastSize();
+// Why the last PakReadFile or PakReadDirectory failed, in words ("not a VPAC
+// archive", "the member runs past the end of the archive", ...). A failed
+// PakReadFile is also said once on standard error (PlatLoadFailed).
+const char* PakGetLastError();
 
 // Reads an archive's directory into a new block of *count entries (at least
 // one byte, so that Count 0 still gives a block); null when the archive is

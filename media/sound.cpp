@@ -48,7 +48,7 @@ PlatSound* LoadInto(PlatSound** holder, const char* path, const char* root, uint
   uint32_t bytes = 0;
   PlatWaveFormat format{};
   void* samples = SndReadWaveFile(path, &bytes, &format, root);
-  if (!samples) return nullptr;
+  if (!samples) return PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, "not a PCM WAVE file", false, root), nullptr;
   std::lock_guard<std::mutex> lock(gSndLock);
   if (!gDSound) {
     PlatFree(samples);

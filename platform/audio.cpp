@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/testmode.h"
 
 struct PlatAudio {
@@ -115,7 +117,7 @@ size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frame
 // Mixes every playing sound and the disc into gMix, then into out when given.
 void MixLocked(int16_t* out, size_t frames) {
   gMix.assign(frames * 2, 0.0f);
-  const bool background = gAudio->hasWindow && !PlatWindowIsForeground();
+  const bool background = gAudio->hasWindow && !plat::WindowHasFocus();  // a dialog of the game keeps it
   for (PlatSound* s : gSounds) {
     if (!s->playing) continue;
     float gl, gr;
@@ -202,6 +204,17 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t b[16]) {
   return f;
 }
 
+namespace {
+
+// The terminal learns why there is no sound and how to run mute on purpose.
+void SayNoDevice(const char* reason) {
+  PlatWarnOnce("audio", (std::string("the sound device could not be opened: ") + (reason && *reason ? reason : "no reason given") +
+                         "; the game runs without sound (SDL_AUDIODRIVER=dummy runs it mute on purpose)")
+                            .c_str());
+}
+
+}  // namespace
+
 PlatAudio* PlatAudioOpen(PlatWindow* window) {
   {
     std::lock_guard<std::mutex> lock(gLock);
@@ -212,6 +225,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
   if (PlatTestMode()) {
     if (PlatTestFaultsRef().noAudioDevice) {
       delete audio;
+      SayNoDevice("no sound device (test fault)");
       return nullptr;
     }
     audio->rate = kOutputRate;
@@ -226,6 +240,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
     if (!plat::InitSdlSubsystem(SDL_INIT_AUDIO) ||
         (audio->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE)) == 0) {
       delete audio;
+      SayNoDevice(SDL_GetError());
       return nullptr;
     }
     audio->rate = static_cast<uint32_t>(have.freq);

@@ -19,6 +19,7 @@ struct PlatDialog {
   std::vector<size_t> buttons;  // indexes of the button controls
   int pressedButton = -1;  // control index under a held mouse button
   bool done = false;
+  bool dirty = true;  // the picture must be drawn again
   int result = 0;
   int left = 0, top = 0;  // client area's position in the picture
 };
@@ -26,6 +27,9 @@ struct PlatDialog {
 namespace {
 
 constexpr int kTitleHeight = 20;
+// The longest sleep between two looks at the dialog: an event ends it at once;
+// the virtual clock of the test mode moves in steps of a frame.
+constexpr uint32_t kIdleWaitMs = 100, kTestIdleWaitMs = 15;
 constexpr uint32_t kFace = 0xFFC0C0C0, kLight = 0xFFFFFFFF, kShadow = 0xFF808080, kDark = 0xFF000000;
 constexpr uint32_t kTitle = 0xFF000080;
 
@@ -111,6 +115,8 @@ void OnEvent(const SDL_Event& e) {
   PlatDialog* d = gActive;
   if (!d || d->done) return;
   const int count = static_cast<int>(d->buttons.size());
+  const int focusBefore = d->focus, pressedBefore = d->pressedButton;
+  if (e.type == SDL_WINDOWEVENT) d->dirty = true;  // shown, resized or focused again
   if (e.type == SDL_KEYDOWN) {
     SDL_Keycode k = e.key.keysym.sym;
     bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -138,6 +144,7 @@ void OnEvent(const SDL_Event& e) {
     }
     d->pressedButton = -1;
   }
+  if (d->focus != focusBefore || d->pressedButton != pressedBefore) d->dirty = true;
 }
 
 }  // namespace
@@ -157,12 +164,19 @@ int PlatDialogBox(int resourceId, PlatWindow* /*owner*/, PlatDlgProc proc) {
   auto* outerHandler = plat::gModalEventHandler;
   gActive = &d;
   plat::gModalEventHandler = OnEvent;
+  plat::InputModal(true);
   PlatTestTrace("dialog " + std::to_string(resourceId) + " open");
   if (proc) proc(&d, PLAT_MSG_INITDIALOG, 0, 0);
+  plat::GiveQueuedInputToModal();
+  // Drawn when something changed; otherwise asleep until the next event.
   while (!d.done) {
-    Draw(&d);
-    PlatWaitUntil(PlatGetTickCount() + 15);
+    if (d.dirty) {
+      d.dirty = false;
+      Draw(&d);
+    }
+    if (!d.done) plat::WaitForEvents(PlatTestMode() ? kTestIdleWaitMs : kIdleWaitMs);
   }
+  plat::InputModal(false);
   gActive = outer;
   plat::gModalEventHandler = outerHandler;
   PlatTestTrace("dialog " + std::to_string(resourceId) + " result " + std::to_string(d.result));

@@ -35,6 +35,8 @@ bool gFullScreen = false;
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
 SDL_Texture* gOverlayTexture = nullptr;
+SDL_Texture* gSharpTexture = nullptr;  // the picture at a whole factor, filtered to the output
+int gSharpFactor = 0;
 PlatSurface* gPrimary = nullptr;
 std::set<PlatSurface*> gSurfaces;
 
@@ -51,16 +53,74 @@ PlatSurface* NewSurface(int w, int h) {
   return s;
 }
 
+// Where the picture lands in the renderer's output: the largest 4:3 rectangle
+// that fits, centred, with black borders.
+struct Layout {
+  SDL_Rect dst;
+  int factor;  // the whole scale the picture is first enlarged by (nearest pixels)
+};
+
+Layout OutputLayout() {
+  int ow = kWidth, oh = kHeight;
+  if (gRenderer) SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+  Layout l;
+  if (static_cast<int64_t>(ow) * kHeight <= static_cast<int64_t>(oh) * kWidth) {
+    l.dst.w = ow;
+    l.dst.h = static_cast<int>((static_cast<int64_t>(ow) * kHeight + kWidth / 2) / kWidth);
+  } else {
+    l.dst.h = oh;
+    l.dst.w = static_cast<int>((static_cast<int64_t>(oh) * kWidth + kHeight / 2) / kHeight);
+  }
+  l.dst.w = std::max(l.dst.w, 1);
+  l.dst.h = std::max(l.dst.h, 1);
+  l.dst.x = (ow - l.dst.w) / 2;
+  l.dst.y = (oh - l.dst.h) / 2;
+  // The next whole factor at or above the fitted scale.
+  l.factor = std::max(1, (l.dst.w + kWidth - 1) / kWidth);
+  return l;
+}
+
+// Draws the picture (and an overlay over it) into the output, sharp and even
+// at any size: nearest pixels up to the next whole factor, then linear
+// filtering down to the fitted size. At a whole factor that is plain nearest
+// scaling.
+void Compose(SDL_Texture* overlay) {
+  const Layout l = OutputLayout();
+  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(gRenderer);
+  const bool whole = l.dst.w == kWidth * l.factor && l.dst.h == kHeight * l.factor;
+  if (!whole && SDL_RenderTargetSupported(gRenderer)) {
+    if (gSharpTexture && gSharpFactor != l.factor) {
+      SDL_DestroyTexture(gSharpTexture);
+      gSharpTexture = nullptr;
+    }
+    if (!gSharpTexture) {
+      gSharpTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        kWidth * l.factor, kHeight * l.factor);
+      if (gSharpTexture) SDL_SetTextureScaleMode(gSharpTexture, SDL_ScaleModeLinear);
+      gSharpFactor = l.factor;
+    }
+    if (gSharpTexture && SDL_SetRenderTarget(gRenderer, gSharpTexture) == 0) {
+      SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+      if (overlay) SDL_RenderCopy(gRenderer, overlay, nullptr, nullptr);
+      SDL_SetRenderTarget(gRenderer, nullptr);
+      SDL_RenderCopy(gRenderer, gSharpTexture, nullptr, &l.dst);
+      SDL_RenderPresent(gRenderer);
+      return;
+    }
+  }
+  SDL_RenderCopy(gRenderer, gTexture, nullptr, &l.dst);
+  if (overlay) SDL_RenderCopy(gRenderer, overlay, nullptr, &l.dst);
+  SDL_RenderPresent(gRenderer);
+}
+
 // Uploads the primary picture and shows it; in test mode records it.
 void Show() {
   if (!gPrimary) return;
   if (PlatTestMode()) plat::RecordFrame(gPrimary->pixels.data(), gPrimary->pitchPixels, gIs565);
   if (gRenderer && gTexture) {
     SDL_UpdateTexture(gTexture, nullptr, gPrimary->pixels.data(), gPrimary->pitchPixels * 2);
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-    SDL_RenderPresent(gRenderer);
+    Compose(nullptr);
   }
   plat::PumpEventsNow();
 }
@@ -89,15 +149,22 @@ bool LoseOnFault() {
 namespace plat {
 
 void WindowToPicture(int windowX, int windowY, int* x, int* y) {
-  if (gRenderer) {
-    float fx, fy;
-    SDL_RenderWindowToLogical(gRenderer, windowX, windowY, &fx, &fy);
-    *x = static_cast<int>(fx < 0 ? fx - 1 : fx);
-    *y = static_cast<int>(fy < 0 ? fy - 1 : fy);
-  } else {
+  if (!gRenderer) {
     *x = windowX;
     *y = windowY;
+    return;
   }
+  // Window coordinates to output pixels (they differ on a high-density screen),
+  // then the letterbox and the scale undone, rounding toward minus infinity.
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(SDL_RenderGetWindow(gRenderer), &ww, &wh);
+  SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+  const int64_t px = ww > 0 ? static_cast<int64_t>(windowX) * ow / ww : windowX;
+  const int64_t py = wh > 0 ? static_cast<int64_t>(windowY) * oh / wh : windowY;
+  const Layout l = OutputLayout();
+  auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  *x = static_cast<int>(floorDiv((px - l.dst.x) * kWidth, l.dst.w));
+  *y = static_cast<int>(floorDiv((py - l.dst.y) * kHeight, l.dst.h));
 }
 
 void RepaintOutput() {
@@ -110,6 +177,21 @@ const uint16_t* ShownPicture(bool* is565) {
 }
 
 void ShowWithOverlay(const uint32_t* argb) {
+  if (PlatTestMode() && gPrimary) {
+    // The test mode records what the screen would show: the overlay's opaque
+    // pixels over the picture.
+    std::vector<uint16_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t p = argb[static_cast<size_t>(y) * kWidth + x];
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        frame[static_cast<size_t>(y) * kWidth + x] =
+            (p >> 24) < 128 ? gPrimary->pixels[static_cast<size_t>(y) * gPrimary->pitchPixels + x]
+            : gIs565        ? static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
+                            : static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+      }
+    plat::RecordFrame(frame.data(), kWidth, gIs565);
+  }
   if (!gRenderer) return;
   if (!gOverlayTexture) {
     gOverlayTexture =
@@ -118,11 +200,7 @@ void ShowWithOverlay(const uint32_t* argb) {
     SDL_SetTextureBlendMode(gOverlayTexture, SDL_BLENDMODE_BLEND);
   }
   SDL_UpdateTexture(gOverlayTexture, nullptr, argb, kWidth * 4);
-  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(gRenderer);
-  if (gTexture) SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-  SDL_RenderCopy(gRenderer, gOverlayTexture, nullptr, nullptr);
-  SDL_RenderPresent(gRenderer);
+  Compose(gOverlayTexture);
 }
 
 }  // namespace plat
@@ -134,14 +212,12 @@ bool PlatDisplayOpen(PlatWindow* /*window*/, int width, int height, int bpp, boo
   gIs565 = !(PlatTestMode() && PlatTestFaultsRef().layout555);
   if (!PlatTestMode()) {
     if (!plat::gSdlWindow) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     gRenderer = SDL_CreateRenderer(plat::gSdlWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(plat::gSdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!gRenderer) {
       PlatWarnOnce("renderer", (std::string("cannot draw into the window: ") + SDL_GetError()).c_str());
       return false;
     }
-    SDL_RenderSetLogicalSize(gRenderer, kWidth, kHeight);
     gTexture = SDL_CreateTexture(gRenderer, gIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
     if (!gTexture) {
@@ -149,6 +225,7 @@ bool PlatDisplayOpen(PlatWindow* /*window*/, int width, int height, int bpp, boo
       gRenderer = nullptr;
       return false;
     }
+    SDL_SetTextureScaleMode(gTexture, SDL_ScaleModeNearest);
   }
   gOpen = true;
   return true;
@@ -159,9 +236,12 @@ void PlatDisplayClose() {
   gSurfaces.clear();
   gPrimary = nullptr;
   if (gOverlayTexture) SDL_DestroyTexture(gOverlayTexture);
+  if (gSharpTexture) SDL_DestroyTexture(gSharpTexture);
   if (gTexture) SDL_DestroyTexture(gTexture);
   if (gRenderer) SDL_DestroyRenderer(gRenderer);
   gOverlayTexture = nullptr;
+  gSharpTexture = nullptr;
+  gSharpFactor = 0;
   gTexture = nullptr;
   gRenderer = nullptr;
   gOpen = false;

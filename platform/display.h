@@ -2,8 +2,10 @@
 //
 // Surfaces are 16-bit pixel blocks with a pitch (a row may be longer than its
 // width). The primary surface is what the window shows: whatever reaches it is
-// uploaded to a streaming texture and scaled to the window with sharp pixels,
-// letterboxed. Writing the back surface shows nothing until it is flipped or
+// uploaded to a streaming texture and fitted to the window, centred with black
+// borders, sharp and even at any size (nearest pixels up to the next whole
+// factor, then filtered down to the fitted size; plain nearest pixels at a
+// whole factor). The pointer is mapped back through the same fit. Writing the back surface shows nothing until it is flipped or
 // blitted onto the primary.
 #pragma once
 

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
+
+#include "platform/system.h"
 
 struct PlatFile {
   FILE* stream;
@@ -199,4 +203,69 @@ bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out) {
   }
   PlatFileClose(f);
   return ok;
+}
+
+namespace {
+
+// The last loose file found broken ahead of an archive lookup.
+struct PendingLoad {
+  std::string name;  // its file name, compared with the archive member's
+  std::string line;
+};
+
+std::string BaseName(const std::string& gamePath) {
+  const size_t cut = gamePath.find_last_of("/\\");
+  return cut == std::string::npos ? gamePath : gamePath.substr(cut + 1);
+}
+
+}  // namespace
+
+void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
+                    bool fallbackFollows, const char* hostRoot) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  static PendingLoad pending;
+  if (!gamePath) return;
+  std::string host = PlatResolvePath(hostRoot, gamePath, true);
+  if (!host.empty() && host[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) host = std::string(cwd) + "/" + host;
+  }
+  std::string why;
+  struct stat st;
+  const bool there = !host.empty() && stat(host.c_str(), &st) == 0;
+  if (!there || fault == PLAT_LOAD_MISSING) {
+    why = "missing";
+  } else if (S_ISDIR(st.st_mode)) {
+    why = "unreadable: a folder where a file should be";
+  } else if (access(host.c_str(), R_OK) != 0) {
+    why = "unreadable: no permission to read it";
+  } else if (fault == PLAT_LOAD_TRUNCATED || (fault == PLAT_LOAD_UNUSABLE && st.st_size == 0)) {
+    why = st.st_size == 0 ? "truncated: it is empty" : "truncated";
+  } else {
+    why = "malformed";
+  }
+  const bool empty = why == "truncated: it is empty";
+  if (detail && *detail && why != "missing" && why.rfind("unreadable", 0) != 0 && !empty)
+    why += std::string(": ") + detail;
+  if (detail && *detail && member && fault == PLAT_LOAD_MISSING) why += std::string(": ") + detail;
+  std::string what = gamePath;
+  if (member) what += std::string(" member ") + member;
+  std::string line = "cannot load " + what + " (" + (host.empty() ? "no such host path" : host) + "): " + why;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (fallbackFollows) {
+    if (why != "missing") pending = {BaseName(gamePath), line};
+    return;
+  }
+  // The archive lacks what a broken loose file stood for: the loose file is the news.
+  if (member && why.rfind("missing", 0) == 0 && !pending.line.empty() && PlatStrICmp(pending.name.c_str(), member) == 0) {
+    what = pending.name;
+    line = pending.line;
+    pending = {};
+  }
+  // Once per "cannot load <what>"; game paths and member names ignore letter case.
+  std::string key = line.substr(0, line.find(" ("));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!said.insert(key).second) return;
+  std::fprintf(stderr, "oskavind: %s\n", line.c_str());
 }

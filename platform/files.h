@@ -59,3 +59,20 @@ std::string PlatResolvePath(const char* hostRoot, const char* gamePath, bool for
 // Lets game paths be absolute host paths and hold "..": for the data tool,
 // whose paths come from its own command line, never for the game.
 void PlatFileAllowHostPaths(bool allow);
+
+// How a load failed, for PlatLoadFailed.
+enum PlatLoadFault {
+  PLAT_LOAD_UNUSABLE,   // the reader refused it: the file system tells why (missing, a
+                        // folder, unreadable, empty), else it is malformed
+  PLAT_LOAD_MISSING,    // not there (an archive member that is not in its archive)
+  PLAT_LOAD_TRUNCATED,  // shorter than its own contents say
+  PLAT_LOAD_MALFORMED,  // there, but not in its format
+};
+// Says on standard error, once per game path (and archive member), that a load
+// left its caller with nothing: the game path, the host file it names under
+// hostRoot (null: the working directory) and why, with the reader's detail.
+// With fallbackFollows (a loose file that an archive lookup follows) nothing is
+// said now: a missing loose file is no fault, and a broken one is said in place
+// of the lookup that follows when that finds no member of the same name.
+void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
+                    bool fallbackFollows = false, const char* hostRoot = nullptr);

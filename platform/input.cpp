@@ -13,6 +13,9 @@ constexpr uint32_t kAxisCentre = 32768;
 constexpr uint32_t kAxisMax = 65535;
 
 std::atomic<bool> gForeground{false};
+std::atomic<int> gModalDepth{0};
+// Keys pressed while a modal ran, hidden from the game until they are released.
+std::array<std::atomic<bool>, 256> gModalKeys{};
 
 // What the event pump wrote, read from any thread.
 std::array<std::atomic<uint8_t>, 256> gKeys{};
@@ -203,8 +206,13 @@ void InputEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (uint8_t code = GameScanCode(e.key.keysym.scancode))
+      if (uint8_t code = GameScanCode(e.key.keysym.scancode)) {
         gKeys[code].store(e.type == SDL_KEYDOWN ? kDown : 0, std::memory_order_relaxed);
+        if (e.type == SDL_KEYUP)
+          gModalKeys[code].store(false, std::memory_order_relaxed);
+        else if (gModalDepth.load(std::memory_order_relaxed) > 0)
+          gModalKeys[code].store(true, std::memory_order_relaxed);
+      }
       break;
     case SDL_MOUSEMOTION: {
       int x, y;
@@ -225,8 +233,13 @@ void InputEvent(const SDL_Event& e) {
 
 void InputFocusChanged(bool focused) { gForeground.store(focused, std::memory_order_relaxed); }
 
+bool WindowHasFocus() { return gForeground.load(std::memory_order_relaxed); }
+
+void InputModal(bool running) { gModalDepth.fetch_add(running ? 1 : -1, std::memory_order_relaxed); }
+
 void InputTestReset() {
   for (auto& k : gKeys) k.store(0, std::memory_order_relaxed);
+  for (auto& k : gModalKeys) k.store(false, std::memory_order_relaxed);
   for (auto& b : gButtons) b.store(0, std::memory_order_relaxed);
   gCursorX.store(0, std::memory_order_relaxed);
   gCursorY.store(0, std::memory_order_relaxed);
@@ -234,7 +247,9 @@ void InputTestReset() {
 
 }  // namespace plat
 
-bool PlatWindowIsForeground() { return gForeground.load(std::memory_order_relaxed); }
+bool PlatWindowIsForeground() {
+  return gForeground.load(std::memory_order_relaxed) && gModalDepth.load(std::memory_order_relaxed) == 0;
+}
 
 bool PlatInputOpen(PlatWindow* /*window*/) {
   if (!plat::InitSdlSubsystem(SDL_INIT_EVENTS)) return false;
@@ -260,7 +275,8 @@ void PlatKeyboardClose() { gKeyboardOpen.store(false, std::memory_order_relaxed)
 
 bool PlatKeyboardGetState(uint8_t state[256]) {
   if (!gKeyboardOpen.load(std::memory_order_relaxed)) return false;
-  for (int i = 0; i < 256; ++i) state[i] = gKeys[i].load(std::memory_order_relaxed);
+  for (int i = 0; i < 256; ++i)
+    state[i] = gModalKeys[i].load(std::memory_order_relaxed) ? 0 : gKeys[i].load(std::memory_order_relaxed);
   return true;
 }
 

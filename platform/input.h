@@ -8,7 +8,8 @@
 
 struct PlatWindow;
 
-// Whether the game window has the input focus; readable from any thread.
+// Whether the game window has the input focus; readable from any thread. False
+// while a modal dialog of the layer runs over it: the input is the dialog's.
 bool PlatWindowIsForeground();
 
 // Opens the input services and finds the pad: the first game controller or

@@ -20,10 +20,21 @@ uint64_t RealMilliseconds();            // steady clock since PlatInit
 extern SDL_Window* gSdlWindow;
 void HandleEvent(const SDL_Event& event);  // one event of the pump
 void PumpEventsNow();                      // the pump itself, main thread only
+// Main thread: sleeps until an event comes or ms pass, handling what came (in
+// test mode the virtual clock's wait, which delivers the input due on the way).
+void WaitForEvents(uint32_t ms);
+// A modal loop starting: key input still queued as messages was typed for it,
+// so it leaves the queue and goes to the modal handler (main thread).
+void GiveQueuedInputToModal();
 
 // input.cpp: key, mouse and pad state kept from the window's events
 void InputEvent(const SDL_Event& event);
 void InputFocusChanged(bool focused);
+// While a modal dialog or menu runs the game window is not the foreground:
+// the game reads no input, and keys pressed in the modal read as up until
+// they are released, so none of them reaches the game afterwards.
+void InputModal(bool running);
+bool WindowHasFocus();  // the window (or a modal over it) has the system's focus
 void InputTestReset();  // test mode starts with no key or button down
 
 // scancodes.cpp: the game's scan code of each SDL key it knows

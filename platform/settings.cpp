@@ -12,16 +12,21 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/testmode.h"
 
 namespace {
 
-// One value: a number, a byte block or a string.
+// One value: a number, a byte block, a string, or plain text that reads as a
+// number or as a string as its reader asks.
 struct Value {
-  enum Kind { Dword, Binary, String } kind = Dword;
+  enum Kind { Dword, Binary, String, Plain } kind = Dword;
   uint32_t number = 0;
   std::vector<uint8_t> bytes;
   std::string text;
+  int line = 0;          // its line of the file (1 up), 0 when set by the program
+  bool changed = false;  // set since the file was read: its line is written anew
+  bool plainForm = false;  // written in the plain form (a decimal number, unquoted text)
 };
 
 using Section = std::map<std::string, Value>;
@@ -30,6 +35,9 @@ std::mutex gMutex;
 bool gLoaded = false;
 std::string gPath;
 std::map<std::string, Section> gSections;
+// The file's lines as read, comments and lines that could not be read among
+// them, so a rewrite keeps them.
+std::vector<std::string> gLines;
 
 std::string DefaultPath() {
   if (const char* p = std::getenv("OSKAVIND_SETTINGS"); p && *p) return p;
@@ -61,6 +69,8 @@ bool ParseQuoted(const std::string& s, std::string* out) {
       if (i + 2 >= s.size()) return false;
       c = s[++i];
       if (c == 'n') c = '\n';
+    } else if (c == '"') {
+      return false;  // a quote inside must be escaped
     }
     out->push_back(c);
   }
@@ -80,12 +90,29 @@ std::string Quote(const std::string& s) {
   return out + "\"";
 }
 
-bool ParseValue(const std::string& text, Value* v) {
+// A plain decimal number of 32 bits.
+bool ParseDecimal(const std::string& s, uint32_t* out) {
+  if (s.empty() || s.size() > 10) return false;
+  uint64_t n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (n > 0xFFFFFFFFu) return false;
+  *out = static_cast<uint32_t>(n);
+  return true;
+}
+
+// Reads a value's text; false (with why in *problem) when it cannot be read.
+bool ParseValue(const std::string& text, Value* v, std::string* problem) {
   if (text.rfind("dword:", 0) == 0) {
     std::string digits = text.substr(6);
     char* end = nullptr;
     unsigned long n = std::strtoul(digits.c_str(), &end, 16);
-    if (digits.empty() || *end || digits.size() > 8) return false;
+    if (digits.empty() || *end || digits.size() > 8 || digits[0] == '-' || digits[0] == '+') {
+      *problem = "dword: takes 1 to 8 hexadecimal digits";
+      return false;
+    }
     v->kind = Value::Dword;
     v->number = static_cast<uint32_t>(n);
     return true;
@@ -99,35 +126,69 @@ bool ParseValue(const std::string& text, Value* v) {
       if (byte.empty() && in.eof()) break;
       char* end = nullptr;
       unsigned long b = std::strtoul(byte.c_str(), &end, 16);
-      if (byte.empty() || *end || b > 255) return false;
+      if (byte.empty() || *end || b > 255 || byte.size() > 2) {
+        *problem = "hex: takes bytes of two hexadecimal digits separated by commas";
+        return false;
+      }
       v->bytes.push_back(static_cast<uint8_t>(b));
     }
     return true;
   }
-  v->kind = Value::String;
-  return ParseQuoted(text, &v->text);
+  if (!text.empty() && text.front() == '"') {
+    v->kind = Value::String;
+    if (ParseQuoted(text, &v->text)) return true;
+    *problem = "the quoted text is not closed, or holds an unescaped quote";
+    return false;
+  }
+  v->kind = Value::Plain;
+  v->text = text;
+  return true;
+}
+
+void WarnLine(int line, const std::string& text, const std::string& why) {
+  const std::string where = gPath + " line " + std::to_string(line);
+  PlatWarnOnce(("settings:" + where + ":" + text).c_str(),
+               (where + ": \"" + text + "\" is not read: " + why).c_str());
 }
 
 void LoadLocked() {
   if (gLoaded) return;
   gLoaded = true;
   gSections.clear();
+  gLines.clear();
   gPath = DefaultPath();
   if (gPath.empty()) return;
   std::ifstream in(gPath);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
+  std::string raw, section;
+  while (std::getline(in, raw)) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    gLines.push_back(raw);
+    const int number = static_cast<int>(gLines.size());
+    const std::string line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos || section.empty()) continue;
-    std::string name = Trim(line.substr(0, eq));
+    std::string name = eq == std::string::npos ? std::string() : Trim(line.substr(0, eq));
+    if (name.empty()) {
+      WarnLine(number, line, "a setting is written as name = value");
+      continue;
+    }
+    if (section.empty()) {
+      WarnLine(number, line, "it stands before any [section]");
+      continue;
+    }
     Value v;
-    if (!name.empty() && ParseValue(Trim(line.substr(eq + 1)), &v)) gSections[section][name] = v;
+    std::string problem;
+    if (!ParseValue(Trim(line.substr(eq + 1)), &v, &problem)) {
+      WarnLine(number, line, problem);
+      continue;
+    }
+    v.line = number;
+    v.plainForm = v.kind == Value::Plain;
+    gSections[section][name] = v;
   }
 }
 
@@ -141,36 +202,82 @@ bool MakeParents(const std::string& path) {
   return true;
 }
 
+// Text that reads back as the same string without quotes.
+bool PlainTextSafe(const std::string& s) {
+  return !s.empty() && s == Trim(s) && s.front() != '"' && s.rfind("dword:", 0) != 0 && s.rfind("hex:", 0) != 0 &&
+         s.find('\n') == std::string::npos;
+}
+
+std::string FormatLine(const std::string& name, const Value& v) {
+  std::string out = name + " = ";
+  if (v.kind == Value::Dword) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, v.plainForm ? "%u" : "dword:%08x", v.number);
+    out += buf;
+  } else if (v.kind == Value::Binary) {
+    out += "hex:";
+    for (size_t i = 0; i < v.bytes.size(); ++i) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%02x", v.bytes[i]);
+      out += (i ? "," : "") + std::string(buf);
+    }
+  } else if (v.kind == Value::Plain || (v.plainForm && PlainTextSafe(v.text))) {
+    out += v.text;
+  } else {
+    out += Quote(v.text);
+  }
+  return out;
+}
+
+// The file's lines with every changed value written in place and new values
+// added at the end of their section (or in a new section at the end).
+std::string Compose() {
+  std::vector<std::string> lines = gLines;
+  std::map<std::string, size_t> sectionEnd;  // one past the section's last non-blank line
+  std::string section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = Trim(lines[i]);
+    if (!t.empty() && t.front() == '[' && t.back() == ']') section = t.substr(1, t.size() - 2);
+    if (!t.empty() && !section.empty()) sectionEnd[section] = i + 1;
+  }
+  std::map<size_t, std::vector<std::string>> inserts;  // new lines before line index
+  std::vector<std::string> tail;
+  for (const auto& [name, values] : gSections) {
+    std::vector<std::string> added;
+    for (const auto& [valueName, v] : values) {
+      if (!v.changed) continue;
+      if (v.line > 0 && static_cast<size_t>(v.line) <= lines.size())
+        lines[v.line - 1] = FormatLine(valueName, v);
+      else
+        added.push_back(FormatLine(valueName, v));
+    }
+    if (added.empty()) continue;
+    if (auto end = sectionEnd.find(name); end != sectionEnd.end()) {
+      auto& at = inserts[end->second];
+      at.insert(at.end(), added.begin(), added.end());
+    } else {
+      if (!tail.empty() || !lines.empty()) tail.push_back("");
+      tail.push_back("[" + name + "]");
+      tail.insert(tail.end(), added.begin(), added.end());
+    }
+  }
+  std::string out;
+  for (size_t i = 0; i <= lines.size(); ++i) {
+    if (auto at = inserts.find(i); at != inserts.end())
+      for (const std::string& l : at->second) out += l + "\n";
+    if (i < lines.size()) out += lines[i] + "\n";
+  }
+  for (const std::string& l : tail) out += l + "\n";
+  return out;
+}
+
 bool SaveLocked() {
   if (gPath.empty()) return true;
-  std::ostringstream out;
-  for (const auto& [section, values] : gSections) {
-    out << '[' << section << "]\n";
-    for (const auto& [name, v] : values) {
-      out << name << " = ";
-      if (v.kind == Value::Dword) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "dword:%08x", v.number);
-        out << buf;
-      } else if (v.kind == Value::Binary) {
-        out << "hex:";
-        for (size_t i = 0; i < v.bytes.size(); ++i) {
-          char buf[4];
-          std::snprintf(buf, sizeof buf, "%02x", v.bytes[i]);
-          out << (i ? "," : "") << buf;
-        }
-      } else {
-        out << Quote(v.text);
-      }
-      out << '\n';
-    }
-    out << '\n';
-  }
   if (!MakeParents(gPath)) return false;
   std::string temp = gPath + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
-  std::string data = out.str();
+  std::string data = Compose();
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   ok = (std::fflush(f) == 0) && ok;
   ok = (fsync(fileno(f)) == 0) && ok;
@@ -179,6 +286,9 @@ bool SaveLocked() {
     std::remove(temp.c_str());
     return false;
   }
+  // What is on disk now is the file as read: later changes start from it.
+  gLoaded = false;
+  LoadLocked();
   return true;
 }
 
@@ -192,7 +302,11 @@ const Value* Find(const char* key, const char* name) {
 
 bool Store(const char* key, const char* name, Value v) {
   LoadLocked();
-  gSections[key][name] = std::move(v);
+  Value& slot = gSections[key][name];
+  v.line = slot.line;
+  v.plainForm = slot.plainForm;
+  v.changed = true;
+  slot = std::move(v);
   return SaveLocked();
 }
 
@@ -201,7 +315,13 @@ bool Store(const char* key, const char* name, Value v) {
 bool PlatSettingGetDword(const char* key, const char* name, uint32_t* out) {
   std::lock_guard<std::mutex> lock(gMutex);
   const Value* v = Find(key, name);
-  if (!v || v->kind != Value::Dword) return false;
+  if (!v) return false;
+  if (v->kind == Value::Plain) {
+    if (ParseDecimal(v->text, out)) return true;
+    WarnLine(v->line, std::string(name) + " = " + v->text, "a number is written in decimal digits (0 to 4294967295)");
+    return false;
+  }
+  if (v->kind != Value::Dword) return false;
   *out = v->number;
   return true;
 }
@@ -217,7 +337,7 @@ bool PlatSettingGetBinary(const char* key, const char* name, void* out, size_t s
 bool PlatSettingGetString(const char* key, const char* name, std::string* out) {
   std::lock_guard<std::mutex> lock(gMutex);
   const Value* v = Find(key, name);
-  if (!v || v->kind != Value::String) return false;
+  if (!v || (v->kind != Value::String && v->kind != Value::Plain)) return false;
   *out = v->text;
   return true;
 }

@@ -1,7 +1,12 @@
 #include "platform/window.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/resources.h"
@@ -22,18 +27,34 @@ void (*gModalEventHandler)(const SDL_Event&) = nullptr;
 
 namespace {
 
+// A queued message; key input keeps the event it came from, so that a modal
+// dialog opened before it was taken can have it.
+struct Queued {
+  PlatMsg msg;
+  bool input = false;  // a key-down or character
+  bool hasSource = false;
+  SDL_Event source{};
+};
+
 PlatWindow* gWindow = nullptr;
 std::mutex gQueueMutex;
-std::deque<PlatMsg> gQueue;
+std::deque<Queued> gQueue;
 bool gAltAlone = false;  // Alt is down and no other key came since
 
-void Queue(uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0) {
+void Queue(uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0, const SDL_Event* source = nullptr) {
   std::lock_guard<std::mutex> lock(gQueueMutex);
   if (id == PLAT_MSG_PAINT) {
-    for (const PlatMsg& m : gQueue)
-      if (m.id == PLAT_MSG_PAINT) return;  // one pending repaint is enough
+    for (const Queued& q : gQueue)
+      if (q.msg.id == PLAT_MSG_PAINT) return;  // one pending repaint is enough
   }
-  gQueue.push_back({gWindow, id, wParam, lParam});
+  Queued q;
+  q.msg = {gWindow, id, wParam, lParam};
+  q.input = id == PLAT_MSG_KEYDOWN || id == PLAT_MSG_CHAR;
+  if (source) {
+    q.hasSource = true;
+    q.source = *source;
+  }
+  gQueue.push_back(q);
 }
 
 // The virtual-key number of an SDL key, 0 for keys the game never sees.
@@ -67,7 +88,8 @@ uintptr_t VirtualKey(SDL_Keycode key) {
   }
 }
 
-void HandleKeyDown(const SDL_KeyboardEvent& k) {
+void HandleKeyDown(const SDL_Event& e) {
+  const SDL_KeyboardEvent& k = e.key;
   const SDL_Keycode key = k.keysym.sym;
   const bool altKey = key == SDLK_LALT || key == SDLK_RALT;
   if (altKey) {
@@ -87,7 +109,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& k) {
   if (altHeld) return;  // system keys go to the menu, not to the game
   uintptr_t vk = VirtualKey(key);
   if (!vk) return;
-  Queue(PLAT_MSG_KEYDOWN, vk, k.repeat ? 1 : 0);
+  Queue(PLAT_MSG_KEYDOWN, vk, k.repeat ? 1 : 0, &e);
   // The control characters the system would translate; printable ones come as text.
   if (vk == PLAT_VK_ESCAPE || vk == PLAT_VK_TAB || vk == PLAT_VK_RETURN || vk == PLAT_VK_BACK)
     Queue(PLAT_MSG_CHAR, vk);
@@ -125,7 +147,7 @@ void HandleEvent(const SDL_Event& e) {
         default: break;
       }
       break;
-    case SDL_KEYDOWN: HandleKeyDown(e.key); break;
+    case SDL_KEYDOWN: HandleKeyDown(e); break;
     case SDL_KEYUP:
       if ((e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) && gAltAlone) {
         gAltAlone = false;
@@ -146,9 +168,74 @@ void PumpEventsNow() {
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+void WaitForEvents(uint32_t ms) {
+  if (PlatTestMode()) {
+    PlatWaitUntil(PlatGetTickCount() + ms);  // the virtual clock delivers what is due on the way
+    return;
+  }
+  PumpEventsNow();
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) HandleEvent(e);
+  PumpEventsNow();
+}
+
+void GiveQueuedInputToModal() {
+  std::vector<SDL_Event> events;
+  {
+    std::lock_guard<std::mutex> lock(gQueueMutex);
+    for (auto it = gQueue.begin(); it != gQueue.end();) {
+      if (!it->input) {
+        ++it;
+        continue;
+      }
+      if (it->hasSource) events.push_back(it->source);
+      it = gQueue.erase(it);
+    }
+  }
+  // Outside the lock: the handler may end the dialog, which queues nothing here.
+  for (const SDL_Event& e : events) HandleEvent(e);
+}
+
 }  // namespace plat
 
 void PlatPumpEvents() { plat::PumpEventsNow(); }
+
+namespace {
+
+constexpr uint32_t kMaxWindowScale = 8;
+
+// True when SDL settled on a driver that shows nothing (its off-screen or
+// dummy driver) without being asked for it: there was no usable display.
+bool OffScreenByFallback() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return !asked || !std::strstr(asked, driver);
+}
+
+// Why the real drivers could not start, in SDL's words and the environment's.
+std::string NoDisplayReason() {
+  std::string reason;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  for (const char* driver : {"x11", "wayland"}) {
+    if (SDL_VideoInit(driver) == 0) {
+      SDL_VideoQuit();
+      continue;
+    }
+    reason += (reason.empty() ? "" : "; ") + std::string(SDL_GetError());
+  }
+  SDL_InitSubSystem(SDL_INIT_VIDEO);  // keeps SDL's count of the subsystem as the layer left it
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland))
+    reason += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  else if (display && *display)
+    reason += std::string(" (DISPLAY is ") + display + ")";
+  return reason;
+}
+
+}  // namespace
 
 void PlatGetScreenSize(int* width, int* height) {
   SDL_DisplayMode mode;
@@ -161,6 +248,14 @@ void PlatGetScreenSize(int* width, int* height) {
   }
 }
 
+void PlatWindowSizeForScale(int desktopWidth, int desktopHeight, uint32_t scale, int* width, int* height) {
+  int k = static_cast<int>(std::min<uint32_t>(scale, kMaxWindowScale));
+  while (k > 1 && (640 * k > desktopWidth || 480 * k > desktopHeight)) --k;
+  k = std::max(k, 1);
+  *width = 640 * k;
+  *height = 480 * k;
+}
+
 PlatWindow* PlatWindowCreate(const char* /*className*/, const char* caption, PlatWndProc proc) {
   if (gWindow || !proc) return nullptr;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -169,14 +264,18 @@ PlatWindow* PlatWindowCreate(const char* /*className*/, const char* caption, Pla
     PlatWarnOnce("video", (std::string("cannot open the display: ") + SDL_GetError()).c_str());
     return nullptr;
   }
+  if (!PlatTestMode() && OffScreenByFallback()) {
+    PlatWarnOnce("video", ("cannot open the display: " + NoDisplayReason()).c_str());
+    return nullptr;
+  }
   uint32_t scale = 0;
   PlatSettingGetDword(PLAT_SETTINGS_KEY, "WindowScale", &scale);
-  if (scale > 8) scale = 8;
   int w, h;
   uint32_t flags = SDL_WINDOW_HIDDEN;
   if (scale >= 1) {
-    w = 640 * static_cast<int>(scale);
-    h = 480 * static_cast<int>(scale);
+    int dw, dh;
+    PlatGetScreenSize(&dw, &dh);
+    PlatWindowSizeForScale(dw, dh, scale, &w, &h);
   } else {
     PlatGetScreenSize(&w, &h);
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -229,7 +328,7 @@ bool PlatGetMessage(PlatMsg* out) {
     {
       std::lock_guard<std::mutex> lock(gQueueMutex);
       if (!gQueue.empty()) {
-        *out = gQueue.front();
+        *out = gQueue.front().msg;
         gQueue.pop_front();
         return out->id != PLAT_MSG_QUIT;
       }
@@ -257,7 +356,9 @@ intptr_t PlatSendMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intp
 
 void PlatPostMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam) {
   std::lock_guard<std::mutex> lock(gQueueMutex);
-  gQueue.push_back({window, id, wParam, lParam});
+  Queued q;
+  q.msg = {window, id, wParam, lParam};
+  gQueue.push_back(q);
 }
 
 void PlatPostQuitMessage(int exitCode) {

@@ -66,8 +66,14 @@ using PlatWndProc = intptr_t (*)(PlatWindow* window, uint32_t id, uintptr_t wPar
 
 // Creates the game window: a borderless popup covering the whole desktop, or,
 // when the setting Platform\WindowScale is 1 or more, a window of 640x480 times
-// that scale. The icon is resource 101. Null on failure.
+// that scale (PlatWindowSizeForScale). The icon is resource 101. Null on
+// failure, said once on standard error with the reason; also when SDL found no
+// usable display and fell back on a driver that shows nothing (outside test
+// mode, a driver named in SDL_VIDEODRIVER is taken as asked for).
 PlatWindow* PlatWindowCreate(const char* className, const char* caption, PlatWndProc proc);
+// The window size of a WindowScale on a desktop: 640x480 times the scale,
+// lowered to the largest whole factor the desktop holds (at least 1, at most 8).
+void PlatWindowSizeForScale(int desktopWidth, int desktopHeight, uint32_t scale, int* width, int* height);
 void PlatWindowShow(PlatWindow* window);
 void PlatWindowDestroy(PlatWindow* window);
 // The desktop's size in pixels as the system reports it now.

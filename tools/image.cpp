@@ -53,11 +53,28 @@ int CgrToBmp(int argc, char** argv) {
   return ok ? 0 : ToolFail(std::string("cannot write ") + argv[1]);
 }
 
+// What a BMP file holds, for a refusal: its depth and compression when it has
+// a header, or why it is no BMP.
+std::string DescribeBmp(const char* path) {
+  std::vector<uint8_t> b;
+  if (!PlatFileReadAll(path, &b)) return "it cannot be read";
+  if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return "it is not a BMP file (no \"BM\" at the start)";
+  if (b.size() < 34) return "it is shorter than a BMP header (" + std::to_string(b.size()) + " bytes)";
+  const int bits = b[28] | (b[29] << 8);
+  const uint32_t compression = b[30] | (b[31] << 8) | (b[32] << 16) | (static_cast<uint32_t>(b[33]) << 24);
+  static const char* const kCompression[] = {"none", "RLE8", "RLE4", "bit fields", "JPEG", "PNG"};
+  const std::string method = compression < 6 ? kCompression[compression] : "unknown";
+  std::string found = "it has " + std::to_string(bits) + " bits per pixel, compression " +
+                      std::to_string(compression) + " (" + method + ")";
+  if (bits == 8 && compression == 0) found += ", but its header, palette or rows are cut short or out of range";
+  return found + "; only uncompressed 8-bit pictures are read";
+}
+
 int BmpToCgr(int argc, char** argv) {
   const bool raw = argc == 3 && std::strcmp(argv[2], "raw") == 0;
   if (argc != 2 && !raw) return ToolFail("usage: bmp2cgr <picture.bmp> <picture.cgr> [raw]");
   GfxImage* image = GfxLoadBmpImage(argv[0]);
-  if (!image) return ToolFail(std::string("cannot read the 8-bit BMP picture ") + argv[0]);
+  if (!image) return ToolFail(std::string("cannot read the BMP picture ") + argv[0] + ": " + DescribeBmp(argv[0]));
   const bool ok = ToolWriteCgr(argv[1], image, raw);
   GfxFreeImage(image);
   return ok ? 0 : ToolFail(std::string("cannot write ") + argv[1]);
@@ -85,7 +102,7 @@ bool BuildPictures(const std::string& src, const std::string& out) {
   for (const std::string& name : names) {
     GfxImage* image = GfxLoadBmpImage((dir + "/" + name).c_str());
     if (!image) {
-      ToolFail("cannot read the 8-bit BMP picture " + dir + "/" + name);
+      ToolFail("cannot read the BMP picture " + dir + "/" + name + ": " + DescribeBmp((dir + "/" + name).c_str()));
       return false;
     }
     std::string stem = name.substr(0, name.size() - 4);

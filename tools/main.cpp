@@ -33,12 +33,14 @@ std::vector<Step>& Steps() {
   return s;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: oskatool <command> [arguments]\n");
+// The commands and their arguments: asked for (--help) on standard output,
+// after a wrong command line on standard error.
+int Usage(FILE* to = stderr) {
+  std::fprintf(to, "usage: oskatool <command> [arguments]\n");
   std::vector<Command> sorted = Commands();
   std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
-  for (const Command& c : sorted) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
-  return 2;
+  for (const Command& c : sorted) std::fprintf(to, "  %s %s\n", c.name, c.usage);
+  return to == stdout ? 0 : 2;
 }
 
 int RunSample(int argc, char** argv) {
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
   PlatInit();
   PlatFileAllowHostPaths(true);
   if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)
+    return Usage(stdout);
   for (const Command& c : Commands())
     if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 2, argv + 2);
   return Usage();

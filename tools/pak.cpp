@@ -34,14 +34,34 @@ bool WriteFile(const std::string& path, const uint8_t* data, uint32_t size) {
   return ok;
 }
 
+// The archive's directory, checked against the file: false (with why) when the
+// archive cannot be read or a member lies past its end.
+bool ReadChecked(const char* archive, std::vector<PakEntry>* entries, std::string* why) {
+  int count = 0;
+  PakEntry* dir = PakReadDirectory(archive, &count);
+  if (!dir) {
+    *why = std::string("cannot read archive ") + archive + ": " + PakGetLastError();
+    return false;
+  }
+  entries->assign(dir, dir + count);
+  PlatFree(dir);
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(archive, ec);
+  for (const PakEntry& e : *entries)
+    if (!ec && static_cast<uint64_t>(e.Offset) + e.Size > size) {
+      *why = std::string("cannot read archive ") + archive + ": member " + EntryName(e) + " runs past the end (" +
+             std::to_string(e.Offset) + " + " + std::to_string(e.Size) + " > " + std::to_string(size) + " bytes)";
+      return false;
+    }
+  return true;
+}
+
 int PakList(int argc, char** argv) {
   if (argc != 1) return ToolFail("usage: pak list <archive>");
-  int count = 0;
-  PakEntry* dir = PakReadDirectory(argv[0], &count);
-  if (!dir) return ToolFail(std::string("cannot read archive ") + argv[0]);
-  for (int i = 0; i < count; ++i)
-    std::printf("%-12s %10u %10u\n", EntryName(dir[i]).c_str(), dir[i].Offset, dir[i].Size);
-  PlatFree(dir);
+  std::vector<PakEntry> dir;
+  std::string why;
+  if (!ReadChecked(argv[0], &dir, &why)) return ToolFail(why);
+  for (const PakEntry& e : dir) std::printf("%-12s %10u %10u\n", EntryName(e).c_str(), e.Offset, e.Size);
   return 0;
 }
 
@@ -49,20 +69,24 @@ int PakExtract(int argc, char** argv) {
   if (argc < 2) return ToolFail("usage: pak extract <archive> <output folder> [member...]");
   const char* archive = argv[0];
   const std::string out = argv[1];
+  std::vector<PakEntry> dir;
+  std::string why;
+  if (!ReadChecked(archive, &dir, &why)) return ToolFail(why);
   std::vector<std::string> names(argv + 2, argv + argc);
-  if (names.empty()) {
-    int count = 0;
-    PakEntry* dir = PakReadDirectory(archive, &count);
-    if (!dir) return ToolFail(std::string("cannot read archive ") + archive);
-    for (int i = 0; i < count; ++i) names.push_back(EntryName(dir[i]));
-    PlatFree(dir);
+  if (names.empty())
+    for (const PakEntry& e : dir) names.push_back(EntryName(e));
+  // Every name is checked before anything is made.
+  for (const std::string& name : names) {
+    if (!SafeFileName(name)) return ToolFail("member name not usable as a file name: " + name);
+    const bool found = std::any_of(dir.begin(), dir.end(),
+                                   [&](const PakEntry& e) { return PlatStrICmp(EntryName(e).c_str(), name.c_str()) == 0; });
+    if (!found) return ToolFail(std::string("no member ") + name + " in " + archive);
   }
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   for (const std::string& name : names) {
-    if (!SafeFileName(name)) return ToolFail("member name not usable as a file name: " + name);
     uint8_t* block = PakReadFile(archive, name.c_str());
-    if (!block) return ToolFail("cannot read member " + name);
+    if (!block) return ToolFail("cannot read member " + name + ": " + PakGetLastError());
     const bool ok = WriteFile(out + "/" + name, block, PakGetLastSize());
     PlatFree(block);
     if (!ok) return ToolFail("cannot write " + out + "/" + name);
@@ -127,8 +151,11 @@ bool SamplePakFolder(const std::string& folder, const std::string& archive, cons
     members.erase(std::remove(members.begin(), members.end(), "PackTemp"), members.end());
     std::sort(members.begin(), members.end());
   }
-  for (const std::string& m : members)
+  for (const std::string& m : members) {
     if (m.size() > PAK_NAME_MAX || !SafeFileName(m)) return fail("not a bare name of at most 12 characters: " + m);
+    if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / m, ec))
+      return fail("no file " + (std::filesystem::path(folder) / m).string() + " to put in " + archive);
+  }
   // PakBuild takes bare names in the working directory and stages there.
   const std::filesystem::path old = std::filesystem::current_path(ec);
   std::filesystem::current_path(folder, ec);

@@ -13,6 +13,7 @@
 struct ProgramRun {
   int exitCode = -1;
   std::vector<std::string> trace;
+  std::string errors;  // what the program wrote on standard error
   bool Traced(const std::string& line) const {
     for (const std::string& l : trace)
       if (l == line) return true;
@@ -33,7 +34,7 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
   static int serial = 0;
   const std::string base = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" +
                            std::to_string(serial++);
-  const std::string scriptPath = base + ".script", tracePath = base + ".trace";
+  const std::string scriptPath = base + ".script", tracePath = base + ".trace", errPath = base + ".err";
   std::ofstream(scriptPath) << script;
   ProgramRun run;
   pid_t pid = fork();
@@ -47,6 +48,7 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
     else
       setenv("OSKAVIND_TEST_FAULTS", faults.c_str(), 1);
     unsetenv("OSKAVIND_SETTINGS");
+    if (!freopen(errPath.c_str(), "w", stderr)) _exit(125);
     execl(OSKAVIND_BIN, OSKAVIND_BIN, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -55,7 +57,12 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ifstream in(tracePath);
   for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+  std::ifstream err(errPath);
+  std::stringstream errors;
+  errors << err.rdbuf();
+  run.errors = errors.str();
   std::remove(scriptPath.c_str());
   std::remove(tracePath.c_str());
+  std::remove(errPath.c_str());
   return run;
 }

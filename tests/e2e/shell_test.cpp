@@ -14,6 +14,7 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
       "1600 tap Escape 40\n"   // Esc in the game closes the window
       "1800 tap Return 40\n"); // Enter answers "Yes"
   EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors.find("cannot load"), std::string::npos) << "the sample tree is whole: " << run.errors;
   const int firstNo = run.Find("dialog 129 result 0");
   const int stillRunning = run.Find("shot " + shot);
   const int yes = run.Find("dialog 129 result 1");
@@ -29,4 +30,33 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
     EXPECT_LT(yes, ended) << thread;
   }
   std::remove(shot.c_str());
+}
+
+// A key typed right behind the Escape that opens the exit dialog, before the
+// dialog came up, answers the dialog instead of reaching the game.
+TEST(Shell, KeyQueuedBehindEscapeAnswersTheDialog) {
+  ProgramRun run = RunProgram(
+      "500 down Escape\n"
+      "500 down Return\n"   // Enter presses "Yes"
+      "540 up Escape\n"
+      "540 up Return\n"
+      "1500 tap Escape 40\n"  // if Enter went elsewhere: "No", then closed for good
+      "2000 close\n"
+      "2200 tap Return 40\n");
+  EXPECT_EQ(run.exitCode, 0);
+  const int yes = run.Find("dialog 129 result 1"), no = run.Find("dialog 129 result 0");
+  ASSERT_GE(yes, 0);
+  EXPECT_TRUE(no < 0 || no > yes) << "the first answer is Enter's Yes";
+}
+
+// A file named DATA holds no data tree: said like a missing DATA folder.
+TEST(Shell, AFileNamedDataIsSaidLikeAMissingDataFolder) {
+  char pattern[] = "/tmp/oskavind-e2e-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  std::ofstream(folder + "/DATA") << "not a folder";
+  ProgramRun run = RunProgram("300 close\n400 tap Return 40\n", folder);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.errors.find("there is no DATA folder in the working directory"), std::string::npos) << run.errors;
+  std::remove((folder + "/DATA").c_str());
+  rmdir(folder.c_str());
 }

@@ -1,5 +1,7 @@
 // The input thread and the main loop's snapshot, run on the virtual clock.
 #include "game/app.h"
+
+#include <algorithm>
 #include "game/scene.h"
 #include "media/input.h"
 #include "media/media.h"
@@ -41,6 +43,38 @@ TEST_F(InputThreadTest, PollsOnlyWhileTheGameIsReady) {
   gInputThreadRun = 0;
   EXPECT_TRUE(PlatThreadJoin(gInputThread, 100));  // ends within one pass
   gInputThread = nullptr;
+}
+
+// Keys typed into the exit dialog belong to it: neither the Right that moved
+// its focus nor the Enter that answered reaches the game afterwards.
+TEST_F(InputThreadTest, KeysTypedIntoTheExitDialogDoNotReachTheGame) {
+  PlatMsg msg{};
+  while (PlatPeekMessage()) PlatGetMessage(&msg);  // nothing typed earlier is left for the dialog
+  PlatTestFocus(true);
+  ASSERT_EQ(InpInit(nullptr, nullptr), 1);
+  InpClearKeys();
+  gAppReady = 1;
+  ASSERT_EQ(AppStartInputThread(), 1);
+  const uint32_t t = PlatGetTickCount();
+  PlatTestAt(t + 100, [] { PlatTestKey("Right", true); });  // focus to "No"
+  PlatTestAt(t + 200, [] { PlatTestKey("Right", false); });
+  PlatTestAt(t + 300, [] { PlatTestKey("Return", true); });
+  AppWndProc(nullptr, PLAT_MSG_CLOSE, 0, 0);
+  const std::vector<std::string> trace = PlatTestTraceLines();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "dialog 129 result 0"), 1);
+  while (PlatPeekMessage()) ASSERT_TRUE(PlatGetMessage(&msg)) << "No keeps the game running";
+  PlatTestAdvance(100);  // Enter still held
+  InpUpdate();
+  EXPECT_EQ(InpIsKeyPressed(INP_KEY_RIGHT), 0);
+  EXPECT_EQ(InpIsKeyPressed(INP_KEY_CONFIRM), 0);
+  PlatTestKey("Return", false);
+  PlatTestAdvance(100);
+  PlatTestKey("Right", true);  // a key pressed in the game again counts
+  PlatTestAdvance(40);
+  InpUpdate();
+  EXPECT_EQ(InpIsKeyPressed(INP_KEY_RIGHT), 1);
+  PlatTestKey("Right", false);
+  gAppReady = 0;
 }
 
 int gConfirms = 0;

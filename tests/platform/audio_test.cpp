@@ -190,7 +190,14 @@ TEST(AudioDevice, OpensOnceClosesAndOpensAgainOrNotAtAll) {
   PlatAudioClose(a);
 
   PlatTestFaultsRef().noAudioDevice = true;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+  EXPECT_EQ(PlatAudioOpen(nullptr), nullptr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  // One line with the reason and the way to run mute.
+  EXPECT_NE(err.find("no sound device"), std::string::npos) << err;
+  EXPECT_NE(err.find("SDL_AUDIODRIVER=dummy"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 }  // namespace
@@ -213,6 +220,18 @@ TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   PlatTestFocus(true);
   PlatSoundPlay(music, true);
   EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+  // The game's own exit dialog keeps the music heard.
+  float inDialog = 0;
+  PlatTestAt(PlatGetTickCount() + 50, [&] {
+    inDialog = RenderFrames(16)[8];
+    PlatTestKey("Escape", true);
+  });
+  PlatDialogBox(129, window, [](PlatDialog* d, uint32_t m, uintptr_t, intptr_t) -> intptr_t {
+    if (m == PLAT_MSG_COMMAND) PlatEndDialog(d, 0);
+    return 0;
+  });
+  PlatTestKey("Escape", false);
+  EXPECT_NEAR(inDialog, 0.5f * 32767, 2);
   PlatTestFocus(false);
   EXPECT_EQ(RenderFrames(16)[8], 0);  // the music plays on unheard
   EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});

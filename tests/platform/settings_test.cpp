@@ -61,4 +61,82 @@ TEST_F(SettingsTest, MalformedLinesAreMissingValues) {
   EXPECT_EQ(n, 16u);
 }
 
+// Each line alone in a [Platform] section: what a number and a string reader
+// get from it, and whether a warning names the file and line.
+TEST_F(SettingsTest, LinesReadAsNumbersTextOrAWarning) {
+  struct Case {
+    const char* line;
+    bool isNumber;
+    uint32_t number;
+    bool isText;
+    const char* text;
+    bool warned;
+  } cases[] = {
+      {"V = 2", true, 2, true, "2", false},
+      {"V=4", true, 4, true, "4", false},
+      {"V = dword:0000000a", true, 10, false, "", false},
+      {"V = 4294967295", true, 4294967295u, true, "4294967295", false},
+      {"V = /music/my files", false, 0, true, "/music/my files", true},  // warned when read as a number
+      {"V = \"/quoted/\\\"x\\\"\"", false, 0, true, "/quoted/\"x\"", false},
+      {"V = two", false, 0, true, "two", true},
+      {"V = 4294967296", false, 0, true, "4294967296", true},
+      {"V = -1", false, 0, true, "-1", true},
+      {"V = \"open", false, 0, false, "", true},
+      {"V = dword:zz", false, 0, false, "", true},
+      {"just words", false, 0, false, "", true},
+      {"; V = 3", false, 0, false, "", false},
+  };
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    // A file of its own each time, so that its warnings are new.
+    path_ = dir_.path() + "/conf/s" + std::to_string(serial++) + ".ini";
+    setenv("OSKAVIND_SETTINGS", path_.c_str(), 1);
+    std::ofstream(path_) << "[Platform]\n" << c.line << "\n";
+    testing::internal::CaptureStderr();
+    PlatSettingsReload();
+    uint32_t n = 12345;
+    std::string text = "unset";
+    EXPECT_EQ(PlatSettingGetDword("Platform", "V", &n), c.isNumber);
+    EXPECT_EQ(n, c.isNumber ? c.number : 12345u);
+    EXPECT_EQ(PlatSettingGetString("Platform", "V", &text), c.isText);
+    if (c.isText) {
+      EXPECT_EQ(text, c.text);
+    }
+    PlatSettingGetDword("Platform", "V", &n);  // a second reading says nothing more
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.warned) {
+      EXPECT_NE(err.find(path_ + " line 2"), std::string::npos) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
+// Changing one value rewrites its line only: comments, lines it could not read
+// and values in the plain form stay as they were written.
+TEST_F(SettingsTest, RewriteKeepsCommentsAndUnreadLines) {
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  std::ofstream(path_) << "; my settings\n[Platform]\nWindowScale = 2\nthis is not a setting\n\n"
+                          "[Software\\KZP\\MIRVALEK]\nAudioRoot = /srv/music\nFrameSkip = 1\n";
+  testing::internal::CaptureStderr();
+  PlatSettingsReload();
+  ASSERT_TRUE(PlatSettingSetDword("Software\\KZP\\MIRVALEK", "FrameSkip", 3));
+  ASSERT_TRUE(PlatSettingSetDword("Software\\KZP\\MIRVALEK", "BGMVolume", 100));
+  ASSERT_TRUE(PlatSettingSetString("New", "Name", "x y"));
+  testing::internal::GetCapturedStderr();
+  std::ifstream in(path_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "; my settings\n[Platform]\nWindowScale = 2\nthis is not a setting\n\n"
+            "[Software\\KZP\\MIRVALEK]\nAudioRoot = /srv/music\nFrameSkip = 3\nBGMVolume = dword:00000064\n"
+            "\n[New]\nName = \"x y\"\n");
+  uint32_t scale = 0;
+  EXPECT_TRUE(PlatSettingGetDword("Platform", "WindowScale", &scale));
+  EXPECT_EQ(scale, 2u);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,20 @@ TEST(ImageTool, BmpAndCgrConvertBothWays) {
     GfxFreeImage(back);
   }
   EXPECT_NE(Tool("bmp2cgr none.bmp x.cgr"), 0);
+  // A refused BMP is described: its depth and compression.
+  std::stringstream read;
+  read << std::ifstream("pic.bmp", std::ios::binary).rdbuf();
+  std::string bytes = read.str();
+  bytes[28] = 24;
+  ToolWriteBytes("deep.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  bytes[28] = 8;
+  bytes[30] = 1;
+  ToolWriteBytes("rle.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  std::string out;
+  EXPECT_EQ(Tool("bmp2cgr deep.bmp x.cgr", &out), 1);
+  EXPECT_NE(out.find("24 bits per pixel, compression 0 (none)"), std::string::npos) << out;
+  EXPECT_EQ(Tool("bmp2cgr rle.bmp x.cgr", &out), 1);
+  EXPECT_NE(out.find("8 bits per pixel, compression 1 (RLE8)"), std::string::npos) << out;
   EXPECT_NE(Tool("cgr2bmp pic.bmp x.bmp"), 0);
   EXPECT_NE(Tool("bmp2cgr pic.bmp x.cgr extra"), 0);
 }

@@ -56,6 +56,55 @@ TEST(PakTool, ExtractRefusesNamesThatLeaveTheFolder) {
   EXPECT_FALSE(std::filesystem::exists("EVIL"));
 }
 
+// Each refusal says why, and an extract that cannot be done makes nothing.
+TEST(PakTool, RefusalsSayWhy) {
+  TempDir dir;
+  std::filesystem::create_directories("src");
+  std::ofstream("src/A.TXT") << "abc";
+  ASSERT_EQ(Tool("pak build GOOD.PAK src"), 0);
+  const std::string good = ReadFile("GOOD.PAK");
+  auto write = [](const char* path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+  write("SHORT.PAK", "VPA");
+  write("NOTPAK.PAK", "XPAC" + good.substr(4));
+  write("COUNT.PAK", good.substr(0, 4) + std::string("\x09\x00", 2) + good.substr(6));  // nine members said
+  std::string past = good;
+  past[8 + 16] = '\x7F';  // the member's offset far past the end
+  write("PAST.PAK", past);
+  struct Case {
+    std::string args;
+    std::string said;
+  } cases[] = {
+      {"pak build X.PAK src A.TXT B.TXT", "no file src/B.TXT"},
+      {"pak list SHORT.PAK", "shorter than the 8-byte archive header"},
+      {"pak list NOTPAK.PAK", "not a VPAC archive"},
+      {"pak list COUNT.PAK", "member count runs past the end of the file"},
+      {"pak list PAST.PAK", "member A.TXT runs past the end"},
+      {"pak extract PAST.PAK out", "member A.TXT runs past the end"},
+      {"pak extract GOOD.PAK out NONE.TXT", "no member NONE.TXT in GOOD.PAK"},
+      {"pak list MISSING.PAK", "cannot read archive MISSING.PAK"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Tool(c.args, &out), 1) << c.args;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.args << ": " << out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("X.PAK"));
+  EXPECT_FALSE(std::filesystem::exists("out")) << "nothing is made before the members are known";
+}
+
+TEST(Tool, HelpGoesToStandardOutput) {
+  TempDir dir;
+  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool --help 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0);
+  EXPECT_NE(out.find("usage: oskatool"), std::string::npos);
+  EXPECT_NE(out.find("pak list"), std::string::npos);
+}
+
 TEST(LzssTool, PackUnpackRoundTrip) {
   TempDir dir;
   const std::string text(5000, 'k');

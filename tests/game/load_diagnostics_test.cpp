@@ -1,0 +1,94 @@
+// Broken data files are said once on standard error, through the game's
+// picture loader (loose file, then archive member).
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "game/ui.h"
+#include "media/image.h"
+#include "media/media.h"
+#include "support/testing.h"
+#include "ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An archive DATA\GRP.PAK holding one picture named name.
+void WriteArchive(const std::string& name) { ASSERT_TRUE(FixtureSavePak("DATA\\GRP.PAK", {{name, FixtureImage(8, 6)}})); }
+
+void Patch(const char* path, size_t at, const std::string& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(at));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
+  TestModeScope testMode;
+  TempDir dir;
+  ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  struct Case {
+    const char* name;  // the picture asked for; each case its own, as each file is said once
+    std::function<void(const std::string&)> breakTree;
+    std::vector<std::string> said;  // what the one line holds
+  } cases[] = {
+      {"TRUNC.CGR",
+       [](const std::string& n) {
+         WriteArchive(n);
+         fs::resize_file("DATA/GRP.PAK", 20);
+       },
+       {"DATA\\GRP.PAK member TRUNC.CGR", "/DATA/GRP.PAK)", "truncated", "member count runs past the end"}},
+      {"PAST.CGR",
+       [](const std::string& n) {
+         WriteArchive(n);
+         Patch("DATA/GRP.PAK", 8 + 16, std::string("\x00\x00\xF0\x7F", 4));  // the member's offset
+       },
+       {"DATA\\GRP.PAK member PAST.CGR", "truncated: the member runs past the end of the archive"}},
+      {"NOTPAK.CGR",
+       [](const std::string& n) {
+         WriteArchive(n);
+         Patch("DATA/GRP.PAK", 0, "XPAC");
+       },
+       {"DATA\\GRP.PAK member NOTPAK.CGR", "malformed: not a VPAC archive"}},
+      {"EMPTY.CGR",  // a zero-byte loose picture and no member to stand for it
+       [](const std::string& n) {
+         WriteArchive("OTHER.CGR");
+         std::ofstream("DATA/GRP/" + n);
+       },
+       {"DATA\\GRP\\EMPTY.CGR", "/DATA/GRP/EMPTY.CGR)", "truncated: it is empty"}},
+      {"FOLDER.CGR",  // a folder where the loose picture should be, and no archive
+       [](const std::string& n) { fs::create_directories("DATA/GRP/" + n); },
+       {"DATA\\GRP\\FOLDER.CGR", "unreadable: a folder where a file should be"}},
+      {"NOWHERE.CGR", [](const std::string& n) { WriteArchive("OTHER.CGR"); },
+       {"DATA\\GRP.PAK member NOWHERE.CGR", "missing"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("DATA");
+    fs::create_directories("DATA/GRP");
+    c.breakTree(c.name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UiLoadCgr(c.name), nullptr);
+    EXPECT_EQ(UiLoadCgr(c.name), nullptr);  // a second load says nothing more
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const std::string& part : c.said) EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
+  }
+  // A picture that is there, loose or in the archive, says nothing; nor does a
+  // loose look-up that the archive answers.
+  fs::remove_all("DATA");
+  fs::create_directories("DATA/GRP");
+  WriteArchive("GOOD.CGR");
+  ASSERT_TRUE(FixtureSaveLoose("DATA\\GRP\\LOOSE.CGR", FixtureImage(4, 4)));
+  testing::internal::CaptureStderr();
+  for (const char* name : {"GOOD.CGR", "LOOSE.CGR"}) {
+    GfxImage* image = UiLoadCgr(name);
+    EXPECT_NE(image, nullptr) << name;
+    GfxFreeImage(image);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  MediaRelease();
+}
+
+}  // namespace
