@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "event/story.h"
+#include "field/map.h"
+#include "field/map_view.h"
 #include "game/gamestate.h"
 #include "game/party.h"
 
@@ -152,8 +154,13 @@ int ItemApplyAbsolute(int n, int c) {
 int ItemUseSpecial(int n) {
   const int id = ItemGetCarried(n);
   if (id == ITEM_LUCKY_DICE) {
-    // The field map takes ItemReturnWarp (): it sets the kind, warps to the
-    // map at the position and redraws its view.
+    // The return point comes from the story bytes: a map id past the table warps nowhere.
+    const ItemWarpTarget t = ItemReturnWarp();
+    if (t.map >= 0 && t.map < MAP_COUNT) {
+      MapSetKind(0, 0, t.kind);
+      MapWarp(t.map, t.x, t.y);
+      MapRedrawView();
+    }
   } else if (id == ITEM_REVERSAL_LANTERN) {
     // The field's clock becomes ItemReversalClock of itself.
   }

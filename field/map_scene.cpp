@@ -1,0 +1,5 @@
+#include "field/map_scene.h"
+
+int gFieldState = 0;
+
+int MapRunEntryEvent() { return 0; }

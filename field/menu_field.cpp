@@ -1,0 +1,3 @@
+#include "field/menu_field.h"
+
+int MenuFieldDrawPanels() { return 1; }

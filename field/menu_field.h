@@ -1,0 +1,6 @@
+// The field command menu.
+#pragma once
+
+// Draws the open command menu with its clock and money panels into
+// gScreenBuf. For now there is no menu: nothing is drawn.
+int MenuFieldDrawPanels();
