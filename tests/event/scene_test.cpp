@@ -5,6 +5,7 @@
 
 #include "event_fixture.h"
 #include "field/map.h"
+#include "field/map_actor.h"
 #include "field/map_view.h"
 #include "game/ui.h"
 #include "media/pak.h"
@@ -208,6 +209,29 @@ TEST_F(EvtSampleSceneTest, StepOnCellVoicedWindowPageAndChoice) {
     EXPECT_FALSE(InEvent());
     EXPECT_EQ(gSceneId, SCENE_FIELD);
   }
+}
+
+TEST_F(EvtSampleSceneTest, LeaveRecordsAPendingReturnPoint) {
+  // Entering a town from the world map during an event marks it pending.
+  gActorPos[0] = {682, 268};
+  gReturnPointPending = 0;
+  std::memset(gStoryFlags + STORY_RETURN_MAP, 0, 5);
+  Start("label 0\n wait 1\n end\n");
+  MapSetKind(0, 0, MAP_KIND_TOWN);
+  EXPECT_EQ(gReturnPointPending, 1);
+  Frame();
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gReturnPointPending, 0);
+  const EvtReturnPoint rp = EvtGetReturnPoint();
+  EXPECT_EQ(rp.mapId, 27);
+  EXPECT_EQ(rp.tileX, 682 / 16);
+  EXPECT_EQ(rp.tileY, 268 / 16);
+  EXPECT_EQ(rp.kind, MAP_KIND_TOWN);
+  // Not pending: the story bytes stay as they are.
+  std::memset(gStoryFlags + STORY_RETURN_MAP, 0, 5);
+  Start("label 0\n end\n");
+  EXPECT_EQ(EvtGetReturnPoint().kind, 0);
+  MapSetKind(0, 0, MAP_KIND_WORLD);
 }
 
 TEST_F(EvtSampleSceneTest, ExaminedCellPlaysTheStageScene) {
