@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "event/script.h"
 #include "game/gamestate.h"
 #include "game/ui.h"
@@ -56,16 +57,7 @@ std::vector<uint8_t> Character() {
 // under test mode in the layout asked for.
 class SceneBench {
  public:
-  explicit SceneBench(bool is565) {
-    char pattern[] = "/tmp/oskavind-bench-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    PlatTestBegin();
-    PlatTestFaultsRef().layout555 = !is565;
-    MediaInit(nullptr, nullptr, 640, 480, 16, 1);
-    FixtureWriteTree();
-    AppInitGameState();
+  explicit SceneBench(bool is565) : tree_(is565) {
     for (const char* d : {"DATA\\EVENT", "DATA\\EVENT\\CHR"}) PlatDirCreate(d);
     ToolWriteBytes("DATA\\EVENT\\CHR\\C.ACF", Character());
     ToolWriteBytes("DATA\\EVENT\\MOUSE.ACF", Character());
@@ -86,17 +78,10 @@ class SceneBench {
     for (int w = 0; w < EVT_WINDOWS; ++w) EvtWindowClose(w);
     AcfAnimFree(gEvtSceneCtx.Marker);
     gEvtSceneCtx.Marker = nullptr;
-    UiFreeImages();
-    MediaRelease();
-    PlatTestEnd();
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
  private:
-  std::string dir_;
-  std::filesystem::path old_;
+  BenchUiTree tree_;
 };
 
 void Run(benchmark::State& state) {
