@@ -1,7 +1,9 @@
 // The event scene's views, windows, characters and pictures, on fixtures whose
 // every palette index has a colour of its own (a drawn pixel tells which
 // picture or animation it came from).
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "event/scene.h"
@@ -173,6 +175,35 @@ bool FindColour(uint16_t colour, int* x, int* y) {
         return true;
       }
   return false;
+}
+
+TEST_F(EvtViewTest, SkippedFramesStepWhatTheViewWouldHaveDrawn) {
+  WriteAnim("DATA\\EVENT\\CHR\\A.ACF", 11, 8, 8, 4, 8);
+  WriteAnim("DATA\\GRP\\OV.ACF", 15, 4, 4, 0, 0);
+  Start(std::string("label 0\n loadchar 0 \"A.ACF\"\n loadchar 1 \"A.ACF\"\n charvisible 0 1\n") +
+        " loadoverlay 0 \"OV.ACF\"\n" + kIdle);
+  AcfAnim* shown = gEvtChars[0].Anim;
+  AcfAnim* hidden = gEvtChars[1].Anim;
+  AcfAnim* overlay = gEvtSceneCtx.Overlay[0];
+  auto ticks = [](const AcfAnim* a) { return std::pair{a->Pos, a->Wait}; };
+  struct Case {
+    int mode;
+    bool shownSteps, overlaySteps;
+  } cases[] = {{EVT_VIEW_STAGE, true, false},
+               {EVT_VIEW_PICTURE, false, true},
+               {EVT_VIEW_FIELD, false, false},
+               {EVT_VIEW_PANORAMA, false, false},
+               {EVT_VIEW_NONE, false, false}};
+  for (const Case& k : cases) {
+    gEvtSceneCtx.ViewMode = k.mode;
+    const auto a = ticks(shown), b = ticks(hidden), c = ticks(overlay);
+    const std::vector<uint16_t> screen(std::begin(gScreenBuf), std::end(gScreenBuf));
+    EvtSceneDraw(0);
+    EXPECT_EQ(ticks(shown) != a, k.shownSteps) << k.mode;
+    EXPECT_EQ(ticks(hidden), b) << k.mode;
+    EXPECT_EQ(ticks(overlay) != c, k.overlaySteps) << k.mode;
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), gScreenBuf)) << k.mode;
+  }
 }
 
 TEST_F(EvtViewTest, WindowGeometryPortraitsAndMarker) {
