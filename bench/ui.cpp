@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "game/gamestate.h"
 #include "game/stawnd.h"
 #include "game/winlist.h"
@@ -22,19 +23,11 @@
 
 namespace {
 
-// Test mode with the synthetic pictures in a temporary working folder and
-// three party members, for the length of a benchmark.
+// The synthetic pictures and three party members, for the length of a
+// benchmark.
 class UiScene {
  public:
   UiScene() {
-    char pattern[] = "/tmp/oskavind-bench-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    PlatTestBegin();
-    MediaInit(nullptr, nullptr, 640, 480, 16, 1);
-    FixtureWriteTree();
-    AppInitGameState();
     for (int r = 0; r < 3; ++r) {
       gPartyList[r] = static_cast<uint16_t>(r);
       CharRecord* c = PartyGetCharRecord(r);
@@ -42,18 +35,9 @@ class UiScene {
       c->HP = c->TP = c->MP = static_cast<int16_t>(30 * r + 10);
     }
   }
-  ~UiScene() {
-    UiFreeImages();
-    MediaRelease();
-    PlatTestEnd();
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
 
  private:
-  std::string dir_;
-  std::filesystem::path old_;
+  BenchUiTree tree_;
 };
 
 // Big5 row texts of a menu.
