@@ -35,7 +35,6 @@ int gMapKind = 0;
 uint8_t gMapKindArgs[2];
 char gLastTownName[MAP_NAME_SIZE];
 int gBannerArmed = 1;
-int gReturnPointPending = 0;
 char gRoomScriptName[32];
 MapRememberedPos gRememberedMap;
 
