@@ -1,0 +1,16 @@
+#include "battle/command.h"
+
+#include "battle/scene.h"
+
+int BattPhaseCommand() {
+  gBattPhase = BATT_PHASE_TURN_START;
+  return 1;
+}
+
+int BattDrawPhaseCommand() { return 1; }
+int BattDrawPhaseTurnStart() { return 1; }
+int BattDrawPhaseNextAction() { return 1; }
+int BattDrawPhaseActionStart() { return 1; }
+int BattDrawPhaseAction() { return 1; }
+int BattDrawPhaseVanish() { return 1; }
+int BattCmdPrepareRound() { return 1; }

@@ -1,0 +1,35 @@
+#include "battle/view.h"
+
+int gBattZoomOn = 0;
+BattRect gBattZoomRect = {BATT_VIEW_X, BATT_VIEW_Y, BATT_VIEW_W, BATT_VIEW_H};
+uint16_t gBattZoomImage[BATT_VIEW_H * BATT_VIEW_W];
+GfxImage* gBattOverlayImage = nullptr;
+int gBattOverlayShown = 0;
+int gBattOverlayLevel = 0;
+int gBattShake[2] = {0, 0};
+BattEnemyFx gBattEnemyFx[6];
+
+int BattVanishLength(int effect) {
+  switch (effect) {
+    case 0: return 8;
+    case 2:
+    case 3: return 16;
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: return 32;
+    default: return 0;
+  }
+}
+
+// Not built yet: each leaves the view as it is.
+int BattColourEffectStart(int) { return 1; }
+int BattColourFxTick() { return 1; }
+int BattSetMotion(int, int, int) { return 1; }
+int BattAnimStep(uint16_t*) { return 1; }
+int BattTransitionIn(GfxImage*, GfxImage*) { return 1; }
+int BattTransitionOut(GfxImage*, GfxImage*) { return 1; }
+int BattLoadPalAnim() { return 1; }
