@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_util.h"
 #include "tools/tool.h"
 #include "tools/wave.h"
 
@@ -78,6 +79,18 @@ bool BuildSounds(const std::string&, const std::string& out) {
   };
   for (const auto& e : effects)
     if (!WriteMono(se + e.name, Effect(e.notes, e.bpm, e.decay))) return false;
+
+  // The sample line-up's level-up voices: a rising three-note call, pitched
+  // by character.
+  const std::string voices = SampleFolder(out, "DATA\\Battle\\Se");
+  if (voices.empty()) return false;
+  const struct {
+    const char* name;
+    int root;
+  } levelUp[] = {{"Bhina17.wav", 76}, {"Biyo15.wav", 74}, {"Btanuki15.wav", 67}, {"Bkokoro10.wav", 64}};
+  for (const auto& v : levelUp)
+    if (!WriteMono(voices + "/" + v.name, Effect({{v.root, 0.5f}, {v.root + 4, 0.5f}, {v.root + 7, 1.5f}}, 300, 4)))
+      return false;
 
   if (!MakeDir(out + "/BGM")) return false;
   // A calm piece in C major and a quicker one in A minor, each a loop of a
