@@ -13,6 +13,7 @@
 #include "battle/scene.h"
 #include "battle/setup.h"
 #include "battle/view.h"
+#include "bench/baseline.h"
 #include "game/random.h"
 #include "game/ui.h"
 #include "media/display.h"
@@ -78,14 +79,6 @@ void BM_PlanARound(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanARound)->Unit(benchmark::kMicrosecond);
 
-void BM_ScreenCopyBaseline(benchmark::State& state) {
-  std::vector<uint16_t> dst(SCREEN_W * SCREEN_H), src(SCREEN_W * SCREEN_H, 0x1234);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof src[0]);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_ScreenCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
+// and 134, the sample line-up's level-up voices under DATA\Battle\Se,
 // and two pieces of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, at the top of
 // the tree (the audio root when the game runs there).
 #include <sys/stat.h>
@@ -76,6 +77,7 @@ bool BuildSounds(const std::string&, const std::string& out) {
       {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},              // item used: a rising chord
       {"003.WAV", {{45, 1.0f}}, 300, 10},                                     // a low thud
       {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},  // debug mode on: a chime
+      {"134.WAV", {{62, 0.25f}, {63, 0.25f}, {62, 0.25f}, {74, 1.5f}}, 360, 4},  // a battle begins: a sting
   };
   for (const auto& e : effects)
     if (!WriteMono(se + e.name, Effect(e.notes, e.bpm, e.decay))) return false;
