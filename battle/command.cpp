@@ -1,6 +1,7 @@
 #include "battle/command.h"
 
 #include "battle/scene.h"
+#include "battle/stand_in.h"
 
 int BattPhaseCommand() {
   gBattPhase = BATT_PHASE_TURN_START;
@@ -13,4 +14,7 @@ int BattDrawPhaseNextAction() { return 1; }
 int BattDrawPhaseActionStart() { return 1; }
 int BattDrawPhaseAction() { return 1; }
 int BattDrawPhaseVanish() { return 1; }
-int BattCmdPrepareRound() { return 1; }
+int BattCmdPrepareRound() {
+  BattStandIn("command window");
+  return 1;
+}

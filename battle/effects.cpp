@@ -4,21 +4,33 @@
 
 #include "battle/plan.h"
 #include "battle/scene.h"
+#include "battle/stand_in.h"
 
 BattSelfDelta gBattPartySelfDelta[4];
 int gBattCostPaid = 0;
 
-int BattApplyAction(BattAction* action, int, int, int) {
+int BattApplyAction(BattAction* action, int side, int actor, int) {
   // No formulas yet: a flee escapes at once, every other action changes nothing.
+  BattStandIn("action " + std::to_string(action ? action->Kind : -1) + " " + std::to_string(side) + " " +
+              std::to_string(actor));
   if (action && action->Kind == ACT_FLEE) gBattInProgress = 0;
   return 0;
 }
 
-int BattInsertCounter(int) { return 0; }
+int BattInsertCounter(int row) {
+  BattStandIn("counter " + std::to_string(row));
+  return 0;
+}
 
-int BattApplyAllReceives() { return 1; }
+int BattApplyAllReceives() {
+  BattStandIn("receives");
+  return 1;
+}
 
-int BattStatusCountdown() { return 1; }
+int BattStatusCountdown() {
+  BattStandIn("countdown");
+  return 1;
+}
 
 uint16_t BattMagicNth(const BattChar* c, int n) {
   if (n < 0) return SKILL_NONE;

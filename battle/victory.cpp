@@ -5,6 +5,7 @@
 #include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
+#include "battle/stand_in.h"
 #include "battle/view.h"
 #include "game/stawnd.h"
 #include "media/acf.h"
@@ -94,5 +95,11 @@ int BattAnnounceLevelUp(int slot) {
   return 1;
 }
 
-int BattLoadDigits() { return 1; }
-int BattFreeDigits() { return 1; }
+int BattLoadDigits() {
+  BattStandIn("digits loaded");
+  return 1;
+}
+int BattFreeDigits() {
+  BattStandIn("digits freed");
+  return 1;
+}

@@ -1,5 +1,9 @@
 #include "battle/view.h"
 
+#include <string>
+
+#include "battle/stand_in.h"
+
 int gBattZoomOn = 0;
 BattRect gBattZoomRect = {BATT_VIEW_X, BATT_VIEW_Y, BATT_VIEW_W, BATT_VIEW_H};
 uint16_t gBattZoomImage[BATT_VIEW_H * BATT_VIEW_W];
@@ -26,10 +30,31 @@ int BattVanishLength(int effect) {
 }
 
 // Not built yet: each leaves the view as it is.
-int BattColourEffectStart(int) { return 1; }
-int BattColourFxTick() { return 1; }
-int BattSetMotion(int, int, int) { return 1; }
-int BattAnimStep(uint16_t*) { return 1; }
-int BattTransitionIn(GfxImage*, GfxImage*) { return 1; }
-int BattTransitionOut(GfxImage*, GfxImage*) { return 1; }
-int BattLoadPalAnim() { return 1; }
+int BattColourEffectStart(int n) {
+  BattStandIn("colour effect " + std::to_string(n));
+  return 1;
+}
+int BattColourFxTick() {
+  BattStandIn("colour effect tick");
+  return 1;
+}
+int BattSetMotion(int side, int who, int motion) {
+  BattStandIn("motion " + std::to_string(side) + " " + std::to_string(who) + " " + std::to_string(motion));
+  return 1;
+}
+int BattAnimStep(uint16_t*) {
+  BattStandIn("animation step");
+  return 1;
+}
+int BattTransitionIn(GfxImage*, GfxImage*) {
+  BattStandIn("transition in");
+  return 1;
+}
+int BattTransitionOut(GfxImage*, GfxImage*) {
+  BattStandIn("transition out");
+  return 1;
+}
+int BattLoadPalAnim() {
+  BattStandIn("colour ramps");
+  return 1;
+}

@@ -74,5 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   BattResetState();
+  // The routines not built yet leave lines in the test mode's trace; a fresh
+  // test mode keeps a long run from piling them up.
+  PlatTestEnd();
+  PlatTestBegin();
+  PlatTestFaultsRef().allocLimit = 16u << 20;
   return 0;
 }

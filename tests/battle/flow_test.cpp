@@ -6,6 +6,7 @@
 // battle-script-frame.bmp) for a person to look at.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -158,6 +159,11 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
   EXPECT_EQ(gMapId, 27);
   EXPECT_EQ(gBattBackImage, nullptr);
   EXPECT_EQ(gBattPartyAnims[0][0], nullptr);
+  // Once each per battle: the transitions, the colour ramps and the digits.
+  const std::vector<std::string> lines = PlatTestTraceLines();
+  for (const char* once : {"battle transition in", "battle transition out", "battle colour ramps",
+                           "battle digits loaded", "battle digits freed"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), once), 1) << once;
 }
 
 TEST_F(BattleFlow, ABattleFromARunningScriptReturnsToItAndTheScriptGoesOn) {

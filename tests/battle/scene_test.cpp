@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "battle/action_script.h"
@@ -188,6 +189,37 @@ TEST_F(BattleScene, GaugesAimAtClampedTargetsAndTheActorsOwnChangesApply) {
   EXPECT_EQ(BattEndAction(), 1);
   EXPECT_EQ(gBattActionCur, 2);
   EXPECT_EQ(gBattPhase, BATT_PHASE_VANISH);
+}
+
+// The battle's calls into its routines not built yet, from the trace line n on.
+std::vector<std::string> StandInCalls(size_t n) {
+  std::vector<std::string> calls;
+  const std::vector<std::string> lines = PlatTestTraceLines();
+  for (size_t i = n; i < lines.size(); ++i)
+    if (lines[i].rfind("battle ", 0) == 0) calls.push_back(lines[i].substr(7));
+  return calls;
+}
+
+TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndTheTimers) {
+  Combatants();
+  Queue({{SIDE_PARTY, 0}, {SIDE_ENEMY, 0}});
+  size_t n = PlatTestTraceLines().size();
+  EXPECT_EQ(BattEndAction(), 1);
+  const std::vector<std::string> goesOn = {"receives", "motion 1 255 0", "motion 0 255 0", "colour effect 10",
+                                           "colour effect tick"};
+  EXPECT_EQ(StandInCalls(n), goesOn);
+  gBattActionCur = gBattActionCount - 1;
+  n = PlatTestTraceLines().size();
+  EXPECT_EQ(BattEndAction(), 1);
+  std::vector<std::string> roundEnds = goesOn;
+  roundEnds.insert(roundEnds.end(), {"countdown", "motion 1 255 0", "motion 0 255 0", "command window"});
+  EXPECT_EQ(StandInCalls(n), roundEnds);
+  // An action that ends the battle leaves the colours as they are.
+  for (int s = 0; s < 6; ++s) gBattEnemies[s].HP = 0;
+  n = PlatTestTraceLines().size();
+  EXPECT_EQ(BattEndAction(), 0);
+  const std::vector<std::string> over = {"receives", "motion 1 255 0", "motion 0 255 0"};
+  EXPECT_EQ(StandInCalls(n), over);
 }
 
 TEST_F(BattleScene, SkippedRowsStillLeadThroughBothPoisonRowsIntoTheNextRound) {
