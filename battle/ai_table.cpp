@@ -2,7 +2,8 @@
 // targeting rules. Guest rows 11-12 and enemy row 30 are not used.
 #include "battle/plan.h"
 
-#define ZERO {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+#define ZERO \
+  { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }
 
 AiRow gGuestAi[AI_GUEST_ROWS] = {
     {{4, 4, 4, 4, 4, 1, 1, 1, 2, 2}, {0, 0, 0, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},

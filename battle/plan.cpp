@@ -114,8 +114,10 @@ bool ConfusedAction(const BattChar& c, BattAction* a) {
       }
     }
   }
-  if (a->Scope == 0 || a->Scope == 2) a->Target = WalkParty();
-  else if (a->Scope == 1 || a->Scope == 3) a->Target = WalkEnemies();
+  if (a->Scope == 0 || a->Scope == 2)
+    a->Target = WalkParty();
+  else if (a->Scope == 1 || a->Scope == 3)
+    a->Target = WalkEnemies();
   return a->Target >= 0;
 }
 
@@ -191,8 +193,10 @@ bool PlanEnemy(int slot, BattAction* a, int* column) {
 int Speed(int r) {
   const int side = gBattActorSide[r], i = gBattActorIndex[r];
   int speed = 0;
-  if (side == SIDE_PARTY && PartySlot(i)) speed = gBattParty[i].Agility;
-  else if (side == SIDE_ENEMY && EnemySlot(i)) speed = gBattEnemies[i].Agility;
+  if (side == SIDE_PARTY && PartySlot(i))
+    speed = gBattParty[i].Agility;
+  else if (side == SIDE_ENEMY && EnemySlot(i))
+    speed = gBattEnemies[i].Agility;
   if (gBattActions[r].Kind == ACT_MAGIC) speed = speed * 120 / 100;
   return speed + GameRand() % 5 - 2;
 }
@@ -349,8 +353,8 @@ int BattQueueAddGuardEnds() {
   const int n = std::clamp(gBattActionCount, 0, BATT_QUEUE_ROWS);
   for (int r = 0; r < n; ++r) {
     const BattAction& g = gBattActions[r];
-    if (g.Kind == ACT_GUARD) BattQueueAppend(Row(ACT_GUARD_END, g.Param, g.Scope, g.Target), gBattActorSide[r],
-                                             gBattActorIndex[r]);
+    if (g.Kind == ACT_GUARD)
+      BattQueueAppend(Row(ACT_GUARD_END, g.Param, g.Scope, g.Target), gBattActorSide[r], gBattActorIndex[r]);
   }
   return 1;
 }

@@ -47,8 +47,8 @@ const uint8_t gBattOpeningOdds[24][2] = {
 };
 
 int (*const gBattPhaseProcess[BATT_PHASES])() = {
-    BattPhaseCommand,     BattPhaseTurnStart, BattPhaseNextAction, BattPhaseActionStart,
-    BattPhaseAction,      BattPhaseVanish,    BattPhaseSettle,     BattPhaseResult,
+    BattPhaseCommand, BattPhaseTurnStart, BattPhaseNextAction, BattPhaseActionStart,
+    BattPhaseAction,  BattPhaseVanish,    BattPhaseSettle,     BattPhaseResult,
 };
 int (*const gBattPhaseDraw[BATT_PHASES])() = {
     BattDrawPhaseCommand, BattDrawPhaseTurnStart, BattDrawPhaseNextAction, BattDrawPhaseActionStart,
@@ -59,7 +59,7 @@ namespace {
 
 constexpr int kItemFullHp = 324;
 constexpr uint16_t kLastingStatus = 0x0E01;  // poison, paralysis, confusion, petrification
-constexpr int kColourFxBase = 10;             // the background's base colours
+constexpr int kColourFxBase = 10;            // the background's base colours
 constexpr int kKeyConfirm = INP_KEY_CONFIRM;
 
 // An interface picture: the loose BMP, else the archive's CGR.
@@ -119,8 +119,8 @@ void DrawBackground() {
       GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, x, y, image, x - BATT_VIEW_X, y - BATT_VIEW_Y, w, h, 0);
     } else {
       for (int row = std::max(y, 0); row < std::min(y + h, SCREEN_H); ++row)
-        std::fill_n(gScreenBuf + row * SCREEN_W + std::max(x, 0), std::max(0, std::min(x + w, SCREEN_W) - std::max(x, 0)),
-                    uint16_t{0});
+        std::fill_n(gScreenBuf + row * SCREEN_W + std::max(x, 0),
+                    std::max(0, std::min(x + w, SCREEN_W) - std::max(x, 0)), uint16_t{0});
     }
   };
   if (gBattZoomOn) {
@@ -176,7 +176,7 @@ int BattSetVanishEffect(uint16_t n) {
 int BattSceneEnter() {
   const int h = std::clamp(gClock / CLOCK_HOUR_TICKS, 0, 23);
   const int r = GameRand() % 100;
-  gBattOpening = r < gBattOpeningOdds[h][0] ? OPENING_NORMAL
+  gBattOpening = r < gBattOpeningOdds[h][0]   ? OPENING_NORMAL
                  : r < gBattOpeningOdds[h][1] ? OPENING_PARTY_FIRST
                                               : OPENING_AMBUSH;
   BattResetState();
@@ -317,9 +317,12 @@ int BattEndAction() {
   BattSetMotion(1, 255, 0);
   BattSetMotion(0, 255, 0);
   int outcome = OUTCOME_NONE;
-  if (!BattEnemyAnyAlive()) outcome = OUTCOME_VICTORY;
-  else if (!gBattInProgress) outcome = OUTCOME_ESCAPED;
-  else if (!BattPartyAnyAble() || !BattPartyAnyFree()) outcome = OUTCOME_DEFEAT;
+  if (!BattEnemyAnyAlive())
+    outcome = OUTCOME_VICTORY;
+  else if (!gBattInProgress)
+    outcome = OUTCOME_ESCAPED;
+  else if (!BattPartyAnyAble() || !BattPartyAnyFree())
+    outcome = OUTCOME_DEFEAT;
   if (outcome != OUTCOME_NONE) {
     gBattOutcome = outcome;
     gBattPhase = BATT_PHASE_VANISH;

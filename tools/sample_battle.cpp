@@ -226,10 +226,10 @@ void SetColour(uint8_t (*rgbx)[4], int i, int r, int g, int b) {
 // Background 18: a mountain road at dusk, 576x336.
 GfxImage* MountainRoad() {
   constexpr int w = 576, h = 336;
-  GfxImage* image = NewPicture(w, h, [](uint8_t (*c)[4]) {
-    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 200 - 6 * i, 120 + 2 * i, 96 + 8 * i);  // sky, warm below
-    for (int i = 0; i < 6; ++i) SetColour(c, 17 + i, 72 + 6 * i, 64 + 6 * i, 96 + 4 * i);   // far ridges
-    for (int i = 0; i < 6; ++i) SetColour(c, 23 + i, 64 + 8 * i, 96 + 8 * i, 48 + 4 * i);   // slopes
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 200 - 6 * i, 120 + 2 * i, 96 + 8 * i);    // sky, warm below
+    for (int i = 0; i < 6; ++i) SetColour(c, 17 + i, 72 + 6 * i, 64 + 6 * i, 96 + 4 * i);      // far ridges
+    for (int i = 0; i < 6; ++i) SetColour(c, 23 + i, 64 + 8 * i, 96 + 8 * i, 48 + 4 * i);      // slopes
     for (int i = 0; i < 4; ++i) SetColour(c, 29 + i, 152 + 12 * i, 120 + 10 * i, 80 + 8 * i);  // road
   });
   if (!image) return nullptr;
@@ -238,10 +238,14 @@ GfxImage* MountainRoad() {
       const double ridge = 120 - 40 * std::abs(std::sin(x / 110.0)) - 10 * std::sin(x / 17.0);
       const double road = std::abs(x - 288 - (y - 336) * 0.6);
       uint8_t c;
-      if (y > 200 && road < (y - 180) * 1.1) c = static_cast<uint8_t>(29 + std::min(3, (y - 200) / 36));
-      else if (y > 180) c = static_cast<uint8_t>(23 + std::min(5, (y - 180) / 26 + ((x * 5 + y * 11) % 13 == 0)));
-      else if (y > ridge) c = static_cast<uint8_t>(17 + std::min(5.0, (y - ridge) / 12));
-      else c = static_cast<uint8_t>(1 + std::min(15, 15 - y / 9));
+      if (y > 200 && road < (y - 180) * 1.1)
+        c = static_cast<uint8_t>(29 + std::min(3, (y - 200) / 36));
+      else if (y > 180)
+        c = static_cast<uint8_t>(23 + std::min(5, (y - 180) / 26 + ((x * 5 + y * 11) % 13 == 0)));
+      else if (y > ridge)
+        c = static_cast<uint8_t>(17 + std::min(5.0, (y - ridge) / 12));
+      else
+        c = static_cast<uint8_t>(1 + std::min(15, 15 - y / 9));
       image->Pixels[size_t(y) * w + x] = c;
     }
   return image;
@@ -251,7 +255,7 @@ GfxImage* MountainRoad() {
 // the bottom, clear elsewhere (index 0).
 GfxImage* MountainRoadFront() {
   constexpr int w = 576, h = 336;
-  GfxImage* image = NewPicture(w, h, [](uint8_t (*c)[4]) {
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
     SetColour(c, 1, 24, 48, 32);
     SetColour(c, 2, 40, 72, 40);
     SetColour(c, 3, 56, 40, 24);
@@ -272,7 +276,7 @@ GfxImage* MountainRoadFront() {
 // Placeholders of the battle's interface pictures: a plate, a status strip
 // and the result window's frame (clear inside).
 GfxImage* Placeholder(int w, int h, int border) {
-  GfxImage* image = NewPicture(w, h, [](uint8_t (*c)[4]) {
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
     SetColour(c, 1, 232, 200, 96);
     SetColour(c, 2, 40, 32, 64);
   });
@@ -297,7 +301,8 @@ bool StagePicture(const std::string& out, const char* member, GfxImage* image) {
 
 bool BuildBattlePictures(const std::string&, const std::string& out) {
   return StagePicture(out, "BAK_01.CGR", Meadow()) && StagePicture(out, "BAK_18.CGR", MountainRoad()) &&
-         StagePicture(out, "BAK_18_2.CGR", MountainRoadFront()) && StagePicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
+         StagePicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
+         StagePicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
          StagePicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
          StagePicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
 }

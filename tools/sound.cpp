@@ -72,11 +72,11 @@ bool BuildSounds(const std::string&, const std::string& out) {
     double bpm;
     float decay;
   } effects[] = {
-      {"000.WAV", {{84, 0.5f}}, 400, 18},                                     // confirm: one bright blip
-      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                        // cancel: a falling pair
-      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},              // item used: a rising chord
-      {"003.WAV", {{45, 1.0f}}, 300, 10},                                     // a low thud
-      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},  // debug mode on: a chime
+      {"000.WAV", {{84, 0.5f}}, 400, 18},                                        // confirm: one bright blip
+      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                           // cancel: a falling pair
+      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},                 // item used: a rising chord
+      {"003.WAV", {{45, 1.0f}}, 300, 10},                                        // a low thud
+      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},     // debug mode on: a chime
       {"134.WAV", {{62, 0.25f}, {63, 0.25f}, {62, 0.25f}, {74, 1.5f}}, 360, 4},  // a battle begins: a sting
   };
   for (const auto& e : effects)

@@ -41,7 +41,7 @@ constexpr const uint16_t (&kLineup)[4] = kSampleLineup;
 
 // What one battle went through.
 struct Course {
-  std::vector<int> phases;                   // each phase change, in order
+  std::vector<int> phases;                    // each phase change, in order
   std::vector<std::vector<int>> roundActors;  // the planned rows' speeds (agility, magic scaled) per round
   int outcome = -1;
   uint32_t rand = 0;
@@ -108,8 +108,8 @@ class BattleFlow : public ::testing::Test {
         if (gBattPhase == BATT_PHASE_NEXT_ACTION && gBattActionCur == 0) {
           std::vector<int> speeds;
           for (int r = 0; r + 2 < gBattActionCount; ++r) {
-            const BattChar& a = gBattActorSide[r] == SIDE_PARTY ? gBattParty[gBattActorIndex[r]]
-                                                                 : gBattEnemies[gBattActorIndex[r]];
+            const BattChar& a =
+                gBattActorSide[r] == SIDE_PARTY ? gBattParty[gBattActorIndex[r]] : gBattEnemies[gBattActorIndex[r]];
             speeds.push_back(gBattActions[r].Kind == ACT_MAGIC ? a.Agility * 120 / 100 : a.Agility);
           }
           course.roundActors.push_back(speeds);

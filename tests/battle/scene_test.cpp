@@ -17,7 +17,6 @@
 #include "field/clock.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
-#include "game/gamestate.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "media/display.h"
@@ -84,9 +83,9 @@ TEST_F(BattleScene, TheOpeningRollByTheHour) {
   struct {
     int clock, roll, opening;
   } cases[] = {
-      {3072, 69, OPENING_NORMAL}, {3072, 70, OPENING_PARTY_FIRST}, {3072, 94, OPENING_PARTY_FIRST},
-      {3072, 95, OPENING_AMBUSH}, {3072, 99, OPENING_AMBUSH},      {0, 69, OPENING_NORMAL},
-      {0, 70, OPENING_PARTY_FIRST}, {0, 74, OPENING_PARTY_FIRST},  {0, 75, OPENING_AMBUSH},
+      {3072, 69, OPENING_NORMAL},   {3072, 70, OPENING_PARTY_FIRST}, {3072, 94, OPENING_PARTY_FIRST},
+      {3072, 95, OPENING_AMBUSH},   {3072, 99, OPENING_AMBUSH},      {0, 69, OPENING_NORMAL},
+      {0, 70, OPENING_PARTY_FIRST}, {0, 74, OPENING_PARTY_FIRST},    {0, 75, OPENING_AMBUSH},
       {0, 99, OPENING_AMBUSH},
   };
   gBattleLineup[0] = 0;
@@ -166,8 +165,8 @@ TEST_F(BattleScene, GaugesAimAtClampedTargetsAndTheActorsOwnChangesApply) {
   Combatants();
   gBattParty[0].HP = 90;
   gBattParty[1].HP = 60;
-  gBattPartySelfDelta[0] = {1, 50, -30, 5};   // the actor: applied, clamped
-  gBattPartySelfDelta[1] = {0, -70, 0, 40};   // a target: only its gauges
+  gBattPartySelfDelta[0] = {1, 50, -30, 5};  // the actor: applied, clamped
+  gBattPartySelfDelta[1] = {0, -70, 0, 40};  // a target: only its gauges
   Queue({{SIDE_PARTY, 0}, {SIDE_ENEMY, 0}});
   EXPECT_EQ(BattEndAction(), 1);
   EXPECT_EQ(gBattGaugeFrom[0][GAUGE_HP], 90);
