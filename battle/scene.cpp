@@ -342,19 +342,21 @@ int BattEndAction() {
 
 int BattWriteBack() {
   for (int i = 0; i < 4; ++i) {
-    if (!gBattPartyPresent[i] || gBattPartyGuest[i]) continue;
+    if (!gBattPartyPresent[i]) continue;
     const int c = gBattleLineup[i];
     CharRecord* r = PartyGetCharRecord(c);
     if (!r) continue;
+    const bool doubled = r->Accessory[0] == ITEM_TP_DOUBLER || r->Accessory[1] == ITEM_TP_DOUBLER;
+    // Undo the set-up's doubling only, so that growth gained in the battle
+    // stays; a guest's record gets nothing else back, but must not keep the
+    // doubled maximum either.
+    if (doubled) r->TPMax = Low16(r->TPMax - gBattPartyTPMaxBase[i]);
+    if (gBattPartyGuest[i]) continue;
     const BattChar& b = gBattParty[i];
     const bool fullHp = r->Accessory[0] == kItemFullHp || r->Accessory[1] == kItemFullHp;
     r->HP = fullHp ? r->HPMax : Low16(b.HP);
     r->TP = b.TP;
-    if (r->Accessory[0] == ITEM_TP_DOUBLER || r->Accessory[1] == ITEM_TP_DOUBLER) {
-      // Undo the doubling only: growth gained in the battle stays.
-      r->TPMax = Low16(r->TPMax - gBattPartyTPMaxBase[i]);
-      r->TP = static_cast<int16_t>(std::clamp<int>(r->TP, 0, std::max<int>(r->TPMax, 0)));
-    }
+    if (doubled) r->TP = static_cast<int16_t>(std::clamp<int>(r->TP, 0, std::max<int>(r->TPMax, 0)));
     r->MP = b.MP;
     std::memcpy(r->BattleItems, b.BattleItems, sizeof r->BattleItems);
     r->Status = b.Status & kLastingStatus;

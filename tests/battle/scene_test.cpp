@@ -270,7 +270,7 @@ TEST_F(BattleScene, TheWriteBackIsTheSameForEveryOutcome) {
       a->Accessory[0] = kItemFullHp, a->Accessory[1] = 0xFFFF;
       b->Accessory[0] = 0xFFFF, b->Accessory[1] = ITEM_TP_DOUBLER;
       a->HPMax = 200, b->TPMax = 40, b->TP = 30;
-      g->HP = 55;
+      g->HP = 55, g->TPMax = 24, g->Accessory[0] = ITEM_TP_DOUBLER;
       BattResetState();
       BattBuildParty(gBattParty);
       ASSERT_EQ(b->TPMax, 80);
@@ -292,7 +292,8 @@ TEST_F(BattleScene, TheWriteBackIsTheSameForEveryOutcome) {
       EXPECT_EQ(b->Status, 0x0E01);
       EXPECT_EQ(b->BattleItems[0], 44);
       EXPECT_EQ(b->BattleItems[2], 0xFFFF);
-      EXPECT_EQ(g->HP, 55);  // guests keep their records
+      EXPECT_EQ(g->HP, 55);  // guests keep their records, with their own TP maximum
+      EXPECT_EQ(g->TPMax, 24);
       BattFreeCombatants();
     }
   }
