@@ -4,8 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
+#include "battle/victory.h"
+#include "battle/view.h"
 #include "event/story.h"
 #include "field/clock.h"
 #include "game/gamestate.h"
@@ -194,10 +197,31 @@ int BattResetState() {
   std::memset(gBattPartyTPMaxBase, 0, sizeof gBattPartyTPMaxBase);
   gBattEnemyCount = 0;
   gBattActionCount = 0;
+  gBattActionCur = 0;
+  std::memset(gBattActionIsCounter, 0, sizeof gBattActionIsCounter);
+  gBattRoundCount = 0;
+  gBattPhase = BATT_PHASE_COMMAND;
+  gBattOutcome = OUTCOME_NONE;
+  gBattInProgress = 1;
+  gBattEndResult = 1;
+  gBattNextPhase = BATT_PHASE_COMMAND;
+  gBattVanishPending = 0;
+  gBattActiveMember = 0;
+  gBattTargetCursor = 0;
+  std::memset(gBattEnemyFx, 0, sizeof gBattEnemyFx);
+  std::memset(gBattPartySelfDelta, 0, sizeof gBattPartySelfDelta);
+  gBattCostPaid = 0;
+  for (auto* gauge : {gBattGaugeFrom, gBattGaugeTo, gBattGaugeLeft, gBattGaugeShown})
+    std::memset(gauge, 0, sizeof gBattGaugeFrom);
+  gBattGaugesSettled = 0;
+  gBattSettleDelay = 0;
+  std::memset(gBattLevelUp, 0, sizeof gBattLevelUp);
+  gBattResultMember = 4;
   for (BattAction& a : gBattPartyCmd) a = {};  // attack, parameter 0
   std::memset(gBattPartyAggro, 0, sizeof gBattPartyAggro);
   std::memset(gBattEnemyAggro, 0, sizeof gBattEnemyAggro);
   gBattBackImage = gBattFrontImage = nullptr;
+  gBattPlateImage = gBattStatusImage = gBattFrameImage = nullptr;
   return 1;
 }
 

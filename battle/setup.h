@@ -61,9 +61,10 @@ extern const uint8_t gBattDayTint[3][24];
 // The factors last applied (red, green, blue).
 extern int gBattTint[3];
 
-// Every set-up variable back to its start value: records, start copies, flags
+// Every battle variable back to its start value: records, start copies, flags
 // and animation handles zero or null, the chosen commands attack, the queue
-// empty. Leaves the opening, the next group and the next background. Returns 1.
+// empty, phase 0, the battle in progress, gauges and vanish effects cleared.
+// Leaves the opening, the next group and the next background. Returns 1.
 int BattResetState();
 // Tints the background and front pictures' colours by the game clock,
 // interpolating between the hours; a missing picture is skipped. Returns 1.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/setup.h"
+#include "bench/baseline.h"
 #include "game/gamestate.h"
 #include "media/display.h"
 
@@ -46,14 +47,6 @@ void BM_SetUpFourMembersAndSixEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_SetUpFourMembersAndSixEnemies)->Unit(benchmark::kMicrosecond);
 
-void BM_ScreenCopyBaseline(benchmark::State& state) {
-  std::vector<uint16_t> dst(SCREEN_W * SCREEN_H), src(SCREEN_W * SCREEN_H, 0x1234);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof src[0]);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-}
 BENCHMARK(BM_ScreenCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

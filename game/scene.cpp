@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "battle/scene.h"
 #include "event/scene.h"
+#include "field/map_scene.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -40,9 +42,9 @@ struct SceneEntry {
 
 // Every scene id with its functions; a scene without them does nothing yet.
 SceneEntry gScenes[] = {
-    {SCENE_FIELD, {nullptr, SceneDrawBlank}},
+    {SCENE_FIELD, {MapSceneProcess, SceneDrawBlank}},
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
-    {SCENE_BATTLE, {}},
+    {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
     {SCENE_OPTIONS, {}},
     {SCENE_ITEMS, {}},
     {SCENE_STATUS, {}},

@@ -1,6 +1,7 @@
 // The battle's pictures of the sample tree, drawn here: the frames of the
 // combatants' parts and of the status marks (named frames for the lists under
-// data/acf), and background 1 (BAK_01.cgr in DATA\GRP.PAK).
+// data/acf), backgrounds 1 and 18 (with its front picture) and placeholders
+// of the interface pictures, all in DATA\GRP.PAK.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -207,15 +208,103 @@ GfxImage* Meadow() {
   return image;
 }
 
-bool BuildBattlePictures(const std::string&, const std::string& out) {
-  GfxImage* image = Meadow();
+// A picture of the given size whose palette set() fills, all index 0.
+GfxImage* NewPicture(int w, int h, const std::function<void(uint8_t (*)[4])>& set) {
+  uint8_t rgbx[256][4] = {};
+  set(rgbx);
+  GfxImage* image = GfxCreateImage(w, h, &rgbx[0][0]);
+  if (image) std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  return image;
+}
+
+void SetColour(uint8_t (*rgbx)[4], int i, int r, int g, int b) {
+  rgbx[i][0] = static_cast<uint8_t>(r);
+  rgbx[i][1] = static_cast<uint8_t>(g);
+  rgbx[i][2] = static_cast<uint8_t>(b);
+}
+
+// Background 18: a mountain road at dusk, 576x336.
+GfxImage* MountainRoad() {
+  constexpr int w = 576, h = 336;
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 200 - 6 * i, 120 + 2 * i, 96 + 8 * i);    // sky, warm below
+    for (int i = 0; i < 6; ++i) SetColour(c, 17 + i, 72 + 6 * i, 64 + 6 * i, 96 + 4 * i);      // far ridges
+    for (int i = 0; i < 6; ++i) SetColour(c, 23 + i, 64 + 8 * i, 96 + 8 * i, 48 + 4 * i);      // slopes
+    for (int i = 0; i < 4; ++i) SetColour(c, 29 + i, 152 + 12 * i, 120 + 10 * i, 80 + 8 * i);  // road
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double ridge = 120 - 40 * std::abs(std::sin(x / 110.0)) - 10 * std::sin(x / 17.0);
+      const double road = std::abs(x - 288 - (y - 336) * 0.6);
+      uint8_t c;
+      if (y > 200 && road < (y - 180) * 1.1)
+        c = static_cast<uint8_t>(29 + std::min(3, (y - 200) / 36));
+      else if (y > 180)
+        c = static_cast<uint8_t>(23 + std::min(5, (y - 180) / 26 + ((x * 5 + y * 11) % 13 == 0)));
+      else if (y > ridge)
+        c = static_cast<uint8_t>(17 + std::min(5.0, (y - ridge) / 12));
+      else
+        c = static_cast<uint8_t>(1 + std::min(15, 15 - y / 9));
+      image->Pixels[size_t(y) * w + x] = c;
+    }
+  return image;
+}
+
+// Its front picture: pine branches in the upper corners and grass tufts along
+// the bottom, clear elsewhere (index 0).
+GfxImage* MountainRoadFront() {
+  constexpr int w = 576, h = 336;
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    SetColour(c, 1, 24, 48, 32);
+    SetColour(c, 2, 40, 72, 40);
+    SetColour(c, 3, 56, 40, 24);
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int edge = std::min(x, w - 1 - x);
+      uint8_t c = 0;
+      if (y < 90 && edge < 140 - y * 1.4 && ((x / 3 + y / 2) % 4 != 0)) c = (x + y) % 7 ? 1 : 2;
+      if (y < 12 && edge < 150) c = 3;
+      if (y > 316 && (x * 13 % 29) < 8 && y > 336 - (x * 7 % 19)) c = 2;
+      image->Pixels[size_t(y) * w + x] = c;
+    }
+  return image;
+}
+
+// Placeholders of the battle's interface pictures: a plate, a status strip
+// and the result window's frame (clear inside).
+GfxImage* Placeholder(int w, int h, int border) {
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    SetColour(c, 1, 232, 200, 96);
+    SetColour(c, 2, 40, 32, 64);
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+      image->Pixels[size_t(y) * w + x] = d < 2 ? 1 : d < border ? 2 : 0;
+    }
+  return image;
+}
+
+bool StagePicture(const std::string& out, const char* member, GfxImage* image) {
   const std::vector<uint8_t> bytes = image ? ToolCgrBytes(image) : std::vector<uint8_t>{};
   GfxFreeImage(image);
-  if (bytes.empty() || !SampleAddToArchive(out, "DATA/GRP.PAK", "BAK_01.CGR", bytes)) {
-    ToolFail("cannot stage BAK_01.CGR for DATA/GRP.PAK");
+  if (bytes.empty() || !SampleAddToArchive(out, "DATA/GRP.PAK", member, bytes)) {
+    ToolFail(std::string("cannot stage ") + member + " for DATA/GRP.PAK");
     return false;
   }
   return true;
+}
+
+bool BuildBattlePictures(const std::string&, const std::string& out) {
+  return StagePicture(out, "BAK_01.CGR", Meadow()) && StagePicture(out, "BAK_18.CGR", MountainRoad()) &&
+         StagePicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
+         StagePicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
+         StagePicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
+         StagePicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
 }
 
 const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);

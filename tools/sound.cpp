@@ -1,7 +1,8 @@
-// The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004,
-// and at the top of the tree (the audio root when the game runs there) two
-// pieces of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, and an event's voice
-// line, VOICE\V027_01.WAV.
+// The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
+// and 134, the sample line-up's level-up voices under DATA\Battle\Se, and
+// at the top of the tree (the audio root when the game runs there) two pieces
+// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, and an event's voice line,
+// VOICE\V027_01.WAV.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_util.h"
 #include "tools/tool.h"
 #include "tools/wave.h"
 
@@ -71,14 +73,27 @@ bool BuildSounds(const std::string&, const std::string& out) {
     double bpm;
     float decay;
   } effects[] = {
-      {"000.WAV", {{84, 0.5f}}, 400, 18},                                     // confirm: one bright blip
-      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                        // cancel: a falling pair
-      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},              // item used: a rising chord
-      {"003.WAV", {{45, 1.0f}}, 300, 10},                                     // a low thud
-      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},  // debug mode on: a chime
+      {"000.WAV", {{84, 0.5f}}, 400, 18},                                        // confirm: one bright blip
+      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                           // cancel: a falling pair
+      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},                 // item used: a rising chord
+      {"003.WAV", {{45, 1.0f}}, 300, 10},                                        // a low thud
+      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},     // debug mode on: a chime
+      {"134.WAV", {{62, 0.25f}, {63, 0.25f}, {62, 0.25f}, {74, 1.5f}}, 360, 4},  // a battle begins: a sting
   };
   for (const auto& e : effects)
     if (!WriteMono(se + e.name, Effect(e.notes, e.bpm, e.decay))) return false;
+
+  // The sample line-up's level-up voices: a rising three-note call, pitched
+  // by character.
+  const std::string voices = SampleFolder(out, "DATA\\Battle\\Se");
+  if (voices.empty()) return false;
+  const struct {
+    const char* name;
+    int root;
+  } levelUp[] = {{"Bhina17.wav", 76}, {"Biyo15.wav", 74}, {"Btanuki15.wav", 67}, {"Bkokoro10.wav", 64}};
+  for (const auto& v : levelUp)
+    if (!WriteMono(voices + "/" + v.name, Effect({{v.root, 0.5f}, {v.root + 4, 0.5f}, {v.root + 7, 1.5f}}, 300, 4)))
+      return false;
 
   if (!MakeDir(out + "/BGM")) return false;
   // A calm piece in C major and a quicker one in A minor, each a loop of a

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/setup.h"
+#include "game/gamestate.h"
 #include "media/acf.h"
 #include "media/pak.h"
 #include "platform/files.h"
@@ -46,4 +47,19 @@ inline bool FixtureAnimArchive(const std::vector<std::string>& names) {
   ok = ok && PakBuild("DATA\\BATTLE\\BCHR.PAK", members.data(), static_cast<int>(members.size())) == 1;
   for (const std::string& n : names) PlatFileDelete(n.c_str());
   return ok;
+}
+
+// The sample tree's line-up: characters 5, 0, 1, 2 in the party list and in
+// battle slots 0-3, with HP 180, 150, 120, 90 of 200, TP 50 of 60 and MP 10,
+// 30, 50, 70 of 90.
+constexpr uint16_t kSampleLineup[4] = {5, 0, 1, 2};
+inline void FixtureSampleLineup() {
+  for (int i = 0; i < PARTY_SLOTS; ++i) gPartyList[i] = i < 4 ? kSampleLineup[i] : CHAR_NONE;
+  for (int i = 0; i < 4; ++i) {
+    gBattleLineup[i] = kSampleLineup[i];
+    CharRecord* r = PartyGetCharRecord(kSampleLineup[i]);
+    r->HPMax = 200, r->HP = static_cast<int16_t>(180 - 30 * i);
+    r->TPMax = 60, r->TP = 50;
+    r->MPMax = 90, r->MP = static_cast<int16_t>(10 + 20 * i);
+  }
 }

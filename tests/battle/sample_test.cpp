@@ -45,15 +45,8 @@ TEST(BattleSampleTree, TheSampleLineUpMeetsGroupOneWithEveryPart) {
   ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
   ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
   AppInitGameState();
-  const uint16_t lineup[4] = {5, 0, 1, 2};
-  for (int i = 0; i < PARTY_SLOTS; ++i) gPartyList[i] = i < 4 ? lineup[i] : CHAR_NONE;
-  for (int i = 0; i < 4; ++i) {
-    gBattleLineup[i] = lineup[i];
-    CharRecord* r = PartyGetCharRecord(lineup[i]);
-    r->HPMax = 200, r->HP = static_cast<int16_t>(180 - 30 * i);
-    r->TPMax = 60, r->TP = 50;
-    r->MPMax = 90, r->MP = static_cast<int16_t>(10 + 20 * i);
-  }
+  FixtureSampleLineup();
+  const uint16_t* lineup = kSampleLineup;
 
   BattResetState();
   gBattEnemyGroup = 1;

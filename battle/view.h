@@ -1,0 +1,60 @@
+// What the battle view shows besides the background: the camera zoom, the
+// overlay picture, the shake, the background's colour effects, the
+// combatants' motions and sprite steps, the entry and exit transitions and
+// the enemies' vanish effects.
+//
+// The scene reads this state as it is; the routines that change it from frame
+// to frame (motions, zoom, colour effects, transitions, colour ramps) do
+// nothing yet.
+#pragma once
+
+#include <cstdint>
+
+#include "media/display.h"
+
+constexpr int BATT_VIEW_X = 32;
+constexpr int BATT_VIEW_Y = 32;
+constexpr int BATT_VIEW_W = 576;
+constexpr int BATT_VIEW_H = 336;
+
+struct GfxImage;
+
+struct BattRect {
+  int x, y, width, height;
+};
+
+// The zoom: on, and its current rectangle; the image presented in place of
+// the view while it is on.
+extern int gBattZoomOn;
+extern BattRect gBattZoomRect;
+extern uint16_t gBattZoomImage[BATT_VIEW_H * BATT_VIEW_W];
+// The overlay picture, whether it shows, and its cross-fade level 0-255.
+extern GfxImage* gBattOverlayImage;
+extern int gBattOverlayShown;
+extern int gBattOverlayLevel;
+// The displacement of the presented view.
+extern int gBattShake[2];
+
+// One running vanish effect of an enemy slot.
+struct BattEnemyFx {
+  int32_t Active;
+  int32_t Effect;  // 0-9
+  int32_t Frame;
+  int32_t Phase;  // a random value; only its low 5 bits are used
+};
+extern BattEnemyFx gBattEnemyFx[6];
+// Frames a vanish effect runs; 0 for a number that is no effect.
+int BattVanishLength(int effect);
+
+// Colour effect n from its first frame, and one frame of it.
+int BattColourEffectStart(int n);
+int BattColourFxTick();
+// Motion of a side's combatant (255: all of the side).
+int BattSetMotion(int side, int who, int motion);
+// One step of the combatants' sprite animations.
+int BattAnimStep(uint16_t* dst);
+// The blocking entry and exit transitions.
+int BattTransitionIn(GfxImage* back, GfxImage* front);
+int BattTransitionOut(GfxImage* back, GfxImage* front);
+// Loads the vanish effects' colour ramps.
+int BattLoadPalAnim();
