@@ -8,6 +8,7 @@
 #include "game/ui.h"
 #include "media/cdaudio.h"
 #include "media/display.h"
+#include "media/g3d.h"
 #include "media/input.h"
 #include "media/media.h"
 #include "media/sound.h"
@@ -145,6 +146,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     return 1;
   }
   SceneSetFrameRate(30);
+  G3dInit();
   SndInit(gMainWnd);
   CdaOpen(gMainWnd, SndAudioRoot().c_str());
   SndStartThread();
@@ -174,6 +176,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   CdaStop();
   CdaClose();
   SndRelease();
+  G3dRelease();
   MediaRelease();
   return static_cast<int>(msg.wParam);
 }

@@ -42,3 +42,40 @@ int MathSin(int degrees) { return Fold(Tables().fixed, degrees); }
 int MathCos(int degrees) { return Fold(Tables().fixed, degrees % 360 + 90); }
 float MathSinF(int degrees) { return Fold(Tables().real, degrees); }
 float MathCosF(int degrees) { return Fold(Tables().real, degrees % 360 + 90); }
+
+namespace {
+
+// The rotation rows of the float builders, translation zero.
+void BuildRotation(float m[16], int ax, int ay, int az) {
+  const float sX = MathSinF(ax), cX = MathCosF(ax), sY = MathSinF(ay), cY = MathCosF(ay);
+  const float sZ = MathSinF(az), cZ = MathCosF(az);
+  auto row = [m](int r, float a, float b, float c, float d) {
+    m[4 * r] = a, m[4 * r + 1] = b, m[4 * r + 2] = c, m[4 * r + 3] = d;
+  };
+  row(0, sZ * sY * sX + cZ * cY, sZ * cX, sX * sZ * cY - sY * cZ, 0);
+  row(1, sX * sY * cZ - sZ * cY, cZ * cX, sZ * sY + sX * cZ * cY, 0);
+  row(2, sY * cX, -sX, cY * cX, 0);
+  row(3, 0, 0, 0, 1);
+}
+
+}  // namespace
+
+void MathBuildMatrixRotTrans(float out[16], float x, float y, float z, int ax, int ay, int az) {
+  BuildRotation(out, ax, ay, az);
+  for (int c = 0; c < 3; ++c) out[12 + c] = x * out[c] + y * out[4 + c] + z * out[8 + c];
+}
+
+void MathMatrixRotTrans(float out[16], float x, float y, float z, int ax, int ay, int az) {
+  MathBuildMatrixRotTrans(out, x, y, z, ax, ay, az);
+}
+
+void MathBuildMatrixRotPos(float out[16], int x, int y, int z, int ax, int ay, int az) {
+  BuildRotation(out, ax, ay, az);
+  out[12] = static_cast<float>(x);
+  out[13] = static_cast<float>(y);
+  out[14] = static_cast<float>(z);
+}
+
+void MathMatrixRotPos(float out[16], int x, int y, int z, int ax, int ay, int az) {
+  MathBuildMatrixRotPos(out, x, y, z, ax, ay, az);
+}

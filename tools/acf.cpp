@@ -189,17 +189,10 @@ bool ParseList(const std::string& text, const std::string& dir, const DrawnFrame
   return true;
 }
 
-bool ReadText(const std::string& path, std::string* text) {
-  std::vector<uint8_t> bytes;
-  if (!PlatFileReadAll(path.c_str(), &bytes)) return false;
-  text->assign(bytes.begin(), bytes.end());
-  return true;
-}
-
 int AcfBuild(int argc, char** argv) {
   if (argc != 2) return ToolFail("usage: acf build <list.txt> <animation.acf>");
   std::string text, error;
-  if (!ReadText(argv[0], &text)) return ToolFail(std::string("cannot read ") + argv[0]);
+  if (!ToolReadText(argv[0], &text)) return ToolFail(std::string("cannot read ") + argv[0]);
   AcfList list;
   std::string dir = fs::path(argv[0]).parent_path().string();
   if (dir.empty()) dir = ".";
@@ -462,7 +455,7 @@ bool BuildAnimations(const std::string& src, const std::string& out) {
   for (const fs::path& path : lists) {
     std::string text, error;
     AcfList list;
-    if (!ReadText(path.string(), &text) || !ParseList(text, dir.string(), drawn, &list, &error)) {
+    if (!ToolReadText(path.string(), &text) || !ParseList(text, dir.string(), drawn, &list, &error)) {
       ToolFail(path.string() + ": " + (error.empty() ? "cannot read it" : error));
       return false;
     }

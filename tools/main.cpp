@@ -82,6 +82,13 @@ int ToolFail(const std::string& message) {
   return 1;
 }
 
+bool ToolReadText(const std::string& path, std::string* text) {
+  std::vector<uint8_t> bytes;
+  if (!PlatFileReadAll(path.c_str(), &bytes)) return false;
+  text->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 int main(int argc, char** argv) {
   PlatInit();
   PlatFileAllowHostPaths(true);

@@ -18,3 +18,5 @@ struct SampleStep {
 
 // Says a failure of the tool on standard error; returns 1 for an exit code.
 int ToolFail(const std::string& message);
+// Reads a whole text file (a host path in the tool); false when it cannot be read.
+bool ToolReadText(const std::string& path, std::string* text);
