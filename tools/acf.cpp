@@ -438,6 +438,7 @@ DrawnFrames SampleFrames() {
   DrawFootsteps(&frames);
   DrawHit(&frames);
   ToolDrawBattleFrames(&frames);
+  ToolDrawGalleryFrames(&frames);
   return frames;
 }
 
