@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "event/scene.h"
+#include "field/mini.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -52,7 +53,7 @@ SceneEntry gScenes[] = {
     {SCENE_EQUIPMENT, {}},
     {SCENE_SAVE, {}},
     {SCENE_FIELD_MAGIC, {}},
-    {SCENE_MINIGAME, {}},
+    {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},
     {SCENE_TITLE, {}},
