@@ -52,6 +52,8 @@ void BM_LotteryFrame(benchmark::State& state) {
   }
   state.counters["polygons"] = gG3d.PolyCount;
   state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  gMiniGame.State = MINI_STATE_FINISH;  // frees the models and the picture
+  MiniLotteryProcess();
 }
 BENCHMARK(BM_LotteryFrame);
 
@@ -78,6 +80,12 @@ void BM_GalleryFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  // The end frees the pictures and animations, the doors after their frames.
+  gMiniGame.State = 2;
+  gMiniGame.Timer = 0;
+  MiniGalleryProcess();
+  gMiniGame.Timer = 200;
+  MiniGalleryProcess();
 }
 BENCHMARK(BM_GalleryFrame)->Arg(640)->Arg(240);
 

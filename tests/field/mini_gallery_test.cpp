@@ -287,7 +287,7 @@ TEST_F(GalleryTest, TheTownCellRunsALevel0GameToItsResult) {
     livesBefore = gGallery.Lives;
     Frame({}, m, frames % 2 == 1);
     ++frames;
-    if (frames == 101) SaveFrame("mini-gallery-targets.bmp");
+    if (frames == 85) SaveFrame("mini-gallery-targets.bmp");
     if (frames == 317) SaveFrame("mini-gallery-shot.bmp");
   }
   EXPECT_EQ(frames, 900);
