@@ -5,6 +5,7 @@
 #include "battle/scene.h"
 #include "event/scene.h"
 #include "field/map_scene.h"
+#include "field/mini.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -54,7 +55,7 @@ SceneEntry gScenes[] = {
     {SCENE_EQUIPMENT, {}},
     {SCENE_SAVE, {}},
     {SCENE_FIELD_MAGIC, {}},
-    {SCENE_MINIGAME, {}},
+    {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},
     {SCENE_TITLE, {}},

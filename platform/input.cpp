@@ -198,6 +198,12 @@ void PadEvent(const SDL_Event& e) {
   }
 }
 
+// The pointer shows while the display count is 0 or more; SDL has one flag.
+std::atomic<int> gCursorCount{0};
+void ApplyCursorCount(int count) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
 }  // namespace
 
 namespace plat {
@@ -258,7 +264,15 @@ bool PlatInputOpen(PlatWindow* /*window*/) {
   return true;
 }
 
+int PlatShowCursor(bool show) {
+  const int count = gCursorCount.fetch_add(show ? 1 : -1, std::memory_order_relaxed) + (show ? 1 : -1);
+  ApplyCursorCount(count);
+  return count;
+}
+
 void PlatInputClose() {
+  gCursorCount.store(0, std::memory_order_relaxed);
+  ApplyCursorCount(0);
   PlatMouseClose();
   PlatKeyboardClose();
   ClosePad();

@@ -36,6 +36,11 @@ bool PlatMouseGetButtons(uint8_t buttons[2]);
 // coordinates (the window's scaling and letterbox undone); outside the
 // picture it lies outside 0-639 or 0-479. False before the input is open.
 bool PlatCursorPosClient(PlatWindow* window, int* x, int* y);
+// The system pointer's display count over the window: show adds one, hide
+// takes one away, and the pointer shows while the count is 0 or more (it
+// starts at 0). Returns the new count. Closing the input shows the pointer
+// again, the count back at 0.
+int PlatShowCursor(bool show);
 
 // The pad, as joystick 0: 1 when one was found at open, else 0.
 int PlatJoyNumDevs();

@@ -459,6 +459,7 @@ DrawnFrames SampleFrames() {
   DrawFootsteps(&frames);
   DrawHit(&frames);
   ToolDrawBattleFrames(&frames);
+  ToolDrawGalleryFrames(&frames);
   return frames;
 }
 

@@ -113,3 +113,5 @@ inline std::vector<uint8_t> ToolAcfFile(const ToolAcf& a, int form) {
 using ToolDrawnFrames = std::map<std::string, ToolAcfFrame>;
 // The battle's frames: combatant parts, enemies and status marks (tools/sample_battle.cpp).
 void ToolDrawBattleFrames(ToolDrawnFrames* out);
+// The shooting gallery's target figure, "gmato0"-"gmato8" (tools/sample_mini.cpp).
+void ToolDrawGalleryFrames(ToolDrawnFrames* out);

@@ -208,11 +208,31 @@ std::string NameRow(const std::vector<std::string>& cols) {
   return TableBig5Literal(cols[1], 31) + ",";
 }
 
+// The quiz's questions: the question in 70 bytes, the right answer's index
+// and four answers.
+std::string QuizRow(const std::vector<std::string>& cols) {
+  if (cols.size() != 7) TableFail("a quiz row has 7 fields: id | question | correct | answer 0 | ... | answer 3");
+  std::ostringstream o;
+  o << "{" << TableBig5Literal(cols[1], 70) << ", " << TableNumberIn(cols[2], 0, 3) << ", {";
+  for (size_t i = 3; i < 7; ++i) o << (i > 3 ? ", " : "") << TableBig5Literal(cols[i], 31);
+  o << "}},";
+  return o.str();
+}
+
+// The gallery's spawns: a frame and a target kind 0-7, -1 closing the table.
+std::string SpawnRow(const std::vector<std::string>& cols) {
+  if (cols.size() != 3) TableFail("a spawn row has 3 fields: id | frame | kind");
+  return "{" + std::to_string(TableNumberIn(cols[1], 0, 32767)) + ", " + std::to_string(TableNumberIn(cols[2], -1, 7)) +
+         "},";
+}
+
 struct Mode {
   const char* name;
   TableRowFn row;
 };
 const Mode kModes[] = {{"items", ItemRow}, {"skills", SkillRow}, {"names", NameRow}};
+// Listed after the battle's modes, so that the fuzz corpus keeps its modes.
+const Mode kMinigameModes[] = {{"quiz", QuizRow}, {"spawns", SpawnRow}};
 
 }  // namespace
 
@@ -220,6 +240,7 @@ std::vector<std::string> TableModes() {
   std::vector<std::string> modes;
   for (const Mode& m : kModes) modes.push_back(m.name);
   for (const std::string& m : TableBattleModes()) modes.push_back(m);
+  for (const Mode& m : kMinigameModes) modes.push_back(m.name);
   return modes;
 }
 
@@ -227,6 +248,8 @@ bool TableGenerate(const std::string& mode, const std::string& input, const std:
                    std::string* error) {
   TableRowFn row = TableBattleMode(mode);
   for (const Mode& m : kModes)
+    if (mode == m.name) row = m.row;
+  for (const Mode& m : kMinigameModes)
     if (mode == m.name) row = m.row;
   if (!row) {
     *error = input + ": unknown mode: " + mode;

@@ -108,11 +108,12 @@ TEST_F(EvtSampleTest, Map27EventsLeaveTheirMarks) {
   int count = 0;
   PakEntry* dir = PakReadDirectory("DATA\\EVENT\\VSR.PAK", &count);
   ASSERT_NE(dir, nullptr);
-  ASSERT_EQ(count, 1);
-  EXPECT_STREQ(dir[0].Name, "MAP_027.VSR");
+  int map27 = 0;
+  while (map27 < count && std::string(dir[map27].Name) != "MAP_027.VSR") ++map27;
+  ASSERT_LT(map27, count);
   std::vector<uint8_t> pak;
   ASSERT_TRUE(PlatFileReadAll("DATA\\EVENT\\VSR.PAK", &pak));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pak.data()) + dir[0].Offset, 4), "VTL1");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pak.data()) + dir[map27].Offset, 4), "VTL1");
   PlatFree(dir);
 
   struct Case {

@@ -183,3 +183,19 @@ TEST_F(InputTest, PadIsFoundAtOpenOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer's display count: hides and shows nest, and closing the input
+// starts the count afresh at 0 (shown).
+TEST_F(InputTest, PointerDisplayCountNestsAndClosingShowsItAgain) {
+  Open();
+  EXPECT_EQ(PlatShowCursor(false), -1);
+  EXPECT_EQ(PlatShowCursor(false), -2);
+  EXPECT_EQ(PlatShowCursor(true), -1);
+  PlatInputClose();
+  EXPECT_EQ(PlatShowCursor(true), 1);
+  EXPECT_EQ(PlatShowCursor(false), 0);
+}
+
+}  // namespace
