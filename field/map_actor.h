@@ -39,11 +39,44 @@ extern AcfAnim* gFootstepSprite[FOOTSTEP_SLOTS];
 // member of "DATA\FIELD\MapChr.PAK"; null when neither loads.
 AcfAnim* MapLoadChrAnim(const char* name);
 
-// Loads the footstep sprite into slot 0 and its clones into slots 1-7.
-// For now it loads nothing.
+extern int gFootstepNext;
+extern int gFootstepCounter;
+
+// Loads "DATA\FIELD\EFF\EFF_F00.ACF" into footstep slot 0 and its clones into
+// slots 1-7 (freeing those held); all eight stay empty without the file.
 void MapLoadFootstepSprites();
-// Clears the footstep ring. For now it changes nothing.
+// Every footstep slot cleared: (-1, -1), kind 0.
 int MapClearFootsteps();
-// Turns the player's sprite towards the direction bits at a speed. For now
-// it changes nothing.
+// Turns the player's sprite towards the direction bits (0: the last ones) at
+// a speed (0 standing, 1-5 walking, 6 and up running), then leaves a footstep.
 int MapSetPlayerFacing(int bits, int speed);
+// Leaves a footstep of the player's ground, as often as its kind allows.
+int MapAddFootstep();
+
+// Entry points of the scripts. Actor numbers outside the slots an array has
+// (0-31 for sprites, modes, sequences and pauses; 0-32 for positions, command
+// strings and the camera) change nothing and read 0.
+// Loads slot n's sprite by name (see MapLoadChrAnim) with a command string (null: "P").
+int MapLoadActorSprite(int n, const char* name, const char* script);
+// Slot 0's sprite from the outfit file of gPlayerForm; reset faces it down.
+int MapLoadPlayerSprite(int reset);
+// Frees the sprites of slots 1-31 and empties footstep slots 1-7.
+int MapFreeActors();
+int MapSetActorPos(int n, int x, int y);
+int MapGetActorX(int n);
+int MapGetActorY(int n);
+int MapSetActorAnim(int n, int k);
+int MapGetActorAnim(int n);
+int MapSetActorScript(int n, const char* script);
+int MapRestartActorScript(int n);
+int MapSetActorPaused(int n, int flag);
+int MapSetCameraActor(int n);
+// One frame of every command string, the camera's last.
+int MapRunActorScripts();
+// One animation tick of every actor and footstep sprite, and a weather step.
+int MapAnimateActors();
+// Moves actor n by p pixels; 1 when its command is to advance.
+int MapActorMoveUp(int n, int p);
+int MapActorMoveDown(int n, int p);
+int MapActorMoveLeft(int n, int p);
+int MapActorMoveRight(int n, int p);

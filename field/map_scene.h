@@ -11,5 +11,20 @@ enum : int {
 };
 extern int gFieldState;
 
-// Runs the current map's entry event. For now no event runs.
+// The map events and the encounters of the field. For now none of them
+// starts anything: no event runs and no battle begins.
+// Runs the current map's entry event.
 int MapRunEntryEvent();
+// Runs the map's exit event (254) when the player leaves a map that is not
+// the world map.
+int MapRunExitEvent();
+// Runs the pending function-key shortcut.
+int MapShortcutDispatch();
+// Examines what lies ahead of the player.
+int MapExamineFront();
+// Starts the step-on event of the player's cell.
+int MapStepEvents();
+// One step of the encounter counter; 1 when a battle began. For now it only
+// counts the steps asked for, in gEncounterStepsAsked.
+int MapEncounterStep();
+extern int gEncounterStepsAsked;

@@ -15,3 +15,6 @@ int MapDrawWeather(int draw);
 int MapScrollWeather(int dx, int dy);
 // Frees the weather's picture and particles. For now none are held.
 int MapFreeWeather();
+
+// The weather's strength, -258 to 255: positive clouds, negative rain.
+extern int gWeatherLevel;

@@ -4,6 +4,8 @@
 // animations from the lists under <src>/acf, with frames the tool draws.
 //
 // A list has one statement a line; "#" starts a comment:
+//   base <list.txt>                   first, the whole of another list (beside
+//                                     this one), whose colours may then change
 //   form 0|1|2                        the file's form (default 2)
 //   into <folder> | into <archive.PAK>  where the sample step puts it
 //   colour <index> <red> <green> <blue>  a palette entry; without any, the
@@ -71,9 +73,12 @@ bool Number(const std::string& word, long low, long high, int* out) {
 
 // Reads a list; frames come from BMP files under dir or from drawn. On a
 // fault, *error names the line and what is wrong with it.
+bool ReadText(const std::string& path, std::string* text);
+
 bool ParseList(const std::string& text, const std::string& dir, const DrawnFrames& drawn, AcfList* list,
                std::string* error) {
   std::map<std::string, int> frameIndex;
+  bool first = true;
   std::vector<ToolAcfColour> bmpPalette;
   bool colours = false;
   std::istringstream lines(text);
@@ -105,7 +110,15 @@ bool ParseList(const std::string& text, const std::string& dir, const DrawnFrame
     };
     const std::string& op = w[0];
     int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-    if (op == "form") {
+    const bool atStart = first;
+    first = false;
+    if (op == "base") {
+      std::string baseText, baseError;
+      if (w.size() != 2 || !atStart) return fail("base comes first and names one list");
+      if (!ReadText(dir + "/" + w[1], &baseText)) return fail("cannot read the list " + w[1]);
+      if (!ParseList(baseText, dir, drawn, list, &baseError)) return fail(w[1] + ": " + baseError);
+      colours = true;
+    } else if (op == "form") {
       if (w.size() != 2 || !num(1, 0, 2, &list->form)) return fail("form takes 0, 1 or 2");
     } else if (op == "into") {
       if (w.size() != 2) return fail("into takes one game path");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "field/map.h"
-#include "game/ui_fixture.h"
+#include "tests/game/ui_fixture.h"
 #include "media/image.h"
 #include "media/pak.h"
 #include "platform/files.h"
