@@ -1,16 +1,29 @@
 // What the event scene and the interpreter need of the field (the map, its
-// actors, the camera, the floor-switch puzzle), gathered in one place. Until
-// the field modules exist each call does the least that keeps an event
-// running: nothing is drawn or moved, no map is loaded and the player stands
-// on no puzzle cell.
+// actors, the camera, the floor-switch puzzle), gathered in one place. The
+// map's own calls go to the map; until the actors, the player's movement and
+// the puzzle exist their calls do the least that keeps an event running:
+// nothing of them moves or is animated and the player stands on no puzzle
+// cell.
 #pragma once
+
+struct AcfAnim;
 
 // The current map's id (register 3 reports it); 0 while no map is loaded.
 int EvtFieldMapId();
 
-// The field view of the event scene's field modes, composed into gScreenBuf:
-// the actors' animation step and the map.
+// The field view of the event scene's field modes, composed into gScreenBuf
+// and written to the back surface: the actors' animation step and the map.
+// Black while no map is loaded.
 void EvtFieldDrawView();
+// Adds the tint to every channel of the field view.
+void EvtFieldDarken(int offset);
+// Requests the current map's own music.
+void EvtFieldPlayMusic();
+// The ground shadow of an animation's current frame with its foot point at
+// (x, y) of gScreenBuf, as the field's actors cast it.
+void EvtFieldDrawShadow(AcfAnim* anim, int x, int y);
+// Actor wall collision on (1) or off (0).
+void EvtFieldSetWallCheck(int on);
 // A skipped frame of the field view: only the actors' animation step.
 void EvtFieldAnimateActors();
 // The field palette's colour cycle, once a frame in view mode 0.
@@ -19,10 +32,10 @@ void EvtFieldCyclePalette();
 void EvtFieldRunActors();
 
 // Leaving the event scene: the player's sprite for the outfit, field actors
-// 0-31 running again, the camera on the player, wall collision on.
+// 0-31 running again, the camera on the player.
 void EvtFieldRestore();
-// Where the return point would be: the map id, the player's tile column and
-// row, the map kind. 0 while no map is loaded.
+// Where the return point would be: the map id, the player's map position / 16
+// and the map kind. 0 while no map is loaded.
 int EvtFieldReturnPlace(int* mapId, int* tileX, int* tileY, int* kind);
 
 // The floor-switch puzzle: resets the board.

@@ -5,6 +5,7 @@
 
 #include "event/field_link.h"
 #include "event/scene.h"
+#include "event/script_scene.h"
 #include "event/story.h"
 #include "field/clock.h"
 #include "game/app.h"
@@ -54,8 +55,6 @@ const char* const kPortNames[EVT_PORT_ROWS] = {
 enum class Step { Next, Yield, Return1, Return0, Error };
 
 EvtScript& S = gEvtScript;
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The pass ends with the event: the state is 255 before the scene is left,
 // and nothing is touched afterwards, for the field may start the next event
@@ -130,9 +129,11 @@ Step EvtOpQuit(uint32_t pos) {
   return Step::Return1;
 }
 
-// Only the puzzle-walk modes are run here; the views are the event scene's.
+// The view mode with its frame redraws; the puzzle-walk modes then start the
+// walk or reset its board.
 Step EvtOpViewMode(const uint8_t* in) {
   const int mode = in[1];
+  EvtViewModeRedraws(EvtSetViewMode(mode), mode);
   if (mode != EVT_VIEW_PUZZLE_WALK && mode != EVT_VIEW_PUZZLE_RESET) return Step::Next;
   EvtFieldPuzzleReset();
   S.WalkCountdown = -1;
@@ -151,8 +152,8 @@ Step EvtOpSetFlag(const uint8_t* in) {
 }
 
 Step EvtOpYesNo(const uint8_t* in) {
-  S.MenuX = Word(in + 1);
-  S.MenuY = Word(in + 3);
+  S.MenuX = EvtWord(in + 1);
+  S.MenuY = EvtWord(in + 3);
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = WinListCreateYesNo();
   gEvtState = EVT_STATE_YESNO;
@@ -251,9 +252,9 @@ Step EvtStep(uint32_t pos, uint32_t len) {
     case 0xC1:
     case 0xC4: gEvtState = EVT_STATE_RUN; return Step::Return1;
     case 0x42: return Step::Return1;
-    // The sound, window, view, character, picture, world and party
-    // instructions are stepped over until their effects exist.
-    default: return Step::Next;
+    // The world and party instructions are stepped over until their effects
+    // exist.
+    default: EvtRunSceneOp(in); return Step::Next;
   }
 }
 

@@ -81,6 +81,9 @@ void EvtUpdate();
 // 1 exactly when the script waits for a key (state 0 with Wait 0).
 int EvtWaitsForKey();
 
+// A little-endian word operand.
+inline uint16_t EvtWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
 // The port names of the port menu (Big5), by port 0-8 (8: "not boarding").
 const char* EvtPortName(int port);
 

@@ -1,37 +1,77 @@
 // The event interpreter on arbitrary bytes: the first byte picks the label to
 // seek, the second the input of the frames; the rest is the script, run for a
-// bounded number of frames in the event scene.
+// bounded number of frames in the event scene, each frame processed (the
+// motion strings included) and drawn. The tree holds a character "C.ACF", a
+// picture and overlay "P.CGR" and "O.ACF" and the page marker for the
+// script's names to find.
 #include "event/script.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "event/scene.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/winlist.h"
+#include "media/image.h"
 #include "media/input.h"
+#include "media/lzss.h"
 #include "media/media.h"
 #include "platform/system.h"
+#include "tools/acf.h"
 
 namespace {
 
 constexpr int kFrames = 64;
 
-// A folder of the process's own holding "DATA\EVENT\SCR\", made the working
-// directory once.
+void WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  if (FILE* f = std::fopen(path, "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+// An animation of two sequences of a 24 x 36 frame, its foot point at the bottom.
+std::vector<uint8_t> Anim() {
+  ToolAcf a;
+  a.palette = {{0, 0, 0}, {200, 80, 40}};
+  a.frames.push_back({24, 36, 12, 36, std::vector<uint8_t>(24 * 36, 1)});
+  a.sequences = {{{0, 0, 0, 4}}, {{ACF_LOOP_FOREVER, 0, 0, 0}, {0, 2, 0, 2}, {ACF_LOOP_END, 0, 0, 0}}};
+  return ToolAcfFile(a, 2);
+}
+
+// A 100 x 60 picture, loose (VTL1) under DATA/GRP.
+void WritePicture() {
+  uint8_t rgbx[256][4] = {{0}, {40, 120, 200, 0}};
+  GfxImage* image = GfxCreateImage(100, 60, &rgbx[0][0]);
+  if (!image) return;
+  std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  std::memset(image->Pixels, 1, 100 * 60);
+  if (CgrSaveFile("P.RAW", image)) LzssCompressFile("P.RAW", "DATA/GRP/P.CGR");
+  GfxFreeImage(image);
+}
+
+// A folder of the process's own holding "DATA\EVENT\SCR\" and the scene's
+// files, made the working directory once.
 void EnterScriptTree() {
   static const bool entered = [] {
     const std::string root = "/tmp/oskavind-fuzz-script-" + std::to_string(getpid());
-    std::filesystem::create_directories(root + "/DATA/EVENT/SCR");
+    for (const char* d : {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP"})
+      std::filesystem::create_directories(root + d);
     std::filesystem::current_path(root);
+    WriteFile("DATA/EVENT/CHR/C.ACF", Anim());
+    WriteFile("DATA/EVENT/MOUSE.ACF", Anim());
+    WriteFile("DATA/GRP/O.ACF", Anim());
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all("/tmp/oskavind-fuzz-script-" + std::to_string(getpid()), ec);
     });
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    WritePicture();
     PlatTestFocus(true);
     AppInitGameState();
     return true;
@@ -70,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int frame = 0; frame < kFrames && gSceneId == SCENE_EVENT; ++frame) {
     Input(frame, data[1]);
     SceneProcess();
+    EvtSceneDraw(frame % 3 != 2);
   }
+  if (gSceneId == SCENE_EVENT) EvtSceneLeave();
   EvtFreeScript();
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = nullptr;

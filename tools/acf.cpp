@@ -444,8 +444,18 @@ void DrawHit(DrawnFrames* out) {
   }
 }
 
+// The page marker, 12x8: "marker", a triangle pointing down (colours 1
+// outline, 2 body).
+void DrawMarker(DrawnFrames* out) {
+  Painter p(12, 8);
+  p.Shape([](double x, double y) -> uint8_t { return y < 7 && std::abs(x - 6) < (7 - y) * 0.8 ? 2 : 0; });
+  p.Outline(1);
+  (*out)["marker"] = p.f;
+}
+
 DrawnFrames SampleFrames() {
   DrawnFrames frames;
+  DrawMarker(&frames);
   DrawPetals(&frames);
   DrawHeroine(&frames);
   DrawFootsteps(&frames);

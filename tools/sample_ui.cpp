@@ -1,7 +1,9 @@
 // The interface pictures of the sample tree, drawn here: the window skin
-// (loose in DATA\GRP), the status window, the chips and the field's screen
-// frame (members of DATA\GRP.PAK), and the face sheets (DATA\FACE.PAK).
+// (loose in DATA\GRP), the status window, the chips, the field's screen frame
+// and an event stage (members of DATA\GRP.PAK), and the face sheets
+// (DATA\FACE.PAK).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -422,6 +424,32 @@ Picture MakeScreen() {
   return p;
 }
 
+// An event's stage, 576 x 336: an evening sky over far hills, a village
+// fence and a beaten earth road where the characters walk (y 260-300).
+Picture MakeStage() {
+  Picture p(576, 336);
+  const uint8_t sky[] = {NAVY, BLUE, LIGHT_BLUE, PINK, ORANGE};
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 576; ++x) {
+      const int band = std::min(4, (y + ((x * 5 + y * 3) % 7)) / 30);
+      p.Set(x, y, sky[band]);
+    }
+  for (int x = 0; x < 576; ++x) {
+    const int top = 120 + static_cast<int>(18 * std::sin(x / 47.0) + 9 * std::sin(x / 13.0 + 1));
+    for (int y = top; y < 170; ++y) p.Set(x, y, y < top + 3 ? GRASS : GRASS_DARK);
+  }
+  p.Fill(0, 170, 576, 80, GRASS);
+  for (int x = 0; x < 576; x += 40) {
+    p.Fill(x + 4, 196, 6, 50, BROWN);  // posts
+    p.Frame(x + 4, 196, 6, 50, INK);
+  }
+  p.Fill(0, 206, 576, 4, BROWN);
+  p.Fill(0, 226, 576, 4, BROWN);
+  for (int y = 250; y < 336; ++y)
+    for (int x = 0; x < 576; ++x) p.Set(x, y, ((x * 11 + y * 7) % 29) ? SAND : BROWN);
+  return p;
+}
+
 bool Loose(const std::string& out, const char* name, const Picture& p) {
   GfxImage* image = ToImage(p);
   const bool ok = image && ToolWriteCgr(out + "/DATA/GRP/" + name, image, false);
@@ -444,6 +472,7 @@ bool BuildInterfacePictures(const std::string&, const std::string& out) {
   if (!Member(out, "DATA/GRP.PAK", "STAWND.CGR", MakeStatusWindow())) return false;
   if (!Member(out, "DATA/GRP.PAK", "CHRCHIP.CGR", MakeChips())) return false;
   if (!Member(out, "DATA/GRP.PAK", "SCREEN.CGR", MakeScreen())) return false;
+  if (!Member(out, "DATA/GRP.PAK", "STAGE01.CGR", MakeStage())) return false;
   if (!Member(out, "DATA/FACE.PAK", "SFACE.CGR", MakeSmallFaces())) return false;
   for (int sheet = 0; sheet < FACE_SHEETS; ++sheet) {
     const std::string name = "FACE_" + std::string(sheet < 10 ? "0" : "") + std::to_string(sheet) + ".CGR";

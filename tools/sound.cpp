@@ -1,6 +1,7 @@
-// The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
-// and two pieces of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, at the top of
-// the tree (the audio root when the game runs there).
+// The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004,
+// and at the top of the tree (the audio root when the game runs there) two
+// pieces of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, and an event's voice
+// line, VOICE\V027_01.WAV.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -107,7 +108,13 @@ bool BuildSounds(const std::string&, const std::string& out) {
            {79, 0.5f}, {77, 0.5f}, {76, 1},    {74, 0.5f}, {72, 0.5f}, {71, 0.5f}, {68, 0.5f}, {69, 2}},
           132, 0.25f, 4.0f);
   AddLine(&quick, {{45, 2}, {50, 2}, {52, 2}, {45, 2}, {45, 2}, {50, 2}, {52, 2}, {45, 2}}, 132, 0.3f, 1.5f);
-  return WriteMono(out + "/BGM/BGM17.WAV", calm) && WriteMono(out + "/BGM/BGM18.WAV", quick);
+  if (!WriteMono(out + "/BGM/BGM17.WAV", calm) || !WriteMono(out + "/BGM/BGM18.WAV", quick)) return false;
+
+  // A voice line: a lilting phrase of short syllables, about a second long.
+  if (!MakeDir(out + "/VOICE")) return false;
+  std::vector<float> voice;
+  AddLine(&voice, {{64, 0.5f}, {67, 0.5f}, {69, 1}, {0, 0.5f}, {67, 0.5f}, {64, 0.5f}, {62, 1.5f}}, 300, 0.35f, 6.0f);
+  return WriteMono(out + "/VOICE/V027_01.WAV", voice);
 }
 
 const SampleStep kSounds(40, "sounds", BuildSounds);

@@ -4,8 +4,14 @@
 #include <string>
 
 #include "event_fixture.h"
+#include "field/map.h"
+#include "field/map_actor.h"
+#include "field/map_view.h"
+#include "game/ui.h"
 #include "media/pak.h"
+#include "media/sound.h"
 #include "platform/testmode.h"
+#include "support/audio.h"
 
 namespace {
 
@@ -119,25 +125,142 @@ TEST_F(EvtSampleTest, Map27EventsLeaveTheirMarks) {
     EXPECT_FALSE(InEvent()) << c.label;
     EXPECT_EQ(gStoryFlags[c.flag], 1) << c.label;
   }
-  EvtLoadScript("MAP_027.VSR");
-  EvtSeekLabel(48);
-  EvtSceneEnter();
-  Frame();
-  Frame({INP_KEY_CONFIRM});
-  EXPECT_EQ(gStoryFlags[103], 1);
+}
 
-  // The step-on cell asks; yes records 1, no records 2.
-  for (int down : {0, 1}) {
-    EvtLoadScript("MAP_027.VSR");
-    EvtSeekLabel(1);
-    EvtSceneEnter();
-    ASSERT_EQ(gEvtState, EVT_STATE_YESNO);
-    SceneDraw(1);
-    if (down) Frame({INP_KEY_DOWN});
-    Frame({INP_KEY_CONFIRM});
-    EXPECT_FALSE(InEvent());
-    EXPECT_EQ(gStoryFlags[104], 1 + down);
+// The sample map's two scenes, entered on their labels as the field will
+// enter them, through the scene manager with scripted keys; the frames are
+// saved under the build folder (frames/event) to be looked at.
+class EvtSampleSceneTest : public EvtSampleTest {
+ protected:
+  void SetUp() override {
+    EvtSampleTest::SetUp();
+    gTxtRasteriser = TxtRasteriseGlyph;
+    ASSERT_EQ(SndInit(nullptr), 1);
+    ASSERT_EQ(MapCreateViewImage(), 1);
+    ASSERT_EQ(MapWarp(27, 682, 268), 1);
+    MapRedrawView();
+    UiDrawFieldFrame(gScreenBuf, SCREEN_W, SCREEN_H);
+    std::filesystem::create_directories(std::string(OSKAVIND_BUILD_DIR) + "/frames/event");
   }
+  void TearDown() override {
+    MapRelease(1);
+    UiFreeImages();
+    SndRelease();
+    EvtSampleTest::TearDown();
+  }
+  // Processes and draws a frame of the pass, as the main loop does.
+  static void Pass(std::initializer_list<int> pressed = {}) {
+    Frame(pressed);
+    SceneDraw(1);
+  }
+  static void Save(const std::string& name) {
+    PlatTestSaveFrameBmp((std::string(OSKAVIND_BUILD_DIR) + "/frames/event/" + name + ".bmp").c_str());
+  }
+  static void Enter(int label) {
+    EvtLoadScript("MAP_027.VSR");
+    EvtSeekLabel(label);
+    EvtSceneEnter();
+    SceneDraw(1);
+  }
+  // How many pixels of the view rectangle of the last frame differ from the
+  // previous one.
+  static int Changed(const std::vector<uint16_t>& before) {
+    const std::vector<uint16_t> now = PlatTestLastFrame();
+    int n = 0;
+    for (int y = EVT_VIEW_Y; y < EVT_VIEW_Y + EVT_VIEW_H; ++y)
+      for (int x = EVT_VIEW_X; x < EVT_VIEW_X + EVT_VIEW_W; ++x) n += now[y * SCREEN_W + x] != before[y * SCREEN_W + x];
+    return n;
+  }
+};
+
+TEST_F(EvtSampleSceneTest, StepOnCellVoicedWindowPageAndChoice) {
+  for (int answerYes : {0, 1}) {
+    gStoryFlags[104] = 0;
+    Enter(1);
+    ASSERT_TRUE(InEvent());
+    const EvtWindow& w = gEvtWindows[0];
+    EXPECT_EQ(w.Active, 1);
+    EXPECT_EQ(w.Style, 2);
+    EXPECT_EQ(w.FaceId, 0);
+    EXPECT_NE(w.Name[0], 0);
+    // The voice plays; its wait shows no marker yet.
+    EXPECT_EQ(SndIsWavePlaying(0), 1);
+    EXPECT_EQ(EvtWaitsForKey(), 0);
+    const std::vector<uint16_t> voiced = PlatTestLastFrame();
+    if (!answerYes) Save("step_1_voice");
+    // When it ends, the page waits for a key under the marker.
+    RenderFrames(96000);
+    Pass();
+    EXPECT_EQ(EvtWaitsForKey(), 1);
+    Pass();
+    EXPECT_GT(Changed(voiced), 0);  // the marker
+    if (!answerYes) Save("step_2_page");
+    Pass({INP_KEY_CONFIRM});
+    ASSERT_EQ(gEvtState, EVT_STATE_YESNO);
+    if (!answerYes) Save("step_3_choice");
+    if (!answerYes) Pass({INP_KEY_DOWN});
+    Pass({INP_KEY_CONFIRM});
+    EXPECT_EQ(gEvtReg[EVT_REG_ANSWER], answerYes);
+    EXPECT_EQ(gStoryFlags[104], answerYes ? 1 : 2);
+    EXPECT_EQ(EvtWaitsForKey(), 1);
+    Save(answerYes ? "step_4_reply_yes" : "step_4_reply_no");
+    Pass();
+    Pass({INP_KEY_CONFIRM});
+    EXPECT_FALSE(InEvent());
+    EXPECT_EQ(gSceneId, SCENE_FIELD);
+  }
+}
+
+TEST_F(EvtSampleSceneTest, LeaveRecordsAPendingReturnPoint) {
+  // Entering a town from the world map during an event marks it pending.
+  gActorPos[0] = {682, 268};
+  gReturnPointPending = 0;
+  std::memset(gStoryFlags + STORY_RETURN_MAP, 0, 5);
+  Start("label 0\n wait 1\n end\n");
+  MapSetKind(0, 0, MAP_KIND_TOWN);
+  EXPECT_EQ(gReturnPointPending, 1);
+  Frame();
+  EXPECT_FALSE(InEvent());
+  EXPECT_EQ(gReturnPointPending, 0);
+  const EvtReturnPoint rp = EvtGetReturnPoint();
+  EXPECT_EQ(rp.mapId, 27);
+  EXPECT_EQ(rp.tileX, 682 / 16);
+  EXPECT_EQ(rp.tileY, 268 / 16);
+  EXPECT_EQ(rp.kind, MAP_KIND_TOWN);
+  // Not pending: the story bytes stay as they are.
+  std::memset(gStoryFlags + STORY_RETURN_MAP, 0, 5);
+  Start("label 0\n end\n");
+  EXPECT_EQ(EvtGetReturnPoint().kind, 0);
+  MapSetKind(0, 0, MAP_KIND_WORLD);
+}
+
+TEST_F(EvtSampleSceneTest, ExaminedCellPlaysTheStageScene) {
+  gStoryFlags[103] = 0;
+  Enter(48);
+  EXPECT_EQ(EvtGetViewMode(), EVT_VIEW_STAGE);
+  EXPECT_EQ(gEvtSceneCtx.Tint, -31);
+  ASSERT_NE(gEvtChars[0].Anim, nullptr);
+  ASSERT_NE(gEvtChars[1].Anim, nullptr);
+  ASSERT_NE(gEvtLayers[0].Image, nullptr);
+  for (int i = 0; i < 20; ++i) Pass();
+  Save("stage_1_fade_in");
+  for (int i = 0; i < 40; ++i) Pass();
+  EXPECT_EQ(gEvtSceneCtx.Tint, 0);
+  // Both walked their strings and stopped face to face.
+  EXPECT_EQ(gEvtChars[0].X, 40 + 52 * 4);
+  EXPECT_EQ(gEvtChars[1].X, 536 - 54 * 4);
+  EXPECT_EQ(EvtWaitsForKey(), 1);
+  Pass();
+  Save("stage_2_rin");
+  Pass({INP_KEY_CONFIRM});
+  Pass();
+  Save("stage_3_sakon");
+  Pass({INP_KEY_CONFIRM});
+  for (int i = 0; i < 16; ++i) Pass();
+  Save("stage_4_fade_out");
+  EXPECT_EQ(FramesToEnd(40), 16);
+  EXPECT_EQ(gStoryFlags[103], 1);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
 }
 
 }  // namespace
