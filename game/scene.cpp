@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "event/scene.h"
+#include "game/options.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -43,11 +44,11 @@ SceneEntry gScenes[] = {
     {SCENE_FIELD, {nullptr, SceneDrawBlank}},
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {}},
-    {SCENE_OPTIONS, {}},
+    {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
     {SCENE_ITEMS, {}},
     {SCENE_STATUS, {}},
     {SCENE_SHOP, {}},
-    {SCENE_KEY_ASSIGN, {}},
+    {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {}},
     {SCENE_EQUIPMENT, {}},
     {SCENE_SAVE, {}},
