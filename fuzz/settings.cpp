@@ -1,4 +1,5 @@
-// The settings file reader on arbitrary bytes.
+// The settings file reader on arbitrary bytes, then what the game makes of
+// them: the four settings loaded and the options screen opened and drawn.
 #include "platform/settings.h"
 
 #include <unistd.h>
@@ -8,7 +9,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/options.h"
+#include "game/scene.h"
+#include "media/media.h"
+#include "platform/testmode.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    PlatTestBegin();
+    return MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
+  }();
   static const std::string path = "/tmp/oskavind-fuzz-settings-" + std::to_string(getpid()) + ".ini";
   setenv("OSKAVIND_SETTINGS", path.c_str(), 1);
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -22,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatSettingGetDword("Software\\KZP\\MIRVALEK", "FrameSkip", &n);
   PlatSettingGetBinary("Software\\KZP\\MIRVALEK", "KeySetup", block, sizeof block);
   PlatSettingGetString("Software\\KZP\\MIRVALEK", "AccessCode", &text);
+  if (started) {
+    AppLoadSettings();
+    gSceneId = SCENE_FIELD;
+    OptSceneEnter();
+    OptDrawScreen();
+    OptSceneLeave();
+  }
   std::remove(path.c_str());
   return 0;
 }
