@@ -443,6 +443,7 @@ TEST_F(OptionsScreen, KeyAssignmentShowsATakenKeyFor17PassesThenAssignsSix) {
   for (int code : {31, 32, 33, 34, 35}) PassCode(code);
   SetFrameInput({}, {}, {});
   SceneDraw(1);
+  PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/options-assign.bmp");
   PassCode(34);  // the yes/no list takes confirm, now still 28: none
   PassCode(28);
   EXPECT_EQ(gSceneId, SCENE_OPTIONS);
