@@ -1,4 +1,5 @@
-// The settings file reader on arbitrary bytes.
+// The settings file reader on arbitrary bytes, then what the game makes of
+// them: the four settings loaded and the options screen opened and drawn.
 #include "platform/settings.h"
 
 #include <unistd.h>
@@ -8,7 +9,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/options.h"
+#include "game/scene.h"
+#include "media/media.h"
+#include "platform/testmode.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = [] {
+    PlatTestBegin();
+    return MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
+  }();
   static const std::string path = "/tmp/oskavind-fuzz-settings-" + std::to_string(getpid()) + ".ini";
   setenv("OSKAVIND_SETTINGS", path.c_str(), 1);
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -25,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatSettingGetDword("Platform", "WindowScale", &n);
   // A change rewrites the file around what it read, unread lines included.
   PlatSettingSetDword("Software\\KZP\\MIRVALEK", "FrameSkip", 2);
+  if (started) {
+    AppLoadSettings();
+    gSceneId = SCENE_FIELD;
+    OptSceneEnter();
+    OptDrawScreen();
+    OptSceneLeave();
+  }
   std::remove(path.c_str());
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "game/bgm.h"
 #include "game/gamestate.h"
+#include "game/options.h"
 #include "game/scene.h"
 #include "game/ui.h"
 #include "media/cdaudio.h"
@@ -156,6 +157,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   SndStartThread();
   AppInitGameState();
   AppStartInputThread();
+  AppLoadSettings();
   gAppReady = 1;
 
   PlatMsg msg{};

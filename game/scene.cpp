@@ -6,6 +6,7 @@
 #include "event/scene.h"
 #include "field/map_scene.h"
 #include "field/mini.h"
+#include "game/options.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -46,11 +47,11 @@ SceneEntry gScenes[] = {
     {SCENE_FIELD, {MapSceneProcess, SceneDrawBlank}},
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
-    {SCENE_OPTIONS, {}},
+    {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
     {SCENE_ITEMS, {}},
     {SCENE_STATUS, {}},
     {SCENE_SHOP, {}},
-    {SCENE_KEY_ASSIGN, {}},
+    {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {}},
     {SCENE_EQUIPMENT, {}},
     {SCENE_SAVE, {}},

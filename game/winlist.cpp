@@ -54,8 +54,7 @@ int DrawCursor(uint16_t* dst, int x, int y, int kind) {
 
 }  // namespace
 
-WinList* WinListCreate(int count, int width, int height, const char* const* texts, const uint8_t* icons,
-                       const uint32_t* colours) {
+WinList* WinListCreateBlank(int count, int width, int height) {
   if (count < 0) return nullptr;
   auto* list = static_cast<WinList*>(PlatAlloc(sizeof(WinList), true));
   if (!list) return nullptr;
@@ -71,6 +70,14 @@ WinList* WinListCreate(int count, int width, int height, const char* const* text
       return nullptr;
     }
   }
+  return list;
+}
+
+WinList* WinListCreate(int count, int width, int height, const char* const* texts, const uint8_t* icons,
+                       const uint32_t* colours) {
+  WinList* list = WinListCreateBlank(count, width, height);
+  if (!list) return nullptr;
+  const int wide = RowsWide(list);
   const int imageH = count * WINLIST_ROW_H;
   for (int i = 0; list->Image && i < count; ++i) {
     int textX = 0;

@@ -28,6 +28,9 @@ struct WinList {
 // (white without them). Null when count is negative or memory runs out.
 WinList* WinListCreate(int count, int width, int height, const char* const* texts, const uint8_t* icons,
                        const uint32_t* colours);
+// A list whose rows the caller renders: Image is cleared, (Width - 16) x
+// (Count x 20) pixels, row i from y 20 i. Null as for WinListCreate.
+WinList* WinListCreateBlank(int count, int width, int height);
 // "  是  " (yes) over "  否  " (no), 80 x 58, in Big5; row 0 is yes.
 WinList* WinListCreateYesNo();
 // 1, or 0 for null.

@@ -24,6 +24,8 @@ struct TxtFontDesc {
   int charset;
 };
 TxtFontDesc gTextFont{"", PLAT_CHARSET_ANSI};
+// The face of the key names, which are Japanese.
+constexpr TxtFontDesc kJapaneseFont{"IPAMincho", PLAT_CHARSET_SHIFTJIS};
 
 // The colours of "@0" to "@9" (GDI colour values).
 constexpr uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
@@ -113,12 +115,13 @@ bool ClearRows(int height) {
   return true;
 }
 
-int Render(const char* text, Walker next, int width, int height, int size, int weight, uint32_t colour) {
+int Render(const char* text, Walker next, int width, int height, int size, int weight, uint32_t colour,
+           const TxtFontDesc& face = gTextFont) {
   if (!text || !ClearRows(height)) return 0;
   PlatLock lock;
   if (!LockText(&lock)) return 0;
   const PlatTextTarget target{lock.pixels, lock.pitchBytes / 2, lock.width, lock.height};
-  PlatFont* font = PlatFontCreate(gTextFont.faceName, size, weight, gTextFont.charset);
+  PlatFont* font = PlatFontCreate(face.faceName, size, weight, face.charset);
   int f = size, w = weight;
   int x = 0, y = 0;
   auto lineStart = [&](int indent) {
@@ -160,7 +163,7 @@ int Render(const char* text, Walker next, int width, int height, int size, int w
         f = size * t.digit / 2;
         w = weight * t.digit / 2;
         PlatFontDestroy(font);
-        font = PlatFontCreate(gTextFont.faceName, f, w, gTextFont.charset);
+        font = PlatFontCreate(face.faceName, f, w, face.charset);
         break;
       case Token::Colour: colour = kTextColours[t.digit]; break;
       case Token::End: break;
@@ -258,8 +261,8 @@ int CopyRendered(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w
 }
 
 int Draw(Walker next, uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* text,
-         int size, uint32_t colour) {
-  if (!Render(text, next, w, h, size, size * 6 + 400, colour)) return 0;
+         int size, uint32_t colour, const TxtFontDesc& face = gTextFont) {
+  if (!Render(text, next, w, h, size, size * 6 + 400, colour, face)) return 0;
   return CopyRendered(dst, dstPitch, dstHeight, x, y, w, h, size, true);
 }
 
@@ -315,6 +318,11 @@ int TxtDraw(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int
 int TxtDrawUtf8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* utf8, int size,
                 uint32_t colour) {
   return Draw(NextUtf8, dst, dstPitch, dstHeight, x, y, w, h, utf8, size, colour);
+}
+
+int TxtDrawUtf8Japanese(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* utf8,
+                        int size, uint32_t colour) {
+  return Draw(NextUtf8, dst, dstPitch, dstHeight, x, y, w, h, utf8, size, colour, kJapaneseFont);
 }
 
 int TxtDrawShadow1(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* text, int weight,

@@ -54,6 +54,10 @@ int TxtDrawToSurface(PlatSurface* surface, int x, int y, int w, int h, const cha
 // (PlatTextToUtf8 in platform/text.h converts both).
 int TxtDrawUtf8(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* utf8, int size,
                 uint32_t colour);
+// As TxtDrawUtf8 in a Japanese Ming face (IPA Mincho, else any face of the
+// Shift-JIS set), for the key and pad-button names.
+int TxtDrawUtf8Japanese(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, const char* utf8,
+                        int size, uint32_t colour);
 
 // The 16-bit colour of 8-bit channels in the current pixel layout (0 stays 0).
 uint16_t GfxMakeColour(int red, int green, int blue);

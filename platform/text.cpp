@@ -26,6 +26,7 @@ namespace {
 // The Ming face that serves when the asked-for one is absent, and its package.
 constexpr const char* kFallbackFamily = "AR PL UMing TW";
 constexpr const char* kFallbackPackage = "fonts-arphic-uming";
+constexpr const char* kJapanesePackage = "fonts-ipafont-mincho";
 // The cell height of a font asked for with height 0 (the system font's).
 constexpr int kDefaultHeight = 16;
 // Weights from here up are drawn emboldened.
@@ -202,6 +203,11 @@ Face* Resolve(const std::string& faceName, int charset) {
                               kFallbackPackage + ", or name a font file as FontFile in the [Platform] section of " +
                               (PlatSettingsPath().empty() ? std::string("the settings file") : PlatSettingsPath()))
                                  .c_str());
+  if (!face && charset == PLAT_CHARSET_SHIFTJIS)
+    PlatWarnOnce("textfont-ja", (std::string("no Japanese font found (\"") + faceName +
+                                 "\"): key names lose their Japanese characters. Install the package " +
+                                 kJapanesePackage)
+                                    .c_str());
   gState.resolved[key] = face;
   return face;
 }

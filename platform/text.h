@@ -11,7 +11,8 @@
 // FontFile of the [Platform] section may name a font file to use instead.
 // A character the chosen face lacks is taken from any installed face that has
 // it. When no Chinese face can be found, standard error says so once, naming
-// the package to install.
+// the package to install; likewise for the Japanese set (Shift-JIS, Debian's
+// fonts-ipafont-mincho).
 //
 // Main thread only.
 #pragma once

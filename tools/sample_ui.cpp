@@ -136,6 +136,16 @@ const char* Glyph(char ch) {
     case 'M': return "101111111101101";
     case 'N': return "111101101101101";
     case 'O': return "111101101101111";
+    case 'A': return "111101111101101";
+    case 'D': return "110101101101110";
+    case 'E': return "111100111100111";
+    case 'G': return "111100101101111";
+    case 'I': return "111010010010111";
+    case 'K': return "101101110101101";
+    case 'L': return "100100100100111";
+    case 'S': return "111100111001111";
+    case 'V': return "101101101101010";
+    case 'W': return "101101111111101";
     case '.': return "000000000000010";
     default: return "000000000000000";
   }
@@ -450,6 +460,35 @@ Picture MakeStage() {
   return p;
 }
 
+// The title picture, 640 x 660: a moonlit night over mountains with the
+// game's name (rows 0-479), then the title menu's 256 x 180 strip of three
+// 60-pixel bands, new game, load and options (rows 480-659).
+Picture MakeLogo() {
+  Picture p(640, 660);
+  const uint8_t sky[4] = {PANEL_DARK, NAVY, PANEL, BLUE};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) p.Set(x, y, sky[std::min(y / 80, 3)]);
+  for (int i = 0; i < 60; ++i) p.Set((i * 137) % 640, (i * 71) % 240, WHITE);  // stars
+  p.Disc(500, 90, 40, YELLOW, GOLD);
+  // Two ridges of mountains, the nearer one darker.
+  for (int x = 0; x < 640; ++x) {
+    const int far = 300 - static_cast<int>(70 * std::fabs(std::sin(x / 90.0)));
+    const int near = 380 - static_cast<int>(60 * std::fabs(std::sin(x / 60.0 + 1)));
+    p.Fill(x, far, 1, 480 - far, STONE);
+    p.Fill(x, near, 1, 480 - near, STONE_DARK);
+  }
+  Print(p, 96, 150, "OSKAVIND", 14, WHITE, INK);
+  const char* entries[3] = {"NEW GAME", "LOAD", "OPTIONS"};
+  for (int band = 0; band < 3; ++band) {
+    const int y = 480 + 60 * band;
+    p.Fill(0, y + 6, 256, 48, GOLD_DARK);
+    p.Frame(0, y + 6, 256, 48, GOLD_LIGHT);
+    const int w = static_cast<int>(std::strlen(entries[band])) * 4 * 5 - 5;
+    Print(p, (256 - w) / 2, y + 18, entries[band], 5, WHITE, INK);
+  }
+  return p;
+}
+
 bool Loose(const std::string& out, const char* name, const Picture& p) {
   GfxImage* image = ToImage(p);
   const bool ok = image && ToolWriteCgr(out + "/DATA/GRP/" + name, image, false);
@@ -482,5 +521,11 @@ bool BuildInterfacePictures(const std::string&, const std::string& out) {
 }
 
 const SampleStep kInterfacePictures(30, "interface pictures", BuildInterfacePictures);
+
+bool BuildTitlePicture(const std::string&, const std::string& out) {
+  return Member(out, "DATA/GRP.PAK", "LOGO.CGR", MakeLogo());
+}
+
+const SampleStep kTitlePicture(31, "title picture", BuildTitlePicture);
 
 }  // namespace

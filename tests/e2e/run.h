@@ -28,9 +28,10 @@ struct ProgramRun {
 };
 
 // Starts the program in folder with the script of timed input; waits for it.
-// faults: the OSKAVIND_TEST_FAULTS value (empty for none).
+// faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the
+// settings file (empty: the settings live in memory only).
 inline ProgramRun RunProgram(const std::string& script, const std::string& folder = OSKAVIND_SAMPLE_DIR,
-                             const std::string& faults = "") {
+                             const std::string& faults = "", const std::string& settings = "") {
   static int serial = 0;
   const std::string base = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" +
                            std::to_string(serial++);
@@ -49,6 +50,10 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
       setenv("OSKAVIND_TEST_FAULTS", faults.c_str(), 1);
     unsetenv("OSKAVIND_SETTINGS");
     if (!freopen(errPath.c_str(), "w", stderr)) _exit(125);
+    if (settings.empty())
+      unsetenv("OSKAVIND_SETTINGS");
+    else
+      setenv("OSKAVIND_SETTINGS", settings.c_str(), 1);
     execl(OSKAVIND_BIN, OSKAVIND_BIN, static_cast<char*>(nullptr));
     _exit(127);
   }
