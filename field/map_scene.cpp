@@ -13,6 +13,19 @@ int gEncounterStepsAsked = 0;
 
 int MapRunEntryEvent() { return 0; }
 
+int MapRunExitEvent() { return 0; }
+
+int MapShortcutDispatch() { return 0; }
+
+int MapExamineFront() { return 0; }
+
+int MapStepEvents() { return 0; }
+
+int MapEncounterStep() {
+  ++gEncounterStepsAsked;
+  return 0;
+}
+
 int MapCheckPartyAlive() {
   constexpr uint16_t kBound = STATUS_PARALYSIS | STATUS_STONE;
   bool standing = false, free = false;

@@ -19,6 +19,19 @@ constexpr int MAP_LABEL_AFTER_BATTLE = 192;
 // starts anything: no event runs and no battle begins.
 // Runs the current map's entry event.
 int MapRunEntryEvent();
+// Runs the map's exit event (254) when the player leaves a map that is not
+// the world map.
+int MapRunExitEvent();
+// Runs the pending function-key shortcut.
+int MapShortcutDispatch();
+// Examines what lies ahead of the player.
+int MapExamineFront();
+// Starts the step-on event of the player's cell.
+int MapStepEvents();
+// One step of the encounter counter; 1 when a battle began. For now it only
+// counts the steps asked for, in gEncounterStepsAsked.
+int MapEncounterStep();
+extern int gEncounterStepsAsked;
 // The party after a battle, over the battle line-up: 0 when no main character
 // stands, -1 when every standing one is paralysed or petrified; otherwise
 // the line-up's paralysis and petrification are cured, fallen members get 1
