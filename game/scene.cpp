@@ -1,8 +1,8 @@
 #include "game/scene.h"
 
-#include <cstring>
 
 #include "event/scene.h"
+#include "field/map_scene.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -26,13 +26,6 @@ namespace {
 // schedule has started is kept apart from the base tick.
 bool gPacingStarted = false;
 
-// The field's picture until the field scene exists: a black frame.
-void SceneDrawBlank(int drawn) {
-  if (!drawn) return;
-  std::memset(gScreenBuf, 0, sizeof gScreenBuf);
-  GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-}
-
 struct SceneEntry {
   int id;
   SceneFuncs funcs;
@@ -40,7 +33,7 @@ struct SceneEntry {
 
 // Every scene id with its functions; a scene without them does nothing yet.
 SceneEntry gScenes[] = {
-    {SCENE_FIELD, {nullptr, SceneDrawBlank}},
+    {SCENE_FIELD, {MapSceneProcess, MapSceneDraw}},
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {}},
     {SCENE_OPTIONS, {}},

@@ -73,8 +73,6 @@ bool Number(const std::string& word, long low, long high, int* out) {
 
 // Reads a list; frames come from BMP files under dir or from drawn. On a
 // fault, *error names the line and what is wrong with it.
-bool ReadText(const std::string& path, std::string* text);
-
 bool ParseList(const std::string& text, const std::string& dir, const DrawnFrames& drawn, AcfList* list,
                std::string* error) {
   std::map<std::string, int> frameIndex;
@@ -115,7 +113,7 @@ bool ParseList(const std::string& text, const std::string& dir, const DrawnFrame
     if (op == "base") {
       std::string baseText, baseError;
       if (w.size() != 2 || !atStart) return fail("base comes first and names one list");
-      if (!ReadText(dir + "/" + w[1], &baseText)) return fail("cannot read the list " + w[1]);
+      if (!ToolReadText(dir + "/" + w[1], &baseText)) return fail("cannot read the list " + w[1]);
       if (!ParseList(baseText, dir, drawn, list, &baseError)) return fail(w[1] + ": " + baseError);
       colours = true;
     } else if (op == "form") {
