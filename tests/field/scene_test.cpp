@@ -188,16 +188,27 @@ TEST_F(FieldScene, AStepOnCellFiresOncePerArrival) {
   EXPECT_EQ(gSceneId, SCENE_FIELD);
 }
 
+int gEventPasses = 0;
+
 TEST_F(FieldScene, AStepOnEventThatEndsAtOnceIsNotFiredAgainByTheFieldsPass) {
   Map({"........", ".e......", "........"}, 24, 24);
   Player();
   gActorPos[0] = {24, 24};
   *SceneGetFuncs(SCENE_FIELD) = funcs_;
+  SceneFuncs* event = SceneGetFuncs(SCENE_EVENT);
+  const SceneFuncs saved = *event;
+  gEventPasses = 0;
+  event->process = [] {
+    ++gEventPasses;
+    return EvtSceneProcess();
+  };
   gFieldState = FIELD_STATE_WALKING;
   SetFrameInput({}, {}, {});
   // The event ends in its first pass and the field's process runs at once,
   // with the player still on the cell.
   MapPlayerStep();
+  *event = saved;
+  EXPECT_EQ(gEventPasses, 1);
   EXPECT_EQ(Ran(), 1);
   EXPECT_EQ(gLastStepEvent, 1);
   EXPECT_EQ(gSceneId, SCENE_FIELD);
