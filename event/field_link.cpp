@@ -1,6 +1,5 @@
-// The field calls of the event scene. The map's are wired; the actors, the
-// player's sprite and movement and the floor-switch puzzle are not built yet,
-// so their calls answer as with no actor and no puzzle.
+// The field calls of the event scene: the map, its actors, the player and
+// the floor-switch puzzle.
 #include "event/field_link.h"
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include "event/scene.h"
 #include "field/map.h"
 #include "field/map_actor.h"
+#include "field/map_move.h"
+#include "field/map_puzzle.h"
 #include "field/map_view.h"
 #include "media/display.h"
 
@@ -37,15 +38,19 @@ void EvtFieldPlayMusic() { MapPlayMusic(); }
 
 void EvtFieldDrawShadow(AcfAnim* anim, int x, int y) { MapDrawActorShadow(anim, x, y); }
 
-void EvtFieldSetWallCheck(int) {}
+void EvtFieldSetWallCheck(int on) { MapSetWallCheck(on); }
 
-void EvtFieldAnimateActors() {}
+void EvtFieldAnimateActors() { MapAnimateActors(); }
 
 void EvtFieldCyclePalette() { MapCyclePalette(); }
 
-void EvtFieldRunActors() {}
+void EvtFieldRunActors() { MapRunActorScripts(); }
 
-void EvtFieldRestore() {}
+void EvtFieldRestore() {
+  MapLoadPlayerSprite(0);
+  for (int n = 0; n < ACTOR_SPRITES; ++n) MapSetActorPaused(n, 0);
+  MapSetCameraActor(0);
+}
 
 int EvtFieldReturnPlace(int* mapId, int* tileX, int* tileY, int* kind) {
   if (!MapLive()) return 0;
@@ -56,16 +61,29 @@ int EvtFieldReturnPlace(int* mapId, int* tileX, int* tileY, int* kind) {
   return 1;
 }
 
-void EvtFieldPuzzleReset() {}
+void EvtFieldPuzzleReset() { MapPuzzleReset(); }
 
-int EvtFieldPlayerCell(int*, int*) { return 0; }
+int EvtFieldPlayerCell(int* type, int* number) {
+  if (!MapLive()) return 0;
+  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+  *type = cell < 0 ? 0 : gMapData.EventType[cell];
+  *number = cell < 0 ? 0 : gMapData.EventNo[cell];
+  return 1;
+}
 
-int EvtFieldPuzzleStep(int n) { return n == 128 ? 0 : 1; }
+int EvtFieldPuzzleStep(int n) { return MapPuzzleStep(n); }
 
-int EvtFieldPuzzleAllowed(int, int) { return 255; }
+int EvtFieldPuzzleAllowed(int n, int bits) { return MapPuzzleGetAllowedMoves(n, bits); }
 
-int EvtFieldReadDirInput() { return 0; }
+int EvtFieldReadDirInput() { return MapReadDirInput(); }
 
-int EvtFieldPlayerScreenPos(int*, int*) { return 0; }
+int EvtFieldPlayerScreenPos(int* x, int* y) {
+  if (!MapLive()) return 0;
+  int pair[2] = {gActorPos[0].x, gActorPos[0].y};
+  MapConvertToScreen(pair);
+  *x = pair[0];
+  *y = pair[1];
+  return 1;
+}
 
-void EvtFieldSetPlayerScript(const char*) {}
+void EvtFieldSetPlayerScript(const char* commands) { MapSetActorScript(0, commands); }

@@ -1,9 +1,5 @@
 // What the event scene and the interpreter need of the field (the map, its
-// actors, the camera, the floor-switch puzzle), gathered in one place. The
-// map's own calls go to the map; until the actors, the player's movement and
-// the puzzle exist their calls do the least that keeps an event running:
-// nothing of them moves or is animated and the player stands on no puzzle
-// cell.
+// actors, the camera, the floor-switch puzzle), gathered in one place.
 #pragma once
 
 struct AcfAnim;

@@ -1,5 +1,6 @@
 #include "event/story.h"
 
+#include "field/clock.h"
 #include "game/gamestate.h"
 
 uint8_t gEvtReg[EVT_REG_COUNT];
@@ -24,12 +25,7 @@ EvtReturnPoint EvtGetReturnPoint() {
           gStoryFlags[STORY_RETURN_Y], gStoryFlags[STORY_RETURN_KIND]};
 }
 
-int EvtHourClass(int clock) {
-  const int hour = clock / 256;
-  if (hour >= 6 && hour <= 9) return 0;
-  if (hour >= 10 && hour <= 21) return 1;
-  return 2;
-}
+int EvtHourClass(int clock) { return MapGetHourClass(clock); }
 
 void EvtRefreshRegisters(int mapId, int clock) {
   gEvtReg[EVT_REG_EPISODE] = gStoryFlags[STORY_EPISODE];

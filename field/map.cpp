@@ -229,11 +229,7 @@ int MapRebuildAfterBattle(int id) {
   MapCreateViewImage();
   MapLoadMap(id);
   MapRedrawView();
-  for (int c = 0; c < kMainCharacters; ++c)
-    if (CharRecord* r = PartyGetCharRecord(c)) {
-      r->Attack = PartyCalcAttack(c, -1, 0);
-      r->Defence = PartyCalcDefence(c, -1, 0);
-    }
+  MapRecalcParty();
   UiDrawScreenBase(gScreenBuf, SCREEN_W, SCREEN_H);
   if (gFieldState != FIELD_STATE_TRAINING) {
     UiDrawScreenFrame(gScreenBuf, SCREEN_W, SCREEN_H);
@@ -246,8 +242,17 @@ int MapRebuildAfterBattle(int id) {
   } else {
     MapPlayMusic();
     gFieldState = FIELD_STATE_RESUME;
-    MapRunEntryEvent();
+    MapRunEntryEvent(id);
   }
+  return 1;
+}
+
+int MapRecalcParty() {
+  for (int c = 0; c < kMainCharacters; ++c)
+    if (CharRecord* r = PartyGetCharRecord(c)) {
+      r->Attack = PartyCalcAttack(c, -1, 0);
+      r->Defence = PartyCalcDefence(c, -1, 0);
+    }
   return 1;
 }
 

@@ -113,6 +113,8 @@ int MapRebuildAfterBattle(int id);
 // Frees the view image, the tilesets, the footstep sprites and the weather;
 // with all also every actor sprite and map object.
 int MapRelease(int all);
+// Attack and defence of the main characters 0-5 recomputed from what they wear.
+int MapRecalcParty();
 int MapFreeTilesets();
 // Sets the script of a room row (320-409) to name; other ids change nothing. 1.
 int MapSetRoomScript(int id, const char* name);

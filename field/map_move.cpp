@@ -310,7 +310,7 @@ int MapPlayerStep() {
   MapStepEvents();
   MapCheckEdges();
   if (gSceneId != SCENE_FIELD) return 1;
-  if (bits != 0 && MapEncounterStep()) gIdleFrames = 0;
+  if (bits != 0 && MapEncounterStep() == 0) gIdleFrames = 0;
   return 1;
 }
 

@@ -2,80 +2,321 @@
 
 #include "event/scene.h"
 #include "event/script.h"
+#include "event/story.h"
 #include "field/map.h"
+#include "field/map_actor.h"
+#include "field/map_move.h"
+#include "field/map_view.h"
+#include "field/map_weather.h"
+#include "field/menu_field.h"
+#include "game/app.h"
 #include "game/gamestate.h"
+#include "game/random.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
+#include "game/ui.h"
 #include "media/display.h"
+#include "media/input.h"
+#include "platform/window.h"
 
-int gFieldState = 0;
-int gEncounterStepsAsked = 0;
+int gFieldState = FIELD_STATE_NEW_GAME;
+int gEncounterRate = 1;
+int gEncounterOff = 0;
+unsigned gEncounterCounter = 0;
+int gLastStepEvent = -1;
+int gSkipFadeIn = 0;
 
-int MapRunEntryEvent() { return 0; }
+namespace {
 
-int MapRunExitEvent() { return 0; }
+constexpr int kPrologueMap = 27, kPrologueX = 682, kPrologueY = 268;
+constexpr const char* kPrologueScript = "EVT_000.VSR";
+constexpr int kArrivalFrameCap = 129;
+constexpr int kFirstActorTalk = 1, kLastActorTalk = 23;
+constexpr int kMainCharacters = 6;
+// The cell ahead of each facing, one cell away.
+constexpr int kAheadX[8] = {0, -16, -16, -16, 0, 16, 16, 16};
+constexpr int kAheadY[8] = {16, 16, 0, -16, -16, -16, 0, 16};
+enum : int { EVENT_STEP_ON = 1, EVENT_EXAMINE = 2, EVENT_FACED = 4 };
 
-int MapShortcutDispatch() { return 0; }
+// The current map's event script; null for none (no map event starts then).
+const char* MapScript() { return gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Script : nullptr; }
 
-int MapExamineFront() { return 0; }
+int PlayerFacing() { return gActorSequence[0] % 8; }
 
-int MapStepEvents() { return 0; }
+void StandStill() { MapSetActorAnim(0, PlayerFacing()); }
 
-int MapEncounterStep() {
-  ++gEncounterStepsAsked;
-  return 0;
+// Loads the map's script and seeks the label: 1 when found.
+bool SeekMapLabel(int label) {
+  EvtLoadScript(MapScript());
+  return EvtSeekLabel(label) == 1;
 }
 
-int MapCheckPartyAlive() {
-  constexpr uint16_t kBound = STATUS_PARALYSIS | STATUS_STONE;
-  bool standing = false, free = false;
-  for (uint16_t c : gBattleLineup) {
-    const CharRecord* r = c < MAIN_CHAR_COUNT ? PartyGetCharRecord(c) : nullptr;
-    if (!r || r->HP <= 0) continue;
-    standing = true;
-    free = free || !(r->Status & kBound);
+// Examine and talk events start whether or not the label is there: without it
+// the event scene ends at once.
+void StartExamineEvent(int label) {
+  SeekMapLabel(label);
+  EvtSceneEnter();
+  gBannerArmed = 0;
+}
+
+// The label of examining a cell in a facing, -1 for a cell with no such event.
+int ExamineLabel(int cell, int facing) {
+  if (cell < 0) return -1;
+  const int no = gMapData.EventNo[cell];
+  switch (gMapData.EventType[cell]) {
+    case EVENT_EXAMINE: return static_cast<uint8_t>(no + MAP_LABEL_EXAMINE);
+    case EVENT_FACED:
+      return static_cast<uint8_t>(no + (facing >= 3 && facing <= 5 ? MAP_LABEL_FACE_UP : MAP_LABEL_FACE_OTHER));
+    default: return -1;
   }
-  if (!standing) return 0;
-  if (!free) return -1;
-  for (uint16_t c : gBattleLineup)
-    if (CharRecord* r = c != CHAR_NONE ? PartyGetCharRecord(c) : nullptr) {
-      r->Status &= static_cast<uint16_t>(~kBound);
-      if (r->HP == 0) PartyAddHP(c, 1);
-    }
+}
+
+// The screen's base and frame drawn and presented.
+void PresentScreenFrame() {
+  UiDrawScreenBase(gScreenBuf, SCREEN_W, SCREEN_H);
+  UiDrawScreenFrame(gScreenBuf, SCREEN_W, SCREEN_H);
+  GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  GfxPresent();
+}
+
+bool Defeated() { return MapCheckPartyAlive() <= 0; }
+
+}  // namespace
+
+int MapSceneEnter(int map, int x, int y) {
+  InpClearKeys();
+  MapLoadPlayerSprite(1);
+  MapFreeActors();
+  MapLoadFootstepSprites();  // frees the ones a former game left
+  MapClearObjects();
+  if (!gViewImage) MapCreateViewImage();
+  MapRecalcParty();
+  if (EvtGetEpisode() != 0) {
+    MapWarp(map, x, y);
+    MapRedrawView();
+    PresentScreenFrame();
+    PresentScreenFrame();
+    StawndSlideIn();
+    UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
+    return 1;
+  }
+  EvtLoadScript(kPrologueScript);
+  if (!EvtSeekLabel(0)) return 0;
+  EvtSceneEnter();
   return 1;
 }
 
 int MapSceneProcess() {
+  if (gFieldState != FIELD_STATE_WALKING) gFieldShortcut = 0;
   switch (gFieldState) {
+    case FIELD_STATE_NEW_GAME: MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY); break;
+    case FIELD_STATE_WALKING: MapRunActorScripts(); break;
+    case FIELD_STATE_MENU: MenuFieldProcess(); break;
+    case FIELD_STATE_LEDGE: MapStepLedgeJump(); break;
+    case FIELD_STATE_ARRIVED: MapArrive(); break;
+    case FIELD_STATE_FADE_IN:
+      MapFadeIn();
+      gFieldState = FIELD_STATE_WALKING;
+      break;
+    case FIELD_STATE_SETTLE: gFieldState = FIELD_STATE_WALKING; break;
+    case FIELD_STATE_RESUME:
+      gFieldState = FIELD_STATE_SETTLE;
+      MapSceneDraw(1);
+      break;
     case FIELD_STATE_TRAINING:
       MapRebuildAfterBattle(gMapId);
       SceneChange(SCENE_SHOP);
       break;
+    case FIELD_STATE_GAME_OVER:
+      MapFreeActors();
+      MapFreeWeather();
+      MapFreeTilesets();
+      gFieldState = FIELD_STATE_NEW_GAME;
+      SceneChange(SCENE_TITLE_ENTRY);
+      return 1;
     case FIELD_STATE_EVENT_BATTLE:
-      if (MapCheckPartyAlive() <= 0) {
+      if (Defeated()) {
         gFieldState = FIELD_STATE_GAME_OVER;
         EvtSceneLeave();
-        break;
+        return 1;
       }
       MapRebuildAfterBattle(gMapId);
       SceneChange(SCENE_EVENT);
       break;
     case FIELD_STATE_FIELD_BATTLE:
-      if (MapCheckPartyAlive() <= 0) {
+      if (Defeated()) {
         gFieldState = FIELD_STATE_GAME_OVER;
-        break;
+        return 1;
       }
       StawndSlideIn();
       StawndDraw();
       GfxPresent();
       StawndDraw();
       MapRebuildAfterBattle(gMapId);
-      if (gMapId >= 0 && gMapId < MAP_COUNT && gMapDefs[gMapId].Script) {
-        EvtLoadScript(gMapDefs[gMapId].Script);
-        if (EvtSeekLabel(MAP_LABEL_AFTER_BATTLE)) EvtSceneEnter();
-      }
+      if (MapScript() && SeekMapLabel(MAP_LABEL_AFTER_BATTLE)) EvtSceneEnter();
       break;
     default: break;
+  }
+  MapAnimateActors();
+  if (gSceneId != SCENE_FIELD) return 1;
+  if (gArrivalFrames < kArrivalFrameCap) ++gArrivalFrames;
+  MapCyclePalette();
+  return 1;
+}
+
+void MapSceneDraw(int drawn) {
+  if (gSceneId != SCENE_FIELD) return;
+  switch (gFieldState) {
+    case FIELD_STATE_NEW_GAME:
+    case FIELD_STATE_ARRIVED:
+    case FIELD_STATE_FADE_IN:
+    case FIELD_STATE_GAME_OVER:
+    case FIELD_STATE_EVENT_BATTLE: return;
+    default: break;
+  }
+  if (drawn)
+    MapRender();
+  else
+    MapStepPalette();
+}
+
+int MapSetState(int state) {
+  gFieldState = state;
+  return 1;
+}
+
+int MapArrive() {
+  gFieldState = gSkipFadeIn || gMapKind != MAP_KIND_WORLD ? FIELD_STATE_WALKING : FIELD_STATE_FADE_IN;
+  gSkipFadeIn = 0;
+  return MapRunEntryEvent(gMapId);
+}
+
+int MapRunEntryEvent(int mapId) {
+  MapPlayMusic();
+  if (gMapKind != MAP_KIND_WORLD || mapId < 0 || mapId >= MAP_COUNT || !gMapDefs[mapId].Script) return 1;
+  EvtLoadScript(gMapDefs[mapId].Script);
+  if (EvtSeekLabel(MAP_LABEL_ARRIVAL)) EvtSceneEnter();
+  return 1;
+}
+
+int MapRunExitEvent() {
+  if (!MapScript()) return 0;
+  SeekMapLabel(MAP_LABEL_EXIT);
+  EvtSceneEnter();
+  return 1;
+}
+
+int MapExamineTile(int x, int y, int facing) {
+  const int label = ExamineLabel(MapGetTileIndex(x, y), facing);
+  if (label < 0 || !MapScript()) return 0;
+  StartExamineEvent(label);
+  StandStill();
+  return 1;
+}
+
+int MapExamineFront() {
+  if (!MapScript()) return 0;
+  const int f = PlayerFacing();
+  const ActorPos at = gActorPos[0];
+  if (MapExamineTile(at.x + kAheadX[f], at.y + kAheadY[f], f)) return 1;
+  const ActorPos half = {at.x + kAheadX[f] / 2, at.y + kAheadY[f] / 2};
+  const int map = gMapId;
+  gActorPos[0] = half;
+  // The talk's first pass runs with the player at the half-step point.
+  const int n = MapActorNear(0);
+  if (n >= kFirstActorTalk && n <= kLastActorTalk) StartExamineEvent(MAP_LABEL_ACTOR + n);
+  StandStill();
+  // An event that warped or placed the player keeps where it put her.
+  if (gMapId == map && gActorPos[0].x == half.x && gActorPos[0].y == half.y) gActorPos[0] = at;
+  return 1;
+}
+
+int MapExamineCommand() {
+  MenuFieldClose();
+  const int f = PlayerFacing();
+  const int x = gActorPos[0].x + kAheadX[f], y = gActorPos[0].y + kAheadY[f];
+  if (ExamineLabel(MapGetTileIndex(x, y), f) >= 0) return MapExamineTile(x, y, f);
+  return MapExamineFront();
+}
+
+int MapStepEvents() {
+  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+  if (cell < 0 || gMapData.EventType[cell] != EVENT_STEP_ON) {
+    gLastStepEvent = -1;
+    return 1;
+  }
+  const int no = gMapData.EventNo[cell];
+  if (no == gLastStepEvent) return 1;
+  if (!MapScript() || !SeekMapLabel(no)) return 0;
+  StandStill();
+  // Recorded before the first pass: an event that ends at once returns to
+  // the field, whose next player step must not fire it again.
+  gLastStepEvent = no;
+  EvtSceneEnter();
+  return 1;
+}
+
+int MapShortcutDispatch() {
+  if (InpGetKeyState(SCAN_F10) == INP_RELEASED) gFieldShortcut = SHORTCUT_OPTIONS;
+  const int shortcut = gFieldShortcut;
+  gFieldShortcut = 0;
+  switch (shortcut) {
+    // The load, item, field magic, equipment, status, formation and options
+    // screens open nothing yet.
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case SHORTCUT_OPTIONS: return 1;
+    case SHORTCUT_CLOSE: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); return 1;
+    default: return 0;
+  }
+}
+
+int MapGetEncounterOff() { return gEncounterOff; }
+
+int MapSetEncounter(int value) {
+  if (value == ENCOUNTER_SWITCH_ON)
+    gEncounterOff = 0;
+  else if (value == ENCOUNTER_SWITCH_OFF)
+    gEncounterOff = 1;
+  else
+    gEncounterRate = value;
+  return 1;
+}
+
+int MapEncounterStep() {
+  if (gEncounterOff == 1 || gEncounterRate == ENCOUNTER_NONE) return 1;
+  gEncounterCounter = gEncounterCounter + gEncounterCounter / 128 + 1;
+  const int r = GameRand();
+  if (static_cast<unsigned>(r / gEncounterRate) >= gEncounterCounter) return 1;
+  MapStartBattle();
+  gEncounterCounter = 0;
+  return 0;
+}
+
+// The battle scene is not built yet: a triggered encounter starts nothing and
+// the field walks on.
+int MapStartBattle() { return 1; }
+
+int MapCheckPartyAlive() {
+  bool living = false, standing = false;
+  for (uint16_t id : gBattleLineup) {
+    if (id >= kMainCharacters) continue;
+    const CharRecord* r = PartyGetCharRecord(id);
+    if (!r || r->HP <= 0) continue;
+    living = true;
+    if (!(r->Status & (STATUS_PARALYSIS | STATUS_STONE))) standing = true;
+  }
+  if (!living) return 0;
+  if (!standing) return -1;
+  for (uint16_t id : gBattleLineup) {
+    CharRecord* r = PartyGetCharRecord(id);
+    if (id == CHAR_NONE || !r) continue;
+    r->Status &= static_cast<uint16_t>(~(STATUS_PARALYSIS | STATUS_STONE));
+    if (r->HP == 0) PartyAddHP(id, 1);
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "event/story.h"
+#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_view.h"
 #include "game/bgm.h"
@@ -165,7 +166,7 @@ int ItemUseSpecial(int n) {
       MapRedrawView();
     }
   } else if (id == ITEM_REVERSAL_LANTERN) {
-    // The field's clock becomes ItemReversalClock of itself.
+    MapSetClock(ItemReversalClock(MapGetClock()));
   }
   return 1;
 }

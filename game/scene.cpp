@@ -1,6 +1,5 @@
 #include "game/scene.h"
 
-#include <cstring>
 
 #include "battle/scene.h"
 #include "event/scene.h"
@@ -30,13 +29,6 @@ namespace {
 // schedule has started is kept apart from the base tick.
 bool gPacingStarted = false;
 
-// The field's picture until the field scene exists: a black frame.
-void SceneDrawBlank(int drawn) {
-  if (!drawn) return;
-  std::memset(gScreenBuf, 0, sizeof gScreenBuf);
-  GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-}
-
 struct SceneEntry {
   int id;
   SceneFuncs funcs;
@@ -44,7 +36,7 @@ struct SceneEntry {
 
 // Every scene id with its functions; a scene without them does nothing yet.
 SceneEntry gScenes[] = {
-    {SCENE_FIELD, {MapSceneProcess, SceneDrawBlank}},
+    {SCENE_FIELD, {MapSceneProcess, MapSceneDraw}},
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},

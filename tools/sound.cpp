@@ -1,8 +1,9 @@
 // The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
-// and 134, the sample line-up's level-up voices under DATA\Battle\Se, and
+// and others, the sample line-up's level-up voices under DATA\Battle\Se, and
 // at the top of the tree (the audio root when the game runs there) two pieces
-// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, and an event's voice line,
-// VOICE\V027_01.WAV.
+// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, two ripped CD tracks,
+// CD\TRACK03.WAV (the world map's music) and CD\TRACK04.WAV (the towns'), and
+// an event's voice line, VOICE\V027_01.WAV.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -130,6 +131,16 @@ bool BuildSounds(const std::string&, const std::string& out) {
           132, 0.25f, 4.0f);
   AddLine(&quick, {{45, 2}, {50, 2}, {52, 2}, {45, 2}, {45, 2}, {50, 2}, {52, 2}, {45, 2}}, 132, 0.3f, 1.5f);
   if (!WriteMono(out + "/BGM/BGM17.WAV", calm) || !WriteMono(out + "/BGM/BGM18.WAV", quick)) return false;
+
+  // The CD's tracks 3 and 4: a slow open tune for the road and a light one
+  // for the towns.
+  if (!MakeDir(out + "/CD")) return false;
+  std::vector<float> road, town;
+  AddLine(&road, {{67, 2}, {72, 2}, {74, 1}, {76, 3}, {74, 2}, {72, 2}, {69, 4}}, 80, 0.25f, 1.5f);
+  AddLine(&road, {{48, 8}, {45, 8}}, 80, 0.25f, 0.5f);
+  AddLine(&town, {{74, 1}, {76, 1}, {79, 1}, {81, 1}, {79, 2}, {76, 1}, {74, 1}, {76, 4}}, 112, 0.25f, 3.0f);
+  AddLine(&town, {{50, 4}, {55, 4}, {50, 4}}, 112, 0.25f, 1.0f);
+  if (!WriteMono(out + "/CD/TRACK03.WAV", road) || !WriteMono(out + "/CD/TRACK04.WAV", town)) return false;
 
   // A voice line: a lilting phrase of short syllables, about a second long.
   if (!MakeDir(out + "/VOICE")) return false;

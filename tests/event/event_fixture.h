@@ -50,6 +50,9 @@ class EvtTest : public ::testing::Test {
     gEvtScript.FadeMode = 0;
     gSceneId = SCENE_FIELD;
     fieldBefore_ = *SceneGetFuncs(SCENE_FIELD);
+    // An event's end returns to the field, whose pass (a new game, state 0)
+    // would load the prologue over the test's script.
+    SceneGetFuncs(SCENE_FIELD)->process = nullptr;
     Frame();
   }
   void TearDown() override {

@@ -10,10 +10,10 @@
 
 #include "field/map.h"
 #include "field/map_actor.h"
+#include "field/map_fixture.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
-#include "field/map_fixture.h"
 #include "game/gamestate.h"
 #include "game/random.h"
 #include "game/scene.h"
@@ -67,6 +67,7 @@ class FieldWalk : public ::testing::Test {
     gPlayerDirBits = 0;
     gSceneId = SCENE_FIELD;
     gCameraActor = 0;
+    MapSetEncounter(ENCOUNTER_SWITCH_OFF);
   }
   void TearDown() override {
     for (const char* key : {"Up", "Down", "Left", "Right", "Space", "Return"}) PlatTestKey(key, false);
@@ -101,6 +102,15 @@ class FieldWalk : public ::testing::Test {
   void Player() {
     MapLoadPlayerSprite(1);
     ASSERT_NE(gActorSprite[0], nullptr);
+  }
+  // Random battles on at rate 1 on a fresh counter, with a generator state
+  // whose next rolls (41, 18467, 6334, ...) trigger none for several steps:
+  // the counter then counts the steps asked for.
+  static void CountSteps() {
+    MapSetEncounter(ENCOUNTER_SWITCH_ON);
+    MapSetEncounter(1);
+    gEncounterCounter = 0;
+    GameRandSetState(1);
   }
   // Holds or lets go of a key and takes the frame's snapshot.
   void Key(const char* name, bool down) {

@@ -125,7 +125,7 @@ TEST_F(FieldWalk, TheIdlePoseComesAfter600FramesAndAMoveEndsIt) {
   Open(60, 40, 320, 240);
   Player();
   MapSetActorScript(0, nullptr);
-  gEncounterStepsAsked = 0;
+  CountSteps();
   AcfAnim* outfit = gActorSprite[0];
   for (int f = 0; f < 599; ++f) MapPlayerStep();
   EXPECT_EQ(gActorSprite[0], outfit);
@@ -136,18 +136,18 @@ TEST_F(FieldWalk, TheIdlePoseComesAfter600FramesAndAMoveEndsIt) {
   MapPlayerStep();
   EXPECT_EQ(gIdleFrames, 0);
   EXPECT_EQ(gActorSequence[0], 8) << "facing down, walking";
-  EXPECT_EQ(gEncounterStepsAsked, 1);
+  EXPECT_EQ(gEncounterCounter, 1u);
 }
 
 TEST_F(FieldWalk, PushingAWallStillAsksForTheEncounterStep) {
   Map({"..........", "WWWWWWWWWW", "WWWWWWWWWW", ".........."}, 64, 48);
   Player();
-  gEncounterStepsAsked = 0;
+  CountSteps();
   Key("Up", true);
   gActorPos[0] = {64, 48};
   for (int f = 0; f < 5; ++f) MapPlayerStep();
   EXPECT_EQ(gActorPos[0].y, 48);
-  EXPECT_EQ(gEncounterStepsAsked, 5);
+  EXPECT_EQ(gEncounterCounter, 5u);
 }
 
 TEST_F(FieldWalk, LaddersNeedOutfitZeroAndDropSidewaysSteps) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "event/story.h"
+#include "field/clock.h"
 #include "game/gamestate.h"
 #include "game/party.h"
 #include "media/sound.h"
@@ -195,11 +196,14 @@ TEST_F(ItemUseTest, PermanentRaisesAddAmounts) {
 }
 
 TEST_F(ItemUseTest, SpecialItemsAreUsedButReturnZero) {
+  MapSetClock(4000);
   for (int id : {ITEM_REVERSAL_LANTERN, ITEM_LUCKY_DICE}) {
     Carry(id);
     EXPECT_EQ(ItemUse(0, 1), 0) << id;
     EXPECT_TRUE(Consumed()) << id;
   }
+  EXPECT_EQ(MapGetClock(), 928) << "the lantern turned the field's clock";
+  MapSetClock(2304);
   EXPECT_EQ(ItemReversalClock(4000), 928);
   EXPECT_EQ(ItemReversalClock(0), 3072);
   EXPECT_EQ(ItemReversalClock(3072), 0);

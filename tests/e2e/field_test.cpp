@@ -1,0 +1,145 @@
+// A new game in the running program on the sample tree: the prologue, the
+// arrival on section 27 with its fade-in, a walk along the road that scrolls
+// the view, and the step-on cell's voiced question answered both ways. The
+// frames are kept under the build folder (frames/e2e-field-*.bmp).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+constexpr int kViewX = 32, kViewY = 32, kViewW = 576, kViewH = 336;
+
+// A saved 24-bit frame, bottom-up rows as BMP keeps them, read back as RGB
+// triples top-down.
+struct Shot {
+  std::vector<uint8_t> rgb;
+  bool ok() const { return rgb.size() == kW * kH * 3u; }
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+    return p[0] << 16 | p[1] << 8 | p[2];
+  }
+};
+
+Shot ReadShot(const std::string& path) {
+  Shot s;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < 54) return s;
+  const uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | file[13] << 24;
+  const size_t row = (kW * 3 + 3) & ~3u;
+  if (file.size() < offset + row * kH) return s;
+  s.rgb.resize(kW * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = &file[offset + (kH - 1 - y) * row + x * 3];  // B, G, R
+      uint8_t* q = &s.rgb[(static_cast<size_t>(y) * kW + x) * 3];
+      q[0] = p[2], q[1] = p[1], q[2] = p[0];
+    }
+  return s;
+}
+
+// Pixels of the view rectangle that differ between two frames.
+int ViewDiff(const Shot& a, const Shot& b) {
+  int n = 0;
+  for (int y = kViewY; y < kViewY + kViewH; ++y)
+    for (int x = kViewX; x < kViewX + kViewW; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// Of a band of view rows (above the player), the horizontal shift s in 0-160
+// at which later(x) best matches earlier(x + s); -1 when even the best leaves
+// more than 1% of the band unlike. Colours match within a small distance: the
+// day's tint moves on while the player walks.
+int BandShift(const Shot& earlier, const Shot& later, int y0, int y1) {
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int c = 0; c < 24; c += 8) {
+      const int d = static_cast<int>((a >> c) & 255) - static_cast<int>((b >> c) & 255);
+      if (d > 12 || d < -12) return false;
+    }
+    return true;
+  };
+  int best = -1;
+  double bestMiss = 1;
+  for (int s = 0; s <= 160; ++s) {
+    int miss = 0, count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = kViewX; x + s < kViewX + kViewW; ++x, ++count) miss += !near(later.at(x, y), earlier.at(x + s, y));
+    const double fraction = static_cast<double>(miss) / count;
+    if (best < 0 || fraction < bestMiss) best = s, bestMiss = fraction;
+  }
+  return bestMiss <= 0.01 ? best : -1;
+}
+
+struct FieldRun {
+  ProgramRun run;
+  std::string folder;
+  Shot Get(const std::string& name) const { return ReadShot(folder + "/e2e-field-" + name + ".bmp"); }
+};
+
+// The new game with the step-on question answered yes or no.
+FieldRun PlayNewGame(bool yes) {
+  FieldRun r;
+  r.folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(r.folder);
+  const std::string tag = yes ? "yes-" : "no-";
+  auto shot = [&](int ms, const std::string& name) {
+    return std::to_string(ms) + " shot " + r.folder + "/e2e-field-" +
+           (name == "question" || name == "answer" ? tag : "") + name + ".bmp\n";
+  };
+  std::string script = shot(1500, "prologue") + "2000 tap Return 40\n" +  // the prologue's page
+                       shot(2700, "fading") + shot(4000, "arrived") + "4500 down Right\n" + shot(4830, "walk-short") +
+                       shot(5400, "walk-long") + "6500 up Right\n" + shot(6600, "voice") +
+                       "7500 tap Return 40\n" +  // the page after the voice: the question
+                       shot(8000, "question");
+  if (!yes) script += "8300 tap Down 40\n";
+  script += "8600 tap Return 40\n" + shot(9200, "answer") + "9500 tap Return 40\n" + shot(10200, "back") +
+            "10500 close\n"
+            "10700 tap Return 40\n";  // "Yes", quit
+  r.run = RunProgram(script);
+  return r;
+}
+
+TEST(FieldNewGame, PrologueArrivalWalkAndTheStepOnQuestion) {
+  const FieldRun yes = PlayNewGame(true);
+  ASSERT_EQ(yes.run.exitCode, 0);
+  const Shot prologue = yes.Get("prologue"), fading = yes.Get("fading"), arrived = yes.Get("arrived");
+  const Shot walkShort = yes.Get("walk-short"), walkLong = yes.Get("walk-long"), voice = yes.Get("voice");
+  const Shot question = yes.Get("yes-question"), answerYes = yes.Get("yes-answer"), back = yes.Get("back");
+  for (const Shot* s : {&prologue, &fading, &arrived, &walkShort, &walkLong, &voice, &question, &answerYes, &back})
+    ASSERT_TRUE(s->ok());
+
+  // The prologue shows its page over a black view; then the map fades in.
+  EXPECT_GT(ViewDiff(prologue, arrived), kViewW * kViewH / 2);
+  EXPECT_GT(ViewDiff(fading, arrived), 0) << "the fade-in was under way";
+
+  // Walking right: first the player moves in a still view, then the view
+  // scrolls and the tiles above her shift left by the pixels walked.
+  const int rows[2] = {kViewY + 8, kViewY + 120};
+  EXPECT_EQ(BandShift(arrived, walkShort, rows[0], rows[1]), 0);
+  EXPECT_GT(ViewDiff(arrived, walkShort), 0) << "the player moved";
+  const int shift = BandShift(arrived, walkLong, rows[0], rows[1]);
+  EXPECT_GT(shift, 0);
+  EXPECT_EQ(shift % 4, 0) << "walking pixels";
+
+  // The step-on cell opened its voiced window, then the question; the answer
+  // differs by what was chosen; the event ends back on the field.
+  EXPECT_GT(ViewDiff(walkLong, voice), 0);
+  EXPECT_GT(ViewDiff(voice, question), 0);
+  const FieldRun no = PlayNewGame(false);
+  ASSERT_EQ(no.run.exitCode, 0);
+  const Shot questionNo = no.Get("no-question"), answerNo = no.Get("no-answer");
+  ASSERT_TRUE(questionNo.ok() && answerNo.ok());
+  EXPECT_EQ(ViewDiff(question, questionNo), 0) << "the same game up to the answer";
+  EXPECT_GT(ViewDiff(answerYes, answerNo), 0) << "each answer has its own reply";
+  EXPECT_GT(ViewDiff(answerYes, back), 0);
+}
+
+}  // namespace

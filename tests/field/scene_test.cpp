@@ -1,0 +1,366 @@
+// The field scene: which label each map event seeks, the step-on rule, the
+// encounter counter, the party check after a battle, the clock setter, the
+// states and the shortcuts.
+#include "event/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "event/script.h"
+#include "event/story.h"
+#include "field/actor_fixture.h"
+#include "field/clock.h"
+#include "game/app.h"
+#include "platform/testmode.h"
+#include "platform/window.h"
+#include "support/input.h"
+#include "tools/vsr_text.h"
+
+namespace {
+
+// The story byte each test event writes its own label into.
+constexpr int kMark = 200;
+constexpr int kNoMark = 0xEE;
+
+// The generator state whose next rand() is value.
+uint32_t StateBefore(int value) {
+  // The inverse of the multiplier modulo 2^32, by Newton's iteration.
+  uint32_t inv = 214013;
+  for (int i = 0; i < 5; ++i) inv *= 2 - 214013u * inv;
+  const uint32_t next = static_cast<uint32_t>(value) << 16;
+  return (next - 2531011u) * inv;
+}
+
+class FieldScene : public FieldWalk {
+ protected:
+  void SetUp() override {
+    FieldWalk::SetUp();
+    state_ = gGameState;
+    script_ = gMapDefs[27].Script;
+    kind_ = gMapKind;
+    // The field's own pass after an event ends would walk the player on.
+    funcs_ = *SceneGetFuncs(SCENE_FIELD);
+    SceneGetFuncs(SCENE_FIELD)->process = nullptr;
+    Script("T.VSR", {1, 37, 38, 42, 130, 192, 254, 255});
+    gStoryFlags[kMark] = kNoMark;
+    gLastStepEvent = -1;
+  }
+  void TearDown() override {
+    *SceneGetFuncs(SCENE_FIELD) = funcs_;
+    gMapDefs[27].Script = script_;
+    gMapKind = kind_;
+    gSceneId = SCENE_FIELD;
+    gFieldState = FIELD_STATE_WALKING;
+    EvtFreeScript();
+    gGameState = state_;
+    FieldWalk::TearDown();
+  }
+  // Map 27's script: each label writes its number into the mark (in two
+  // bytes of 7 bits, so that no operand reads as a label) and ends.
+  static void Script(const char* name, std::initializer_list<int> labels) {
+    std::string text;
+    for (int n : labels)
+      text += "label " + std::to_string(n) + "\nsetflag 200 " + std::to_string(n % 128) + "\nsetflag 201 " +
+              std::to_string(n / 128) + "\nend\n";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(VsrAssemble(text, &bytes, &error)) << error;
+    std::filesystem::create_directories("DATA/EVENT/SCR");
+    FixWrite(std::string("DATA/EVENT/SCR/") + name, bytes);
+    gMapDefs[27].Script = name;
+  }
+  static void Cell(int x, int y, int type, int no) {
+    const int i = MapGetTileIndex(x, y);
+    gMapData.EventType[i] = static_cast<uint8_t>(type);
+    gMapData.EventNo[i] = static_cast<uint8_t>(no);
+  }
+  // The label the last event ran, or kNoMark when none ran; clears the mark.
+  static int Ran() {
+    const int mark = gStoryFlags[kMark] == kNoMark ? kNoMark : gStoryFlags[kMark] + 128 * gStoryFlags[kMark + 1];
+    gStoryFlags[kMark] = kNoMark;
+    return mark;
+  }
+  GameState state_{};
+  const char* script_ = nullptr;
+  int kind_ = 0;
+  SceneFuncs funcs_{};
+};
+
+TEST_F(FieldScene, EachTriggerSeeksItsLabel) {
+  Open(30, 30, 160, 160);
+  Player();
+  Cell(176, 144, 4, 5);
+  Cell(144, 144, 2, 250);
+  struct Case {
+    int x, y, facing, label;
+  } cases[] = {
+      {176, 144, 5, 37},  // type 4 faced up-right
+      {176, 144, 6, 38},  // type 4 faced right
+      {144, 144, 3, 42},  // type 2: 250 + 48 wraps
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapExamineTile(c.x, c.y, c.facing), 1) << c.label;
+    EXPECT_EQ(Ran(), c.label);
+    EXPECT_EQ(gSceneId, SCENE_FIELD) << "the event ended and gave the field back";
+  }
+  EXPECT_EQ(MapExamineTile(160, 144, 0), 0) << "a plain cell";
+
+  // Facing right with a plain cell ahead: actor 3 within half a step is
+  // talked to, and the player is put back.
+  MapLoadActorSprite(3, "TOWN.ACF", "S");
+  MapSetActorPos(3, 180, 160);
+  MapSetActorAnim(0, 6);
+  EXPECT_EQ(MapExamineFront(), 1);
+  EXPECT_EQ(Ran(), 130);
+  EXPECT_EQ(gActorPos[0].x, 160);
+  EXPECT_EQ(gActorPos[0].y, 160);
+
+  // Walking off the edge of a town map.
+  EXPECT_EQ(MapRunExitEvent(), 1);
+  EXPECT_EQ(Ran(), 254);
+  // Arrivals run only on the world map.
+  gMapKind = MAP_KIND_TOWN;
+  MapRunEntryEvent(27);
+  EXPECT_EQ(Ran(), kNoMark);
+  gMapKind = MAP_KIND_WORLD;
+  MapRunEntryEvent(27);
+  EXPECT_EQ(Ran(), 255);
+
+  // A map without a script starts nothing of any kind.
+  gMapDefs[27].Script = nullptr;
+  Cell(160, 160, 1, 1);
+  EXPECT_EQ(MapExamineTile(176, 144, 5), 0);
+  EXPECT_EQ(MapExamineFront(), 0);
+  EXPECT_EQ(MapStepEvents(), 0);
+  EXPECT_EQ(MapRunExitEvent(), 0);
+  MapRunEntryEvent(27);
+  EXPECT_EQ(Ran(), kNoMark);
+  EXPECT_EQ(gLastStepEvent, -1);
+}
+
+TEST_F(FieldScene, TalkThatMovesThePlayerKeepsWhereItPutHer) {
+  Open(30, 30, 160, 160);
+  Player();
+  MapLoadActorSprite(3, "TOWN.ACF", "S");
+  MapSetActorPos(3, 180, 160);
+  // The talk's first pass places the player elsewhere and goes on.
+  SceneFuncs* event = SceneGetFuncs(SCENE_EVENT);
+  const SceneFuncs saved = *event;
+  event->process = [] {
+    gActorPos[0] = {64, 80};
+    return 1;
+  };
+  MapSetActorAnim(0, 6);
+  EXPECT_EQ(MapExamineFront(), 1);
+  *event = saved;
+  EXPECT_EQ(gSceneId, SCENE_EVENT);
+  EXPECT_EQ(gActorPos[0].x, 64);
+  EXPECT_EQ(gActorPos[0].y, 80);
+}
+
+TEST_F(FieldScene, AStepOnCellFiresOncePerArrival) {
+  Map({"........", ".ee.....", "........"}, 24, 24);
+  Player();
+  gActorPos[0] = {24, 24};
+  EXPECT_EQ(MapStepEvents(), 1);
+  EXPECT_EQ(Ran(), 1);
+  EXPECT_EQ(gLastStepEvent, 1);
+  EXPECT_EQ(MapStepEvents(), 1);
+  EXPECT_EQ(Ran(), kNoMark) << "still on the cell";
+  gActorPos[0] = {40, 24};
+  MapStepEvents();
+  EXPECT_EQ(Ran(), kNoMark) << "a neighbour with the same number";
+  gActorPos[0] = {56, 24};
+  MapStepEvents();
+  EXPECT_EQ(gLastStepEvent, -1);
+  gActorPos[0] = {40, 24};
+  MapStepEvents();
+  EXPECT_EQ(Ran(), 1) << "back on it after a plain cell";
+
+  // Without the label nothing starts and the last event stays as it was.
+  Script("U.VSR", {37});
+  gActorPos[0] = {56, 24};
+  MapStepEvents();
+  gActorPos[0] = {40, 24};
+  EXPECT_EQ(MapStepEvents(), 0);
+  EXPECT_EQ(gLastStepEvent, -1);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+}
+
+int gEventPasses = 0;
+
+TEST_F(FieldScene, AStepOnEventThatEndsAtOnceIsNotFiredAgainByTheFieldsPass) {
+  Map({"........", ".e......", "........"}, 24, 24);
+  Player();
+  gActorPos[0] = {24, 24};
+  *SceneGetFuncs(SCENE_FIELD) = funcs_;
+  SceneFuncs* event = SceneGetFuncs(SCENE_EVENT);
+  const SceneFuncs saved = *event;
+  gEventPasses = 0;
+  event->process = [] {
+    ++gEventPasses;
+    return EvtSceneProcess();
+  };
+  gFieldState = FIELD_STATE_WALKING;
+  SetFrameInput({}, {}, {});
+  // The event ends in its first pass and the field's process runs at once,
+  // with the player still on the cell.
+  MapPlayerStep();
+  *event = saved;
+  EXPECT_EQ(gEventPasses, 1);
+  EXPECT_EQ(Ran(), 1);
+  EXPECT_EQ(gLastStepEvent, 1);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+}
+
+TEST_F(FieldScene, TheEncounterCounter) {
+  MapSetEncounter(ENCOUNTER_SWITCH_ON);
+  MapSetEncounter(1);
+  struct Case {
+    int roll, result;
+    unsigned counter;
+  } fresh[] = {{0, 0, 0}, {1, 1, 1}};
+  for (const Case& c : fresh) {
+    gEncounterCounter = 0;
+    GameRandSetState(StateBefore(c.roll));
+    EXPECT_EQ(MapEncounterStep(), c.result) << c.roll;
+    EXPECT_EQ(gEncounterCounter, c.counter) << c.roll;
+  }
+  // By one a step up to 128, then by two.
+  gEncounterCounter = 0;
+  std::vector<unsigned> seen;
+  for (int step = 0; step < 130; ++step) {
+    GameRandSetState(StateBefore(32767));
+    ASSERT_EQ(MapEncounterStep(), 1);
+    seen.push_back(gEncounterCounter);
+  }
+  EXPECT_EQ(seen[0], 1u);
+  EXPECT_EQ(seen[127], 128u);
+  EXPECT_EQ(seen[128], 130u);
+  EXPECT_EQ(seen[129], 132u);
+  // The scripted rate starts a battle on every step.
+  MapSetEncounter(ENCOUNTER_SCRIPTED);
+  for (int step = 0; step < 3; ++step) {
+    GameRandSetState(StateBefore(32767));
+    EXPECT_EQ(MapEncounterStep(), 0);
+    EXPECT_EQ(gEncounterCounter, 0u);
+  }
+  // Switched off, or at rate 0, nothing counts.
+  gEncounterCounter = 7;
+  MapSetEncounter(ENCOUNTER_SWITCH_OFF);
+  EXPECT_EQ(MapGetEncounterOff(), 1);
+  EXPECT_EQ(MapEncounterStep(), 1);
+  MapSetEncounter(ENCOUNTER_SWITCH_ON);
+  MapSetEncounter(ENCOUNTER_NONE);
+  EXPECT_EQ(MapEncounterStep(), 1);
+  EXPECT_EQ(gEncounterCounter, 7u);
+  MapSetEncounter(1);
+}
+
+TEST_F(FieldScene, ThePartyAfterABattle) {
+  const uint16_t lineup[LINEUP_SLOTS] = {0, 1, 2, CHAR_NONE};
+  struct Member {
+    int hp;
+    uint16_t status;
+  };
+  struct Case {
+    Member m[3];
+    int result;
+  } cases[] = {
+      {{{0, 0}, {0, 0}, {0, 0}}, 0},
+      {{{10, STATUS_STONE}, {0, 0}, {5, STATUS_PARALYSIS}}, -1},
+      {{{10, STATUS_STONE}, {0, STATUS_POISON}, {5, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    std::copy(std::begin(lineup), std::end(lineup), gBattleLineup);
+    for (int i = 0; i < 3; ++i) {
+      CharRecord* r = PartyGetCharRecord(i);
+      r->HPMax = 50;
+      r->HP = static_cast<int16_t>(c.m[i].hp);
+      r->Status = c.m[i].status;
+    }
+    EXPECT_EQ(MapCheckPartyAlive(), c.result) << c.result;
+  }
+  // The last case: the stone lifted, the fallen member up at 1 HP.
+  EXPECT_EQ(PartyGetCharRecord(0)->Status, 0);
+  EXPECT_EQ(PartyGetCharRecord(1)->HP, 1);
+  EXPECT_EQ(PartyGetCharRecord(1)->Status, STATUS_POISON);
+}
+
+TEST_F(FieldScene, SettingTheClockKeepsItInADay) {
+  gClock = 100;
+  EXPECT_EQ(MapSetClock(7000), 100);
+  EXPECT_EQ(MapGetClock(), 856);
+  MapSetClock(255 * 256);
+  EXPECT_EQ(MapGetClock(), 3840);
+  MapSetClock(2304);
+}
+
+TEST_F(FieldScene, StatesArrivalResumeAndShortcuts) {
+  Open(60, 40, 320, 240);
+  Player();
+  gMapDefs[27].Script = nullptr;
+  struct Arrival {
+    int kind, skip, state;
+  } arrivals[] = {{MAP_KIND_WORLD, 0, FIELD_STATE_FADE_IN},
+                  {MAP_KIND_WORLD, 1, FIELD_STATE_WALKING},
+                  {MAP_KIND_TOWN, 0, FIELD_STATE_WALKING}};
+  for (const Arrival& a : arrivals) {
+    gMapKind = a.kind;
+    gSkipFadeIn = a.skip;
+    gFieldState = FIELD_STATE_ARRIVED;
+    MapArrive();
+    EXPECT_EQ(gFieldState, a.state) << a.kind << a.skip;
+    EXPECT_EQ(gSkipFadeIn, 0);
+  }
+  gMapKind = MAP_KIND_TOWN;
+
+  // 7 renders the view at once, then 6, then walking.
+  for (int y = VIEW_Y; y < VIEW_Y + VIEW_H; ++y)
+    std::fill_n(gScreenBuf + y * SCREEN_W + VIEW_X, VIEW_W, uint16_t{0x1234});
+  gFieldState = FIELD_STATE_RESUME;
+  MapSceneProcess();
+  EXPECT_EQ(gFieldState, FIELD_STATE_SETTLE);
+  EXPECT_NE(gScreenBuf[(VIEW_Y + 100) * SCREEN_W + VIEW_X + 100], 0x1234) << "the view was rendered";
+  MapSceneProcess();
+  EXPECT_EQ(gFieldState, FIELD_STATE_WALKING);
+
+  // The menu state gives the field back at once while there is no menu.
+  gFieldState = FIELD_STATE_MENU;
+  MapSceneProcess();
+  EXPECT_EQ(gFieldState, FIELD_STATE_WALKING);
+
+  // A shortcut pending while the field is not walking is dropped.
+  gFieldShortcut = 3;
+  gFieldState = FIELD_STATE_SETTLE;
+  MapSceneProcess();
+  EXPECT_EQ(gFieldShortcut, 0);
+
+  // F3 through the window procedure, F10 on its release.
+  AppWndProc(nullptr, PLAT_MSG_KEYDOWN, PLAT_VK_F1 + 2, 0);
+  ASSERT_EQ(gFieldShortcut, 3);
+  EXPECT_EQ(MapShortcutDispatch(), 1);
+  EXPECT_EQ(gFieldShortcut, 0);
+  EXPECT_EQ(MapShortcutDispatch(), 0) << "nothing pending";
+  gFieldShortcut = 7;
+  EXPECT_EQ(MapShortcutDispatch(), 0) << "no such shortcut";
+  Key("F10", true);
+  EXPECT_EQ(MapShortcutDispatch(), 0) << "held, not yet released";
+  Key("F10", false);
+  EXPECT_EQ(MapShortcutDispatch(), 1);
+}
+
+TEST_F(FieldScene, ANewGameWithoutThePrologueLabelTriesAgainEveryFrame) {
+  EvtSetEpisode(0);
+  *SceneGetFuncs(SCENE_FIELD) = funcs_;
+  gFieldState = FIELD_STATE_NEW_GAME;
+  EXPECT_EQ(MapSceneEnter(27, 682, 268), 0);
+  for (int f = 0; f < 2; ++f) {
+    MapSceneProcess();
+    EXPECT_EQ(gFieldState, FIELD_STATE_NEW_GAME);
+    EXPECT_EQ(gSceneId, SCENE_FIELD);
+  }
+}
+
+}  // namespace
