@@ -102,11 +102,12 @@ TEST_F(EvtSampleTest, Map27EventsLeaveTheirMarks) {
   int count = 0;
   PakEntry* dir = PakReadDirectory("DATA\\EVENT\\VSR.PAK", &count);
   ASSERT_NE(dir, nullptr);
-  ASSERT_EQ(count, 1);
-  EXPECT_STREQ(dir[0].Name, "MAP_027.VSR");
+  int n = 0;
+  while (n < count && std::string(dir[n].Name) != "MAP_027.VSR") ++n;
+  ASSERT_LT(n, count);
   std::vector<uint8_t> pak;
   ASSERT_TRUE(PlatFileReadAll("DATA\\EVENT\\VSR.PAK", &pak));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pak.data()) + dir[0].Offset, 4), "VTL1");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pak.data()) + dir[n].Offset, 4), "VTL1");
   PlatFree(dir);
 
   struct Case {

@@ -102,6 +102,8 @@ TEST_F(SampleWeather, CloudsGatherThenRainAndLightningFollow) {
   EXPECT_GT(Differ(rain, dry), 64) << "drops over the view";
   int flashes = 0;
   for (int f = 0; f < 400; ++f) {
+    // The storm held at its worst: the clock's re-rolls would let it ease.
+    MapSetWeather(-258);
     Frame();
     // The lightning roll is the frame's last draw from the generator.
     const bool rolled = static_cast<int>((GameRandGetState() >> 16) & 0x7FF) < -gWeatherLevel - 220;
@@ -144,6 +146,7 @@ TEST_F(SampleWeather, TheColourFilterTurnsTheViewWarmAndBack) {
   Save("plain");
   MapSetColourMode(1);
   const std::vector<uint16_t> warm = ViewWith(-1);
+  GfxPresent();
   Save("filter");
   ASSERT_EQ(warm.size(), plain.size());
   for (size_t i = 0; i < warm.size(); ++i) ASSERT_EQ(warm[i], gColourFilter[plain[i]]) << i;
