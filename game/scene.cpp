@@ -1,6 +1,5 @@
 #include "game/scene.h"
 
-
 #include "battle/scene.h"
 #include "event/scene.h"
 #include "field/map_scene.h"

@@ -426,6 +426,23 @@ void DrawFootsteps(DrawnFrames* out) {
 
 // A hit spark, 48x48: "hit0"-"hit3", rays from a white core growing and
 // thinning out (colours 1 white, 2 yellow, 3 orange).
+// Rain: "drop", a slanting streak, and "rainsplash0" to "rainsplash2", a
+// ring on the ground spreading and fading.
+void DrawRain(DrawnFrames* out) {
+  Painter drop(3, 14);
+  for (int y = 0; y < 14; ++y) drop.Set(2 - y / 6, y, static_cast<uint8_t>(y < 4 ? 2 : y < 10 ? 3 : 4));
+  (*out)["drop"] = drop.f;
+  for (int k = 0; k < 3; ++k) {
+    Painter p(11, 6);
+    const double r = 2 + 1.5 * k;
+    p.Shape([=](double x, double y) -> uint8_t {
+      const double d = std::hypot(x - 5.5, (y - 3) * 2);
+      return std::abs(d - r) < 0.7 ? static_cast<uint8_t>(4 - k) : 0;
+    });
+    (*out)["rainsplash" + std::to_string(k)] = p.f;
+  }
+}
+
 void DrawHit(DrawnFrames* out) {
   for (int k = 0; k < 4; ++k) {
     Painter p(48, 48);
@@ -458,6 +475,7 @@ DrawnFrames SampleFrames() {
   DrawHeroine(&frames);
   DrawFootsteps(&frames);
   DrawHit(&frames);
+  DrawRain(&frames);
   ToolDrawBattleFrames(&frames);
   ToolDrawGalleryFrames(&frames);
   return frames;

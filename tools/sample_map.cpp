@@ -1,7 +1,8 @@
 // Maps: "map build" writes the MPD and BMG of a map's text form (tools/map.h);
 // the sample step builds the sample tree's maps from <src>/map and draws
 // their tilesets: the world map's "MAE_000g/o.CGR" loose beside the maps,
-// the towns' "SAK_000g/o.CGR" as members of "DATA\FIELD\MapData.PAK".
+// the towns' "SAK_000g/o.CGR" and the dark room's "SAK_002g/o.CGR" as
+// members of "DATA\FIELD\MapData.PAK".
 #include "tools/map.h"
 
 #include <algorithm>
@@ -194,6 +195,15 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
   return true;
 }
 
+// Room tiles, row 0: 0 floor boards, 1 wall, 2 mat, 3 stairs up (the way out).
+bool DrawRoom(Tileset& lower) {
+  lower.Paint(0, 0, [](int x, int y) -> uint8_t { return y % 8 == 7 ? T_WOOD_DARK : Noise(x, y, 8) < 2 ? T_WOOD_DARK : T_WOOD; });
+  lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE_DARK, T_INK); });
+  lower.Paint(2, 0, [](int x, int y) -> uint8_t { return x == 0 || y == 0 ? T_DIRT_DARK : x % 2 ? T_SAND : T_SAND_DARK; });
+  lower.Paint(3, 0, [](int x, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
+  return true;
+}
+
 // Writes the files of a map into the folder or archive its "into" names.
 bool WriteMap(const std::string& out, const std::string& stem, const ToolMap& map) {
   const std::vector<uint8_t> mpd = ToolMpdBytes(*map.data), bmg = ToolBmgBytes(*map.battle);
@@ -231,15 +241,20 @@ bool BuildMaps(const std::string& src, const std::string& out) {
     }
   }
 
-  Tileset worldLower(1), worldUpper(1), townLower(1), townUpper(2);
-  if (!worldLower.image || !worldUpper.image || !townLower.image || !townUpper.image) return false;
+  Tileset worldLower(1), worldUpper(1), townLower(1), townUpper(2), roomLower(1), roomUpper(1);
+  if (!worldLower.image || !worldUpper.image || !townLower.image || !townUpper.image || !roomLower.image ||
+      !roomUpper.image)
+    return false;
   DrawWorld(worldLower, worldUpper);
   DrawTown(townLower, townUpper);
+  DrawRoom(roomLower);
   const std::string folder = SampleFolder(out, "DATA\\FIELD\\MAP");
   return !folder.empty() && ToolWriteCgr(folder + "/MAE_000g.CGR", worldLower.image, false) &&
          ToolWriteCgr(folder + "/MAE_000o.CGR", worldUpper.image, false) &&
          SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "SAK_000g.CGR", ToolCgrBytes(townLower.image)) &&
-         SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "SAK_000o.CGR", ToolCgrBytes(townUpper.image));
+         SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "SAK_000o.CGR", ToolCgrBytes(townUpper.image)) &&
+         SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "SAK_002g.CGR", ToolCgrBytes(roomLower.image)) &&
+         SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "SAK_002o.CGR", ToolCgrBytes(roomUpper.image));
 }
 
 const SampleStep kMaps(50, "maps", BuildMaps);

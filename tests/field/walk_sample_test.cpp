@@ -2,58 +2,15 @@
 // the test mode, a frame at a time as the field runs it: she walks along the
 // road, slides round the corner of a wall, stops under another wall and jumps
 // down the ledge. Frames are saved as field-walk-*.bmp in the build folder.
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "field/map.h"
-#include "field/map_actor.h"
-#include "field/map_move.h"
-#include "field/map_scene.h"
-#include "field/map_view.h"
-#include "game/gamestate.h"
-#include "game/scene.h"
-#include "media/display.h"
-#include "media/input.h"
-#include "media/media.h"
-#include "support/testing.h"
+#include "field/sample_fixture.h"
 
 namespace {
 
-class SampleWalk : public ::testing::Test {
+class SampleWalk : public SampleField {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
-    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
-    PlatTestFocus(true);
-    ASSERT_EQ(InpInit(nullptr, nullptr), 1);
-    InpClearKeys();
-    gSceneId = SCENE_FIELD;
-    gPlayerForm = 0;
-    gWallCheck = 1;
-    MapSetKind(0, 0, MAP_KIND_WORLD);
-    MapCreateViewImage();
-    MapLoadPlayerSprite(1);
-    ASSERT_NE(gActorSprite[0], nullptr);
-    MapLoadFootstepSprites();
-    ASSERT_EQ(MapWarp(27, 682, 268), 1);
-    MapRedrawView();
-    gFieldState = FIELD_STATE_WALKING;
-    gBannerArmed = 0;
-  }
-  void TearDown() override {
-    for (const char* key : {"Up", "Down", "Left", "Right"}) PlatTestKey(key, false);
-    InpPoll();
-    MapRelease(1);
-    InpRelease();
-    MediaRelease();
-    std::filesystem::current_path(old_);
-  }
   // Holds one key (or none) for a number of frames of the field.
   void Hold(const char* key, int frames) {
-    for (const char* k : {"Up", "Down", "Left", "Right"}) PlatTestKey(k, key && std::string(k) == key);
+    HoldKey(key);
     for (int f = 0; f < frames; ++f) {
       InpPoll();
       InpUpdate();
@@ -66,11 +23,7 @@ class SampleWalk : public ::testing::Test {
       GfxPresent();
     }
   }
-  void Save(const char* name) {
-    PlatTestSaveFrameBmp((std::string(OSKAVIND_BUILD_DIR "/field-walk-") + name + ".bmp").c_str());
-  }
-  std::filesystem::path old_;
-  TestModeScope testMode_;
+  void Save(const char* name) { SaveFrame("field-walk-", name); }
 };
 
 TEST_F(SampleWalk, SheWalksStopsSlidesAndJumpsTheLedge) {

@@ -1,0 +1,64 @@
+// The heroine on section 27 of the sample tree at (682, 268), in the test
+// mode with the keyboard open, the view drawn and the field walking: the
+// start of the whole-field runs over the sample tree.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "field/map.h"
+#include "field/map_actor.h"
+#include "field/map_move.h"
+#include "field/map_scene.h"
+#include "field/map_view.h"
+#include "game/gamestate.h"
+#include "game/scene.h"
+#include "media/display.h"
+#include "media/input.h"
+#include "media/media.h"
+#include "support/testing.h"
+
+class SampleField : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
+    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+    PlatTestFocus(true);
+    ASSERT_EQ(InpInit(nullptr, nullptr), 1);
+    InpClearKeys();
+    gSceneId = SCENE_FIELD;
+    gPlayerForm = 0;
+    gWallCheck = 1;
+    MapSetKind(0, 0, MAP_KIND_WORLD);
+    MapCreateViewImage();
+    MapLoadPlayerSprite(1);
+    ASSERT_NE(gActorSprite[0], nullptr);
+    MapLoadFootstepSprites();
+    ASSERT_EQ(MapWarp(27, 682, 268), 1);
+    MapRedrawView();
+    gFieldState = FIELD_STATE_WALKING;
+    gBannerArmed = 0;
+  }
+  void TearDown() override {
+    for (const char* key : {"Up", "Down", "Left", "Right"}) PlatTestKey(key, false);
+    InpPoll();
+    MapRelease(1);
+    InpRelease();
+    MediaRelease();
+    std::filesystem::current_path(old_);
+  }
+  // Holds one arrow key, or none.
+  static void HoldKey(const char* key) {
+    for (const char* k : {"Up", "Down", "Left", "Right"}) PlatTestKey(k, key && std::string(k) == key);
+  }
+  // Saves the presented frame as <prefix><name>.bmp in the build folder.
+  static void SaveFrame(const std::string& prefix, const char* name) {
+    PlatTestSaveFrameBmp((std::string(OSKAVIND_BUILD_DIR "/") + prefix + name + ".bmp").c_str());
+  }
+  std::filesystem::path old_;
+  TestModeScope testMode_;
+};
