@@ -91,6 +91,7 @@ int MapSceneEnter(int map, int x, int y) {
   MapClearObjects();
   if (!gViewImage) MapCreateViewImage();
   MapRecalcParty();
+  MapBuildColourFilter();
   if (EvtGetEpisode() != 0) {
     MapWarp(map, x, y);
     MapRedrawView();
@@ -161,6 +162,7 @@ int MapSceneProcess() {
   if (gSceneId != SCENE_FIELD) return 1;
   if (gArrivalFrames < kArrivalFrameCap) ++gArrivalFrames;
   MapCyclePalette();
+  MapDriftWeather();
   return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "event/script.h"
 #include "field/clock.h"
 #include "field/map.h"
+#include "field/map_move.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
 #include "game/random.h"
@@ -154,8 +155,9 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
   EXPECT_EQ(course.phases.back(), BATT_PHASE_RESULT);
   // Label 192 ran through the event scene and handed back to the field.
   EXPECT_EQ(gStoryFlags[102], 1);
+  // The field takes over at once: the forced redraw of state 7, then walking.
   EXPECT_EQ(gSceneId, SCENE_FIELD);
-  EXPECT_EQ(gFieldState, FIELD_STATE_RESUME);
+  EXPECT_EQ(gFieldState, FIELD_STATE_WALKING);
   EXPECT_EQ(gMapId, 27);
   EXPECT_EQ(gBattBackImage, nullptr);
   EXPECT_EQ(gBattPartyAnims[0][0], nullptr);
@@ -195,7 +197,9 @@ TEST_F(BattleFlow, FrameSkipChangesNeitherTheCourseNorTheGenerator) {
       CharRecord* r = PartyGetCharRecord(kLineup[i]);
       r->HP = static_cast<int16_t>(180 - 30 * i), r->TP = 50, r->MP = static_cast<int16_t>(10 + 20 * i);
     }
-    ASSERT_EQ(MapWarp(27, 682, 268), 1);
+    // In the town: the world map's weather draws from the generator on the
+    // field's frames too.
+    ASSERT_EQ(MapWarp(100, 320, 320), 1);
     Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
     courses.push_back(Run("battle-skip-frame.bmp"));
   }

@@ -1,6 +1,8 @@
 // The four settings in a settings file of each test, and the options screen
 // driven a pass at a time on the sample tree: the choices, the preview, the
 // reset, key and pad capture, the key names and the key-assignment scene.
+#include "field/map_move.h"
+#include "field/map_scene.h"
 #include "game/options.h"
 
 #include <unistd.h>
@@ -254,6 +256,7 @@ TEST_F(OptionsScreen, IndexesComeFromTheLiveSettingsHeldToTheirLists) {
 }
 
 TEST_F(OptionsScreen, DetailThreeHoldsAfterClosingAndTheFieldFrameIsRedrawn) {
+  gFieldState = FIELD_STATE_WALKING;  // a game in progress, not a new one
   OptSceneEnter();
   Down(1);
   Pass({INP_KEY_CONFIRM});
