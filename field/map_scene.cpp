@@ -11,6 +11,7 @@
 #include "field/menu_field.h"
 #include "game/app.h"
 #include "game/gamestate.h"
+#include "game/options.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
@@ -263,15 +264,15 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    // The load, item, field magic, equipment, status, formation and options
-    // screens open nothing yet.
+    // The load, item, field magic, equipment, status and formation screens
+    // open nothing yet.
     case 1:
     case 2:
     case 3:
     case 4:
     case 5:
-    case 6:
-    case SHORTCUT_OPTIONS: return 1;
+    case 6: return 1;
+    case SHORTCUT_OPTIONS: OptSceneEnter(); return 1;
     case SHORTCUT_CLOSE: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); return 1;
     default: return 0;
   }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "event/scene.h"
+#include "field/map_scene.h"
+#include "game/app.h"
 #include "game/bgm.h"
 #include "game/options.h"
 #include "game/scene.h"
@@ -86,7 +88,8 @@ class OptionsRun : public ::testing::Test {
 
 TEST_F(OptionsRun, DetailThreeAndANewConfirmKeyHoldAfterARestart) {
   Start();
-  OptSceneEnter();  // what the field's F10 shortcut calls
+  gFieldShortcut = SHORTCUT_OPTIONS;  // F10 released on the field
+  EXPECT_EQ(MapShortcutDispatch(), 1);
   ASSERT_EQ(gSceneId, SCENE_OPTIONS);
   Run(4);
   Save("main");
