@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "media/display.h"
 #include "media/image.h"
 
@@ -62,15 +63,7 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_CopyScreen(benchmark::State& state) {
-  static std::vector<uint16_t> src(kScreenPixels, 0x1234);
-  for (auto _ : state) {
-    std::memcpy(gScreenBuf, src.data(), sizeof gScreenBuf);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kScreenPixels);
-}
-BENCHMARK(BM_CopyScreen);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 void BM_RenderFrame2048Triangles(benchmark::State& state) {
   Scene& s = TheScene();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_view.h"
@@ -115,14 +116,6 @@ void BM_ActorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ActorFrame);
 
-void BM_ScreenMemcpy(benchmark::State& state) {
-  std::vector<uint16_t> a(SCREEN_W * SCREEN_H, 1), b(SCREEN_W * SCREEN_H);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 2);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(state.iterations() * SCREEN_W * SCREEN_H * 2);
-}
-BENCHMARK(BM_ScreenMemcpy);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "media/display.h"
 #include "media/g3d.h"
 #include "media/media.h"
@@ -31,15 +32,7 @@ void Open() {
   (void)opened;
 }
 
-void BM_CopyScreen(benchmark::State& state) {
-  static std::vector<uint16_t> src(kScreenPixels, 0x1234);
-  for (auto _ : state) {
-    std::memcpy(gScreenBuf, src.data(), sizeof gScreenBuf);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kScreenPixels);
-}
-BENCHMARK(BM_CopyScreen);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 void BM_LotteryFrame(benchmark::State& state) {
   Open();

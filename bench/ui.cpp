@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "bench/bench_util.h"
 #include "game/gamestate.h"
 #include "game/stawnd.h"
@@ -95,14 +96,6 @@ void BM_ListCreate64(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCreate64);
 
-void BM_ScreenMemcpy(benchmark::State& state) {
-  std::vector<uint16_t> a(SCREEN_W * SCREEN_H, 1), b(SCREEN_W * SCREEN_H);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 2);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(state.iterations() * SCREEN_W * SCREEN_H * 2);
-}
-BENCHMARK(BM_ScreenMemcpy);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 }  // namespace
