@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "media/display.h"
 #include "tools/acf.h"
 
@@ -66,13 +67,6 @@ void BM_StepDraw200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_StepDraw200Sprites)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyScreen(benchmark::State& state) {
-  for (auto _ : state) {
-    std::memcpy(gWorkScreenBuf, gScreenBuf, sizeof gScreenBuf);
-    benchmark::DoNotOptimize(gWorkScreenBuf);
-  }
-  state.SetBytesProcessed(state.iterations() * sizeof gScreenBuf);
-}
-BENCHMARK(BM_MemcpyScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,4 +15,5 @@ inline void BM_ScreenCopyBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
+  state.SetBytesProcessed(state.iterations() * src.size() * sizeof src[0]);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "platform/display.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -116,14 +117,6 @@ void BM_GameFramesNoDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFramesNoDialog)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint16_t> a(640 * 480, 1), b(640 * 480);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 2);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
-}
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "bench/beside.h"
 #include "media/display.h"
 #include "media/media.h"
@@ -79,14 +80,6 @@ void BM_PresentSdlRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentSdlRenderer)->UseManualTime();
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint16_t> a(640 * 480, 1), b(640 * 480);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 2);
-    benchmark::DoNotOptimize(b.data());
-  }
-  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
-}
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "bench/bench_util.h"
 #include "event/script.h"
 #include "game/gamestate.h"
@@ -139,15 +140,6 @@ void BM_FieldWithWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldWithWindows)->Arg(0)->Arg(1);
 
-// The baseline: a copy of the screen's bytes.
-void BM_ScreenMemcpy(benchmark::State& state) {
-  static uint16_t copy[SCREEN_W * SCREEN_H];
-  for (auto _ : state) {
-    std::memcpy(copy, gScreenBuf, sizeof copy);
-    benchmark::DoNotOptimize(copy);
-  }
-  state.SetBytesProcessed(state.iterations() * sizeof copy);
-}
-BENCHMARK(BM_ScreenMemcpy);
+BENCHMARK(BM_ScreenCopyBaseline);
 
 }  // namespace
