@@ -3,12 +3,15 @@
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/story.h"
+#include "field/equip.h"
+#include "field/formation.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
 #include "field/map_view.h"
 #include "field/map_weather.h"
 #include "field/menu_field.h"
+#include "field/status.h"
 #include "game/app.h"
 #include "game/gamestate.h"
 #include "game/options.h"
@@ -264,14 +267,13 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    // The load, item, field magic, equipment, status and formation screens
-    // open nothing yet.
+    // The load, item and field magic screens open nothing yet.
     case 1:
     case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6: return 1;
+    case 3: return 1;
+    case 4: EquipSceneEnter(); return 1;
+    case 5: StatusSceneEnter(); return 1;
+    case 6: FormSceneEnter(); return 1;
     case SHORTCUT_OPTIONS: OptSceneEnter(); return 1;
     case SHORTCUT_CLOSE: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); return 1;
     default: return 0;

@@ -2,8 +2,11 @@
 
 #include "battle/scene.h"
 #include "event/scene.h"
+#include "field/equip.h"
+#include "field/formation.h"
 #include "field/map_scene.h"
 #include "field/mini.h"
+#include "field/status.h"
 #include "game/options.h"
 #include "media/display.h"
 #include "platform/system.h"
@@ -40,11 +43,11 @@ SceneEntry gScenes[] = {
     {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
     {SCENE_ITEMS, {}},
-    {SCENE_STATUS, {}},
+    {SCENE_STATUS, {StatusSceneProcess, StatusSceneDraw}},
     {SCENE_SHOP, {}},
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
-    {SCENE_FORMATION, {}},
-    {SCENE_EQUIPMENT, {}},
+    {SCENE_FORMATION, {FormSceneProcess, FormSceneDraw}},
+    {SCENE_EQUIPMENT, {EquipSceneProcess, EquipSceneDraw}},
     {SCENE_SAVE, {}},
     {SCENE_FIELD_MAGIC, {}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
