@@ -377,6 +377,20 @@ void DrawHeroine(DrawnFrames* out) {
   (*out)["min_ladder2"] = Heroine(0, -1, 2, true).f;
 }
 
+// The heroine facing down in the three outfits of the equipment screen:
+// "outfit<k>_<pose>", her colours 1-7 moved to 1 + 7k ... 7 + 7k so that one
+// palette holds all three.
+void DrawOutfits(DrawnFrames* out) {
+  const char* poses[3] = {"stand", "walk1", "walk2"};
+  for (int k = 0; k < 3; ++k)
+    for (int pose = 0; pose < 3; ++pose) {
+      ToolAcfFrame f = Heroine(0, 1, pose, false).f;
+      for (uint8_t& p : f.pixels)
+        if (p) p = static_cast<uint8_t>(p + 7 * k);
+      (*out)["outfit" + std::to_string(k) + "_" + poses[pose]] = f;
+    }
+}
+
 // Footstep marks, 8x8: "dust0"-"dust3" (a puff growing and thinning, colours
 // 1-2), "ripple0"-"ripple2" (colour 3), "splash0"-"splash2" (colour 4), and a
 // foot print in four directions, each in three fading shades (colours 5-7):
@@ -473,6 +487,7 @@ DrawnFrames SampleFrames() {
   DrawMarker(&frames);
   DrawPetals(&frames);
   DrawHeroine(&frames);
+  DrawOutfits(&frames);
   DrawFootsteps(&frames);
   DrawHit(&frames);
   DrawRain(&frames);
