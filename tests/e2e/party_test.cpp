@@ -1,0 +1,140 @@
+// The party screens in the running program on the sample tree: from the
+// walking field F4 opens the equipment screen (a slot's list, then the outfit
+// window, whose choice changes the heroine's walking sprite), F5 the status
+// screen (paged through status, techniques and magic), F6 the formation
+// screen (two positions swapped); each returns to the field, which walks on.
+// The screens are visited again, and the run ends clean (no leak, exit 0).
+// Frames are kept under the build folder (frames/e2e-party-*.bmp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/run.h"
+#include "e2e/shot.h"
+
+namespace {
+
+constexpr int kViewX = 32, kViewY = 32, kViewW = 576, kViewH = 336;
+
+struct Rect {
+  int x, y, w, h;
+};
+constexpr Rect kView = {kViewX, kViewY, kViewW, kViewH};
+// The heroine where she stands on arrival.
+constexpr Rect kHeroine = {310, 172, 40, 52};
+// Of the view, less than any screen changes and more than the light that
+// drifts over the map while the screens come and go.
+constexpr int kDrift = 40000;
+
+// Pixels of the rectangle that differ by more than a small distance per
+// channel (the day's tint moves on while the screens are open).
+int Differ(const Shot& a, const Shot& b, const Rect& r = kView) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint32_t p = a.at(x, y), q = b.at(x, y);
+      for (int c = 0; c < 24; c += 8) {
+        const int d = static_cast<int>((p >> c) & 255) - static_cast<int>((q >> c) & 255);
+        if (d > 12 || d < -12) {
+          ++n;
+          break;
+        }
+      }
+    }
+  return n;
+}
+
+TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  // The script, step by step from a moment when the map's name banner has
+  // gone: each step waits its time, then taps its key or saves a frame.
+  std::string script = "2000 tap Return 40\n";
+  int t = 14000;
+  auto tap = [&](const std::string& key, int wait = 250) {
+    t += wait;
+    script += std::to_string(t) + " tap " + key + " 40\n";
+  };
+  auto shot = [&](const std::string& name, int wait = 300) {
+    t += wait;
+    script += std::to_string(t) + " shot " + folder + "/e2e-party-" + name + ".bmp\n";
+  };
+  // The equipment screen: the weapon slot's list, back, the outfit window,
+  // the second outfit, leave.
+  shot("field");
+  tap("F4", 100);
+  shot("equip");
+  tap("Return");
+  shot("equip-slots");
+  tap("Return");
+  shot("equip-list");
+  for (const char* key : {"Space", "Space", "Left", "Return", "Right"}) tap(key);
+  shot("equip-outfit");
+  tap("Return");
+  tap("Space");
+  shot("field-outfit", 150);
+  // The status screen: the choosing view, the three pages, back.
+  tap("F5", 100);
+  shot("status");
+  tap("Return");
+  shot("status-page0");
+  tap("Return");
+  shot("status-tech");
+  tap("Return");
+  shot("status-magic");
+  tap("Space");
+  tap("Space");
+  shot("field-status", 150);
+  // The formation screen: the first two positions swapped, back.
+  tap("F6", 100);
+  shot("formation");
+  for (const char* key : {"Return", "Right", "Return"}) tap(key);
+  shot("formation-swapped");
+  tap("Space");
+  shot("field-formation", 150);
+  // Each once more, then a walk to the right.
+  for (const char* key : {"F4", "Space", "F5", "Space", "F6", "Space"}) tap(key, 300);
+  shot("field-again", 150);
+  t += 200;
+  script += std::to_string(t) + " down Right\n" + std::to_string(t + 1200) + " up Right\n";
+  t += 1200;
+  shot("walked", 100);
+  script += std::to_string(t + 300) + " close\n" + std::to_string(t + 500) + " tap Return 40\n";
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  auto get = [&](const std::string& name) { return ReadShot(folder + "/e2e-party-" + name + ".bmp"); };
+  const Shot field = get("field"), equip = get("equip"), slots = get("equip-slots"), list = get("equip-list"),
+             outfit = get("equip-outfit"), fieldOutfit = get("field-outfit"), status = get("status"),
+             page0 = get("status-page0"), tech = get("status-tech"), magic = get("status-magic"),
+             fieldStatus = get("field-status"), formation = get("formation"), swapped = get("formation-swapped"),
+             fieldFormation = get("field-formation"), again = get("field-again"), walked = get("walked");
+  for (const Shot* s : {&field, &equip, &slots, &list, &outfit, &fieldOutfit, &status, &page0, &tech, &magic,
+                        &fieldStatus, &formation, &swapped, &fieldFormation, &again, &walked})
+    ASSERT_TRUE(s->ok());
+
+  // Every screen shows over the field, and every step changes what it shows.
+  constexpr int kScreenChange = kDrift * 3 / 2;
+  EXPECT_GT(Differ(field, equip), kScreenChange);
+  EXPECT_GT(Differ(equip, slots), 0) << "the slot rows";
+  EXPECT_GT(Differ(slots, list), 0) << "the list open";
+  EXPECT_GT(Differ(equip, outfit), 0) << "the outfit window";
+  EXPECT_GT(Differ(field, status), kScreenChange);
+  EXPECT_GT(Differ(status, page0), 0);
+  EXPECT_GT(Differ(page0, tech), 0);
+  EXPECT_GT(Differ(tech, magic), 0);
+  EXPECT_GT(Differ(field, formation), kScreenChange);
+  EXPECT_GT(Differ(formation, swapped), 0) << "the two positions swapped";
+
+  // Back on the field each time, as it was when the screen opened, but for
+  // the heroine's new outfit and the light drifting over the map; it walks
+  // on at the end.
+  EXPECT_GT(Differ(field, fieldOutfit, kHeroine), 100) << "the second outfit";
+  for (const Shot* s : {&fieldStatus, &fieldFormation, &again}) {
+    EXPECT_LT(Differ(fieldOutfit, *s, kHeroine), 20);
+    EXPECT_LT(Differ(fieldOutfit, *s), kDrift);
+  }
+  EXPECT_GT(Differ(again, walked), kDrift) << "the view scrolled";
+}
+
+}  // namespace
