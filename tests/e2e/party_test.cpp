@@ -21,6 +21,8 @@ struct Rect {
   int x, y, w, h;
 };
 constexpr Rect kView = {kViewX, kViewY, kViewW, kViewH};
+// The equipment screen's first battle-item row.
+constexpr Rect kFirstBattleItem = {130, 260, 150, 20};
 // The heroine where she stands on arrival.
 constexpr Rect kHeroine = {310, 172, 40, 52};
 // Of the view, less than any screen changes and more than the light that
@@ -60,8 +62,8 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
     t += wait;
     script += std::to_string(t) + " shot " + folder + "/e2e-party-" + name + ".bmp\n";
   };
-  // The equipment screen: the weapon slot's list, back, the outfit window,
-  // the second outfit, leave.
+  // The equipment screen: the weapon slot's list, a battle item taken off,
+  // the outfit window, the second outfit, leave.
   shot("field");
   tap("F4", 100);
   shot("equip");
@@ -69,7 +71,11 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   shot("equip-slots");
   tap("Return");
   shot("equip-list");
-  for (const char* key : {"Space", "Space", "Left", "Return", "Right"}) tap(key);
+  // The first battle item taken off: back to the slots, up to row 6, its
+  // list, the take-off row.
+  for (const char* key : {"Space", "Up", "Up", "Up", "Up", "Return", "Return"}) tap(key);
+  shot("equip-took-off");
+  for (const char* key : {"Space", "Left", "Return", "Right"}) tap(key);
   shot("equip-outfit");
   tap("Return");
   tap("Space");
@@ -105,11 +111,12 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   auto get = [&](const std::string& name) { return ReadShot(folder + "/e2e-party-" + name + ".bmp"); };
   const Shot field = get("field"), equip = get("equip"), slots = get("equip-slots"), list = get("equip-list"),
-             outfit = get("equip-outfit"), fieldOutfit = get("field-outfit"), status = get("status"),
-             page0 = get("status-page0"), tech = get("status-tech"), magic = get("status-magic"),
-             fieldStatus = get("field-status"), formation = get("formation"), swapped = get("formation-swapped"),
-             fieldFormation = get("field-formation"), again = get("field-again"), walked = get("walked");
-  for (const Shot* s : {&field, &equip, &slots, &list, &outfit, &fieldOutfit, &status, &page0, &tech, &magic,
+             tookOff = get("equip-took-off"), outfit = get("equip-outfit"), fieldOutfit = get("field-outfit"),
+             status = get("status"), page0 = get("status-page0"), tech = get("status-tech"),
+             magic = get("status-magic"), fieldStatus = get("field-status"), formation = get("formation"),
+             swapped = get("formation-swapped"), fieldFormation = get("field-formation"), again = get("field-again"),
+             walked = get("walked");
+  for (const Shot* s : {&field, &equip, &slots, &list, &tookOff, &outfit, &fieldOutfit, &status, &page0, &tech, &magic,
                         &fieldStatus, &formation, &swapped, &fieldFormation, &again, &walked})
     ASSERT_TRUE(s->ok());
 
@@ -118,6 +125,7 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   EXPECT_GT(Differ(field, equip), kScreenChange);
   EXPECT_GT(Differ(equip, slots), 0) << "the slot rows";
   EXPECT_GT(Differ(slots, list), 0) << "the list open";
+  EXPECT_GT(Differ(list, tookOff, kFirstBattleItem), 0) << "the battle item's name is gone";
   EXPECT_GT(Differ(equip, outfit), 0) << "the outfit window";
   EXPECT_GT(Differ(field, status), kScreenChange);
   EXPECT_GT(Differ(status, page0), 0);
