@@ -6,6 +6,7 @@
 #include "event/field_link.h"
 #include "event/scene.h"
 #include "event/script_scene.h"
+#include "event/script_world.h"
 #include "event/story.h"
 #include "field/clock.h"
 #include "game/app.h"
@@ -60,6 +61,7 @@ EvtScript& S = gEvtScript;
 // and nothing is touched afterwards, for the field may start the next event
 // inside EvtSceneLeave.
 int EvtEndEvent() {
+  EvtTraceWorld("event ended");
   gEvtState = EVT_STATE_RUN;
   EvtSceneLeave();
   return 0;
@@ -247,15 +249,16 @@ Step EvtStep(uint32_t pos, uint32_t len) {
     case 0xF3: return EvtIfSkip(in);
     case 0xF4: return Step::Next;
     case 0xFF: return Step::Return0;
-    // Shop, save, battle and minigame hand the frame to another scene.
-    case 0x40:
-    case 0xC1: gEvtState = EVT_STATE_RUN; return Step::Return1;
-    case 0xC4: EvtOpMinigame(in[1]); return Step::Return1;
-    case 0x42: return Step::Return1;
-    // The world and party instructions are stepped over until their effects
-    // exist.
-    default: EvtRunSceneOp(in); return Step::Next;
+    default: break;
   }
+  switch (EvtRunWorldOp(in)) {
+    case EvtWorldStep::Next: return Step::Next;
+    // Shop, save, battle and minigame hand the frame to another scene.
+    case EvtWorldStep::EndPass: return Step::Return1;
+    case EvtWorldStep::NotWorld: break;
+  }
+  EvtRunSceneOp(in);
+  return Step::Next;
 }
 
 void EvtResume() {

@@ -100,10 +100,6 @@ struct EvtOpLayout {
 const EvtOpLayout* EvtGetOpLayout(uint8_t op);
 // Every opcode's layout, in opcode order; *count gets their number (83).
 const EvtOpLayout* EvtGetOpLayouts(int* count);
-// C4 kind: the runner state 255, then the minigame of that kind (0, 1, 4);
-// the other kinds have no game to open and report 0 in register 5. The
-// interpreter ends its pass after it.
-void EvtOpMinigame(int kind);
 
 // The byte length of the instruction at pos of a script of size bytes: 0 when
 // the byte is no opcode or the instruction runs past the end.

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "event/script.h"
-#include "event/story.h"
-#include "field/mini.h"
 
 namespace {
 
@@ -118,16 +116,6 @@ struct OpIndex {
 const OpIndex kIndex;
 
 }  // namespace
-
-// The state is set first: a game that leaves at once resumes the script
-// inside the switch.
-void EvtOpMinigame(int kind) {
-  gEvtState = EVT_STATE_RUN;
-  if (kind == MINI_LOTTERY || kind == MINI_QUIZ || kind == MINI_GALLERY)
-    MiniSceneEnter(kind);
-  else
-    gEvtReg[EVT_REG_RESULT] = 0;
-}
 
 const EvtOpLayout* EvtGetOpLayout(uint8_t op) { return kIndex.row[op]; }
 

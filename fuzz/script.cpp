@@ -3,7 +3,8 @@
 // bounded number of frames in the event scene, each frame processed (the
 // motion strings included) and drawn. The tree holds a character "C.ACF", a
 // picture and overlay "P.CGR" and "O.ACF" and the page marker for the
-// script's names to find.
+// script's names to find, and a 64 x 48 map with its tilesets, warped onto
+// afresh before each input, for the world instructions to change.
 #include "event/script.h"
 
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "event/scene.h"
+#include "field/map.h"
+#include "field/map_view.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -23,6 +26,7 @@
 #include "media/media.h"
 #include "platform/system.h"
 #include "tools/acf.h"
+#include "tools/map.h"
 
 namespace {
 
@@ -55,17 +59,43 @@ void WritePicture() {
   GfxFreeImage(image);
 }
 
+// A 256 x 16 tileset, loose under the map folder.
+void WriteTileset(const char* path) {
+  uint8_t rgbx[256][4] = {{0}, {60, 160, 60, 0}, {120, 90, 40, 0}};
+  GfxImage* image = GfxCreateImage(256, 16, &rgbx[0][0]);
+  if (!image) return;
+  std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  for (int i = 0; i < 256 * 16; ++i) image->Pixels[i] = static_cast<uint8_t>(1 + (i / 16) % 2);
+  if (CgrSaveFile("T.RAW", image)) LzssCompressFile("T.RAW", path);
+  GfxFreeImage(image);
+}
+
+// Section 27: open ground, a wall cell and a step-on cell.
+void WriteMap() {
+  std::string text = "size 64 48\ntile . 0 0\ntile W 1 0 flags 1 upper 0 0\ntile e 0 0 event 1 1\ngrid\n";
+  for (int r = 0; r < 48; ++r) text += std::string(30, '.') + (r == 20 ? "We" : "..") + std::string(32, '.') + "\n";
+  ToolMap map;
+  std::string error;
+  if (!ToolParseMapText(text, &map, &error)) return;
+  WriteFile("DATA/FIELD/MAP/M_MAP27.MPD", ToolMpdBytes(*map.data));
+  WriteFile("DATA/FIELD/MAP/M_MAP27.BMG", ToolBmgBytes(*map.battle));
+  WriteTileset("DATA/FIELD/MAP/MAE_000g.CGR");
+  WriteTileset("DATA/FIELD/MAP/MAE_000o.CGR");
+}
+
 // A folder of the process's own holding "DATA\EVENT\SCR\" and the scene's
 // files, made the working directory once.
 void EnterScriptTree() {
   static const bool entered = [] {
     const std::string root = "/tmp/oskavind-fuzz-script-" + std::to_string(getpid());
-    for (const char* d : {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP"})
+    for (const char* d : {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP", "/DATA/FIELD/MAP", "/DATA/FIELD/CHR"})
       std::filesystem::create_directories(root + d);
     std::filesystem::current_path(root);
     WriteFile("DATA/EVENT/CHR/C.ACF", Anim());
     WriteFile("DATA/EVENT/MOUSE.ACF", Anim());
     WriteFile("DATA/GRP/O.ACF", Anim());
+    WriteFile("DATA/FIELD/CHR/C.ACF", Anim());
+    WriteMap();
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all("/tmp/oskavind-fuzz-script-" + std::to_string(getpid()), ec);
@@ -74,6 +104,7 @@ void EnterScriptTree() {
     WritePicture();
     PlatTestFocus(true);
     AppInitGameState();
+    MapCreateViewImage();
     return true;
   }();
   (void)entered;
@@ -104,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
   }
   gSceneId = SCENE_FIELD;
+  MapWarp(27, 500, 320);
+  MapRedrawView();
   EvtLoadScript("FUZZ.VSR");
   EvtSeekLabel(data[0]);
   EvtSceneEnter();

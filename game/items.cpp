@@ -93,6 +93,7 @@ int ItemGetSpareEquip(int n) { return ValidEntry(n) ? gGameState.SpareEquip[n] :
 
 int ItemRemoveCarried(int n) { return RemoveFromList(gGameState.Items, gGameState.ItemUses, n); }
 int ItemRemoveSpareEquip(int n) { return RemoveFromList(gGameState.SpareEquip, nullptr, n); }
+int ItemRemoveValuable(int n) { return RemoveFromList(gGameState.Valuables, nullptr, n); }
 
 int ItemCanEquip(int c, int id) {
   const ItemDef* d = ItemGetDef(id);

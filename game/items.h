@@ -152,6 +152,7 @@ int ItemGetSpareEquip(int n);
 // outside 0-63 or an empty entry.
 int ItemRemoveCarried(int n);
 int ItemRemoveSpareEquip(int n);
+int ItemRemoveValuable(int n);
 // 1 when character c may wear the item.
 int ItemCanEquip(int c, int id);
 

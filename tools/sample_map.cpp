@@ -162,6 +162,25 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   };
   upper.Paint(0, 0, [&](int x, int y) { return crown(x, y, 12); });
   upper.Paint(1, 0, [&](int x, int y) { return crown(x, y, -4); });
+  // 12 chest, 13 shrine; upper 2 a shut gate, 3 its posts when open.
+  lower.Paint(12, 0, [](int x, int y) -> uint8_t {
+    if (x < 2 || x > 13 || y < 4 || y > 14) return Grass(x, y);
+    if (y == 4 || y == 14 || x == 2 || x == 13 || y == 8) return T_WOOD_DARK;
+    return x >= 7 && x <= 8 && y >= 7 && y <= 9 ? T_FLOWER : T_WOOD;
+  });
+  lower.Paint(13, 0, [](int x, int y) -> uint8_t {
+    if (y < 6 && y >= 1 && x >= 6 - y && x <= 9 + y) return T_ROOF;
+    if (y >= 6 && y <= 14 && x >= 3 && x <= 12) return x >= 6 && x <= 9 && y >= 9 ? T_INK : T_STONE;
+    return Grass(x, y);
+  });
+  auto posts = [](int x, int y) -> uint8_t {
+    return x <= 2 || x >= 13 ? (y == 0 ? T_ROCK_LIGHT : T_ROCK) : T_CLEAR;
+  };
+  upper.Paint(2, 0, [&](int x, int y) -> uint8_t {
+    const uint8_t p = posts(x, y);
+    return p ? p : (x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR;
+  });
+  upper.Paint(3, 0, posts);
   return true;
 }
 

@@ -1,0 +1,69 @@
+// A new game in the running program on the sample tree, below the road of
+// section 27: a chest opened twice, the second chest, the townsperson, the
+// gate, the stone into the town and the one back. The program traces what
+// each event left (map, position, money, items, story bytes); the frames of
+// the cross-fade are kept under the build folder (frames/e2e-world-*.bmp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+// The trace lines the events left, in order.
+std::vector<std::string> EventEnds(const ProgramRun& run) {
+  std::vector<std::string> ends;
+  for (const std::string& l : run.trace)
+    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
+  return ends;
+}
+
+bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+TEST(WorldNewGame, ChestsTownspersonGateAndTheWarps) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  auto shot = [&](int ms, const std::string& name) {
+    return std::to_string(ms) + " shot " + folder + "/e2e-world-" + name + ".bmp\n";
+  };
+  // Space examines and talks; Return closes the message windows.
+  const std::string script =
+      "2000 tap Return 40\n"                     // the prologue's page
+      "4500 down Left\n6000 up Left\n"           // west along the road to the townsperson
+      "6300 tap Space 40\n" + shot(6600, "talk") + "6900 tap Return 40\n" +
+      "7300 down Down\n7900 up Down\n"           // down to the chest
+      "8200 tap Space 40\n8800 tap Return 40\n"  // opened
+      "9200 tap Space 40\n9800 tap Return 40\n"  // empty now
+      "10200 tap Right 40\n10500 tap Space 40\n11100 tap Return 40\n"  // the money chest
+      "11500 down Left\n12300 up Left\n"         // to the gate
+      "12600 tap Space 40\n" + shot(12900, "gate") + "13200 tap Return 40\n" +
+      "13600 down Left\n13900 up Left\n" +      // through it onto the stone
+      shot(14100, "fade") + shot(15000, "town") +
+      "15300 down Down\n15800 up Down\n" +      // onto the stone back
+      shot(17000, "back") +
+      "17500 close\n"
+      "17700 tap Return 40\n";
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_EQ(ends.size(), 10u);
+  // The prologue and the arrival; then the townsperson, who changes nothing.
+  EXPECT_TRUE(Has(ends[2], "map 27 at 562 268, money 200, items 0 0 0, valuables, story 0=1 100=1")) << ends[2];
+  // The first chest: the ration (item 2), chest 20 marked (bit 4 of byte 242).
+  EXPECT_TRUE(Has(ends[3], "at 562 300, money 200, items 0 0 0 2, valuables, story 0=1 100=1 242=16")) << ends[3];
+  // Opened again: nothing more.
+  EXPECT_EQ(ends[4], ends[3]);
+  // The money chest: 1000 more, chest 21 marked too.
+  EXPECT_TRUE(Has(ends[5], "money 1200, items 0 0 0 2, valuables, story 0=1 100=1 242=48")) << ends[5];
+  // The gate opens; the stone behind it takes the player into the town, and
+  // the one there back to the road.
+  EXPECT_TRUE(Has(ends[6], "map 27 ")) << ends[6];
+  EXPECT_TRUE(Has(ends[7], "map 100 at 56 248, money 1200")) << ends[7];
+  EXPECT_TRUE(Has(ends[8], "map 27 at 600 268, money 1200")) << ends[8];
+  EXPECT_TRUE(Has(ends[9], "map 27 at 600 268")) << "the arrival event: " << ends[9];
+}
+
+}  // namespace
