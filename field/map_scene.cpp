@@ -205,10 +205,16 @@ int MapRunEntryEvent(int mapId) {
   return 1;
 }
 
+// A map without an exit event keeps the player at its edge. The event's first
+// pass may end at once and return to the field, whose step finds the player
+// still at the edge: that nested call starts nothing (it recursed until the
+// stack ran out); the next frame tries again.
 int MapRunExitEvent() {
-  if (!MapScript()) return 0;
-  SeekMapLabel(MAP_LABEL_EXIT);
+  static bool running = false;
+  if (running || !MapScript() || !SeekMapLabel(MAP_LABEL_EXIT)) return 0;
+  running = true;
   EvtSceneEnter();
+  running = false;
   return 1;
 }
 

@@ -139,6 +139,25 @@ TEST_F(FieldScene, EachTriggerSeeksItsLabel) {
   EXPECT_EQ(gLastStepEvent, -1);
 }
 
+// An exit event that ends in its first pass hands the field back with the
+// player still at the edge; a map without one keeps her there.
+TEST_F(FieldScene, WalkingOffATownEdgeStartsItsExitOnce) {
+  Open(30, 30, 160, 160);
+  Player();
+  *SceneGetFuncs(SCENE_FIELD) = funcs_;
+  gMapKind = MAP_KIND_TOWN;
+  gActorPos[0] = {8, 160};
+  EXPECT_EQ(MapCheckEdges(), 1);
+  EXPECT_EQ(Ran(), 254);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+
+  Script("U.VSR", {1});
+  gActorPos[0] = {8, 160};
+  EXPECT_EQ(MapCheckEdges(), 0);
+  EXPECT_EQ(Ran(), kNoMark);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+}
+
 TEST_F(FieldScene, TalkThatMovesThePlayerKeepsWhereItPutHer) {
   Open(30, 30, 160, 160);
   Player();
