@@ -248,7 +248,7 @@ Step EvtStep(uint32_t pos, uint32_t len) {
     case 0xF4: return Step::Next;
     case 0xFF: return Step::Return0;
     // Shop, save, battle and minigame hand the frame to another scene.
-    case 0x40:
+    case 0x40: EvtOpShop(EvtWord(in + 1)); return Step::Return1;
     case 0xC1: gEvtState = EVT_STATE_RUN; return Step::Return1;
     case 0xC4: EvtOpMinigame(in[1]); return Step::Return1;
     case 0x42: return Step::Return1;

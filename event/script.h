@@ -104,6 +104,9 @@ const EvtOpLayout* EvtGetOpLayouts(int* count);
 // the other kinds have no game to open and report 0 in register 5. The
 // interpreter ends its pass after it.
 void EvtOpMinigame(int kind);
+// Opens the counter of shop row (rows of 248 and more open nothing and leave
+// register 3 at 0); the script goes on when the shop returns.
+void EvtOpShop(int row);
 
 // The byte length of the instruction at pos of a script of size bytes: 0 when
 // the byte is no opcode or the instruction runs past the end.

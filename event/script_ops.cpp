@@ -6,6 +6,7 @@
 #include "event/script.h"
 #include "event/story.h"
 #include "field/mini.h"
+#include "field/shop.h"
 
 namespace {
 
@@ -127,6 +128,16 @@ void EvtOpMinigame(int kind) {
     MiniSceneEnter(kind);
   else
     gEvtReg[EVT_REG_RESULT] = 0;
+}
+
+void EvtOpShop(int row) {
+  gEvtState = EVT_STATE_RUN;
+  gEvtScript.Wait = 1;
+  if (row >= SHOP_ROWS) {
+    gEvtReg[EVT_REG_MAP] = 0;
+    return;
+  }
+  ShopSceneEnter(row);
 }
 
 const EvtOpLayout* EvtGetOpLayout(uint8_t op) { return kIndex.row[op]; }

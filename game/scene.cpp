@@ -4,6 +4,7 @@
 #include "event/scene.h"
 #include "field/map_scene.h"
 #include "field/mini.h"
+#include "field/shop.h"
 #include "game/options.h"
 #include "media/display.h"
 #include "platform/system.h"
@@ -41,7 +42,7 @@ SceneEntry gScenes[] = {
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
     {SCENE_ITEMS, {}},
     {SCENE_STATUS, {}},
-    {SCENE_SHOP, {}},
+    {SCENE_SHOP, {ShopSceneProcess, ShopSceneDraw}},
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {}},
     {SCENE_EQUIPMENT, {}},
