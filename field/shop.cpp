@@ -7,6 +7,7 @@
 
 #include "event/story.h"
 #include "field/shop_local.h"
+#include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/scene.h"
@@ -65,6 +66,14 @@ void ShopFormat(char* dst, size_t cap, const char* format, ...) {
 
 bool ShopCancelPressed() { return InpIsKeyPressed(INP_KEY_CANCEL) || InpGetMouseButton(3); }
 bool ShopConfirmPressed() { return InpIsKeyPressed(INP_KEY_CONFIRM) || InpGetMouseButton(2); }
+
+bool ShopCancelTo(void (*next)()) {
+  if (!ShopCancelPressed()) return false;
+  ShopFreeLists();
+  SndPlaySe(1);
+  next();
+  return true;
+}
 
 void ShopFreeSubList() {
   WinListFree(gShopCtx.SubList);

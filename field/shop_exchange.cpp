@@ -60,12 +60,7 @@ void ShopOpenExchange() {
 }
 
 void ShopExchangeInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    SndPlaySe(1);
-    ShopSceneLeave();
-    return;
-  }
+  if (ShopCancelTo(ShopSceneLeave)) return;
   if (!WinListInput(gShopCtx.List)) return;
   const ItemDef* d = ItemGetDef(ShopSelectedId());
   if (!Tradable(d)) return;
@@ -79,12 +74,7 @@ void ShopExchangeInput() {
 }
 
 void ShopExchangeAskInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    ShopOpenExchange();
-    SndPlaySe(1);
-    return;
-  }
+  if (ShopCancelTo(ShopOpenExchange)) return;
   if (!WinListInput(gShopCtx.SubList)) return;
   const int row = ShopSelectedRow(gShopCtx.List);
   const ItemDef* d = ItemGetDef(ShopSelectedId());

@@ -56,6 +56,9 @@ void ShopFormat(char* dst, size_t cap, const char* format, ...) __attribute__((f
 // message: a fresh press of the confirm key or a left click.
 bool ShopCancelPressed();
 bool ShopConfirmPressed();
+// Cancel in a list or a yes/no: releases the lists, plays sound 1 and goes on
+// to next (the list before, or out of the scene). True when it was pressed.
+bool ShopCancelTo(void (*next)());
 // Releases the second list, or both.
 void ShopFreeSubList();
 void ShopFreeLists();

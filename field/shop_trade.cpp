@@ -67,12 +67,7 @@ void ShopEndVisit() {
 }
 
 void ShopMenuInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    SndPlaySe(1);
-    ShopEndVisit();
-    return;
-  }
+  if (ShopCancelTo(ShopEndVisit)) return;
   if (!WinListInput(gShopCtx.List)) return;
   const int row = ShopSelectedRow(gShopCtx.List);
   if (row == 0) {
@@ -106,12 +101,7 @@ void ShopOpenBuyList() {
 }
 
 void ShopBuyInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    ShopOpenMainMenu();
-    SndPlaySe(1);
-    return;
-  }
+  if (ShopCancelTo(ShopOpenMainMenu)) return;
   if (!WinListInput(gShopCtx.List)) return;
   const ItemDef* d = Def(ShopSelectedId());
   if (d && d->Price <= gMoney) OpenQuantity();
@@ -170,12 +160,7 @@ int ShopBuyUnits(int id, int n) {
 }
 
 void ShopQuantityInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    ShopOpenBuyList();
-    SndPlaySe(1);
-    return;
-  }
+  if (ShopCancelTo(ShopOpenBuyList)) return;
   if (WinListInput(gShopCtx.SubList)) {
     const int row = ShopSelectedRow(gShopCtx.SubList);
     const int id = ShopSelectedId();
@@ -224,12 +209,7 @@ void ShopOpenSellList() {
 }
 
 void ShopSellInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    ShopOpenMainMenu();
-    SndPlaySe(1);
-    return;
-  }
+  if (ShopCancelTo(ShopOpenMainMenu)) return;
   if (!WinListInput(gShopCtx.List)) return;
   const ItemDef* d = Def(ShopSelectedId());
   if (!d) return;
@@ -240,12 +220,7 @@ void ShopSellInput() {
 }
 
 void ShopSellAskInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    ShopOpenSellList();
-    SndPlaySe(1);
-    return;
-  }
+  if (ShopCancelTo(ShopOpenSellList)) return;
   if (!WinListInput(gShopCtx.SubList)) return;
   const int row = ShopSelectedRow(gShopCtx.List);
   const ItemDef* d = Def(ShopSelectedId());
@@ -285,12 +260,7 @@ void ShopOpenStampCard() {
 }
 
 void ShopStampInput() {
-  if (ShopCancelPressed()) {
-    ShopFreeLists();
-    SndPlaySe(1);
-    ShopSceneLeave();
-    return;
-  }
+  if (ShopCancelTo(ShopSceneLeave)) return;
   const int points = gStoryFlags[STORY_STAMP_POINTS];
   if (points < kStampTier) {
     if (ShopConfirmPressed()) ShopSceneLeave();
