@@ -17,6 +17,7 @@
 #include "field/map_scene.h"
 #include "field/map_view.h"
 #include "field/mini.h"
+#include "field/shop.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/items.h"
@@ -31,7 +32,6 @@ constexpr int kPathMax = 260;
 constexpr int kFoundSe = 2;  // the sound of an item or a chest found
 constexpr int kFullHeal = 9999;
 constexpr int kHealTp = 1, kHealPoison = 2, kHealConfusion = 4;
-constexpr int kShopRows = 248;
 constexpr int kFirstMoneyItem = 500;  // chest contents from here on are money
 constexpr uint16_t kOtherActor = 0xFFFF;
 constexpr uint16_t kTestCarriedRoom = 0xFFFF;
@@ -188,23 +188,17 @@ void OpHeal(int flags) {
   PartyRedrawStatusWindow();
 }
 
-// The shop's entry, which sets register 3 to 0 (the answer it gives when the
-// player leaves without buying). Until the shop exists, only that answer.
-void EvtShopEnter(int row) {
-  (void)row;
-  gEvtReg[EVT_REG_MAP] = 0;
-}
-
-// 40: the shop; the script goes on once it returns to the event scene.
+// 40: the shop. The state is set first: a row that opens no counter returns at
+// once with register 3 at 0, and the first event frame after the shop runs the
+// script on.
 void OpShop(int row) {
-  if (row < kShopRows)
-    EvtShopEnter(row);
-  else
-    gEvtReg[EVT_REG_MAP] = 0;
-  // The frame wait is left set, but the state is 255: the first event frame
-  // after the shop runs the script on.
-  gEvtScript.Wait = 1;
   gEvtState = EVT_STATE_RUN;
+  gEvtScript.Wait = 1;
+  if (row >= SHOP_ROWS) {
+    gEvtReg[EVT_REG_MAP] = 0;
+    return;
+  }
+  ShopSceneEnter(row);
 }
 
 // The save screen in save mode. Until it exists the script goes on a frame

@@ -7,6 +7,7 @@
 #include "field/map_scene.h"
 #include "field/mini.h"
 #include "field/status.h"
+#include "field/shop.h"
 #include "game/options.h"
 #include "media/display.h"
 #include "platform/system.h"
@@ -44,7 +45,7 @@ SceneEntry gScenes[] = {
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
     {SCENE_ITEMS, {}},
     {SCENE_STATUS, {StatusSceneProcess, StatusSceneDraw}},
-    {SCENE_SHOP, {}},
+    {SCENE_SHOP, {ShopSceneProcess, ShopSceneDraw}},
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {FormSceneProcess, FormSceneDraw}},
     {SCENE_EQUIPMENT, {EquipSceneProcess, EquipSceneDraw}},

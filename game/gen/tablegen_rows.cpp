@@ -226,13 +226,31 @@ std::string SpawnRow(const std::vector<std::string>& cols) {
          "},";
 }
 
+// A counter of the shop table: kind 0-4, a variant and at most 16 item or
+// magic ids ("-" for none). The list is closed by -1 and the seventeenth slot
+// holds 0.
+std::string ShopRow(const std::vector<std::string>& cols) {
+  if (cols.size() != 4) TableFail("a shop row has 4 fields: id | kind | variant | ids");
+  const long kind = TableNumberIn(cols[1], 0, 4);
+  const long variant = TableNumberIn(cols[2], 0, 65535);
+  std::vector<long> ids;
+  if (cols[3] != "-")
+    for (const std::string& w : TableSplit(cols[3], ' '))
+      if (!w.empty()) ids.push_back(TableNumberIn(w, 0, 372));
+  if (ids.empty() && cols[3] != "-") TableFail("a shop row without ids says -");
+  if (ids.size() > 16) TableFail("a shop row holds at most 16 ids");
+  ids.resize(16, -1);
+  ids.push_back(0);
+  return "{" + std::to_string(kind) + ", " + std::to_string(variant) + ", " + TableJoin(ids) + "},";
+}
+
 struct Mode {
   const char* name;
   TableRowFn row;
 };
 const Mode kModes[] = {{"items", ItemRow}, {"skills", SkillRow}, {"names", NameRow}};
 // Listed after the battle's modes, so that the fuzz corpus keeps its modes.
-const Mode kMinigameModes[] = {{"quiz", QuizRow}, {"spawns", SpawnRow}};
+const Mode kMinigameModes[] = {{"quiz", QuizRow}, {"spawns", SpawnRow}, {"shops", ShopRow}};
 
 }  // namespace
 

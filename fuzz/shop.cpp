@@ -1,0 +1,66 @@
+// The shop scene on an arbitrary game state: bytes 0-1 the row (16 bits, as
+// the event script passes it), bytes 2-33 the input of 32 frames (bits:
+// confirm, cancel, down, up, left click, right click), the rest laid over the
+// game state from its start. Each frame is processed and drawn over an idle
+// field; the scene must leave nothing it holds behind.
+#include "field/shop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fuzz/fuzz_util.h"
+#include "game/gamestate.h"
+#include "game/scene.h"
+#include "media/input.h"
+#include "media/media.h"
+
+namespace {
+
+constexpr int kFrames = 32;
+constexpr size_t kStateAt = 2 + kFrames;
+
+void Open() {
+  static const bool opened = [] {
+    MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    PlatTestFocus(true);
+    AppInitGameState();
+    *SceneGetFuncs(SCENE_FIELD) = {};
+    return true;
+  }();
+  (void)opened;
+}
+
+void Input(uint8_t bits) {
+  for (int i = 0; i < 256; ++i) gKeyFramePress[i] = gKeyFrameState[i] = 0;
+  const int keys[] = {INP_KEY_CONFIRM, INP_KEY_CANCEL, INP_KEY_DOWN, INP_KEY_UP};
+  for (int k = 0; k < 4; ++k)
+    if (bits & (1 << k)) {
+      gKeyFramePress[InpGetKeyConfig(keys[k])] = 1;
+      gKeyFrameState[InpGetKeyConfig(keys[k])] = INP_PRESSED;
+    }
+  gMouseState[0] = 200;
+  gMouseState[1] = 100 + (bits >> 6) * 20;
+  gMouseState[2] = gMouseState[4] = (bits & 16) ? 1 : 0;
+  gMouseState[3] = gMouseState[5] = (bits & 32) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzStartTestMode();
+  Open();
+  if (size < 2) return 0;
+  std::memcpy(&gGameState, &gNewGameTemplate, sizeof gGameState);
+  if (size > kStateAt)
+    std::memcpy(&gGameState, data + kStateAt, std::min(size - kStateAt, sizeof gGameState));
+  gSceneId = SCENE_FIELD;
+  ShopSceneEnter(data[0] | data[1] << 8);
+  for (int frame = 0; frame < kFrames && gSceneId == SCENE_SHOP; ++frame) {
+    Input(2 + static_cast<size_t>(frame) < size ? data[2 + frame] : 0);
+    SceneProcess();
+    SceneDraw(frame % 2 == 0);
+  }
+  if (gSceneId == SCENE_SHOP) ShopSceneLeave();
+  if (gShopCtx.List || gShopCtx.SubList) __builtin_trap();
+  return 0;
+}
