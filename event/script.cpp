@@ -10,6 +10,7 @@
 #include "field/clock.h"
 #include "game/app.h"
 #include "game/gamestate.h"
+#include "game/save.h"
 #include "game/winlist.h"
 #include "media/input.h"
 #include "media/pak.h"
@@ -251,7 +252,11 @@ Step EvtStep(uint32_t pos, uint32_t len) {
     case 0x40:
     case 0xC1: gEvtState = EVT_STATE_RUN; return Step::Return1;
     case 0xC4: EvtOpMinigame(in[1]); return Step::Return1;
-    case 0x42: return Step::Return1;
+    case 0x42:
+      SaveSceneEnter(1);
+      gEvtState = EVT_STATE_WAIT;
+      S.Wait = 1;
+      return Step::Return1;
     // The world and party instructions are stepped over until their effects
     // exist.
     default: EvtRunSceneOp(in); return Step::Next;

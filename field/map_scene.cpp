@@ -12,6 +12,7 @@
 #include "game/app.h"
 #include "game/gamestate.h"
 #include "game/options.h"
+#include "game/save.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
@@ -264,9 +265,9 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    // The load, item, field magic, equipment, status and formation screens
-    // open nothing yet.
-    case 1:
+    case 1: SaveSceneEnter(0); return 1;
+    // The item, field magic, equipment, status and formation screens open
+    // nothing yet.
     case 2:
     case 3:
     case 4:

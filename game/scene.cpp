@@ -5,6 +5,8 @@
 #include "field/map_scene.h"
 #include "field/mini.h"
 #include "game/options.h"
+#include "game/save.h"
+#include "game/title.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -45,12 +47,12 @@ SceneEntry gScenes[] = {
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {}},
     {SCENE_EQUIPMENT, {}},
-    {SCENE_SAVE, {}},
+    {SCENE_SAVE, {SaveSceneProcess, SaveSceneDraw}},
     {SCENE_FIELD_MAGIC, {}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},
-    {SCENE_TITLE, {}},
+    {SCENE_TITLE, {TitleSceneProcess, TitleSceneDraw}},
 };
 
 }  // namespace
@@ -78,6 +80,10 @@ SceneFuncs* SceneGetFuncs(int id) {
 int SceneProcess() {
   switch (gSceneId) {
     case SCENE_BACK_TO_FIELD: SceneChange(SCENE_FIELD); break;
+    case SCENE_TITLE_ENTRY:
+      TitleSceneEnter();
+      TitleSceneProcess();
+      break;
     default:
       if (const SceneFuncs* s = SceneGetFuncs(gSceneId); s && s->process) s->process();
       break;
