@@ -374,9 +374,7 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
     std::memcpy(town, h.TownName, SAVE_NAME_SIZE);
     std::snprintf(text, sizeof text, kSaveLevelFormat, h.HeroLevel, town);
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 64, y + 60, 200, 52, text, kTextSize, kWhite);
-    std::snprintf(text, sizeof text, "%2d/%2d %2d:%02d", slot.Time.month, slot.Time.day, slot.Time.hour,
-                  slot.Time.minute);
-    TxtDraw(buffer, SCREEN_W, SCREEN_H, 224, y + 60, 128, 52, text, kTextSize, kDateColour);
+    TxtDraw(buffer, SCREEN_W, SCREEN_H, 224, y + 60, 128, 52, SaveSlotDate(i).c_str(), kTextSize, kDateColour);
     for (int g = 0; g < PARTY_SLOTS; ++g)
       if (h.PartyList[g] != CHAR_NONE) ChipDraw(buffer, SCREEN_W, SCREEN_H, 320 + 32 * g, y + 34, h.PartyList[g]);
   } else {
@@ -384,6 +382,14 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
   }
   if (i != gSaveCursor) GfxHalfFillRect16(buffer, SCREEN_W, SCREEN_H, 48, y + 26, 544, 64, 0);
   return 1;
+}
+
+std::string SaveSlotDate(int i) {
+  if (!SlotInRange(i)) return {};
+  const PlatFileTime& t = gSaveSlots[i].Time;
+  char text[48];
+  std::snprintf(text, sizeof text, "%2d/%2d %2d:%02d", t.month, t.day, t.hour, t.minute);
+  return text;
 }
 
 int SaveDrawSlots() {

@@ -90,6 +90,10 @@ void SaveReadHeaders();
 // read and checked whole first, so a failure changes nothing. 1 or 0.
 int SaveLoadSlot(int n);
 
+// The list's date of slot i's file: month, day, hour and minute as
+// "%2d/%2d %2d:%02d".
+std::string SaveSlotDate(int i);
+
 // Opens scene 10: 0 load, non-zero save.
 int SaveSceneEnter(int mode);
 int SaveSceneLeave();

@@ -2,11 +2,12 @@
 // "save dump".
 //
 // One statement a line; a line whose first word starts with "#" is a comment.
-// The body starts as the new-game state; texts are UTF-8, stored in Big5.
+// The body starts as the new-game state.
 //   magic <text>            the first four bytes (fewer are padded with zeros;
 //                           "" leaves them zero: an empty slot)
-//   mapname <text> | town <text> | script <text>    quoted; at most 64 bytes
-//                           (script: exactly 64 leaves no terminator)
+//   mapname <text> | town <text>    quoted, stored in Big5; at most 64 bytes
+//   script <text>           quoted, stored as it stands; exactly 64 bytes
+//                           leave no terminator
 //   level <n>               the hero's level in the header
 //   party <id> x 8          "-" for none (0xFFFF)
 //   map <id> | x <n> | y <n> | kind <n>
@@ -107,8 +108,10 @@ inline bool ToolSaveBuild(const std::string& text, std::vector<uint8_t>* bytes, 
     if (word == "magic" || word == "mapname" || word == "town" || word == "script") {
       std::string value;
       if (!Quoted(line.substr(line.find(word) + word.size()), &value)) return fail(word + " takes a quoted text");
+      if (value.find('\0') != std::string::npos) return fail("a text holds no NUL");
       std::string stored = value;
-      if (word != "magic" && !PlatUtf8ToBig5(value, &stored)) return fail("a character Big5 does not hold");
+      const bool big5 = word == "mapname" || word == "town";
+      if (big5 && !PlatUtf8ToBig5(value, &stored)) return fail("a character Big5 does not hold");
       const size_t room = word == "magic" ? 4 : SAVE_NAME_SIZE;
       if (stored.size() > room) return fail(word + " holds at most " + std::to_string(room) + " bytes");
       char* field = word == "magic" ? h.Magic : word == "mapname" ? h.MapName : word == "town" ? h.TownName : h.MapScript;

@@ -1,0 +1,88 @@
+// Saving and loading in the running program on the sample tree: start-up
+// shows the title; a new game walks to the wayside shrine, whose save screen
+// writes slot 1; a second run loads it from the title's load and, back at the
+// shrine, saves again into slot 2: the same map and place, the story bytes of
+// the first game and the after-load event's mark. Frames are kept under the
+// build folder (frames/e2e-save-*.bmp).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+constexpr int kHeader = 240, kFileSize = 4536, kStory = 240 + 4038;
+constexpr int kArrivalMark = 100, kAfterLoadMark = 101;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int32_t Int(const std::vector<uint8_t>& b, int at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+std::string At(int ms) { return std::to_string(ms); }
+
+// From the field's first frame: the prologue's page, the arrival, the walk
+// left and up against the shrine, then examining it opens the save screen.
+std::string WalkToTheShrine(int start) {
+  auto at = [&](int ms) { return At(start + ms); };
+  return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4770) + " up Left\n" + at(4900) +
+         " down Up\n" + at(5300) + " up Up\n" + at(5600) + " tap Return 40\n";
+}
+
+TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
+  const std::string frames = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(frames);
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-save-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  const std::string slot1 = home + "/oskavind/DATA0000.DAT", slot2 = home + "/oskavind/DATA0001.DAT";
+  auto shot = [&](int ms, const char* name) { return At(ms) + " shot " + frames + "/e2e-save-" + name + ".bmp\n"; };
+
+  // First run: the title, a new game, the shrine's save into slot 1.
+  const int s = kNewGameMs;
+  const std::string first = shot(1000, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6300, "list") +
+                            At(s + 6600) + " tap Return 40\n" + shot(s + 7000, "question") + At(s + 7300) +
+                            " tap Return 40\n" + shot(s + 8000, "saved") + At(s + 8500) + " close\n" + At(s + 8700) +
+                            " tap Return 40\n";
+  ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<uint8_t> saved = ReadBytes(slot1);
+  ASSERT_EQ(saved.size(), static_cast<size_t>(kFileSize)) << run.errors;
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "QXN7");
+  EXPECT_EQ(Int(saved, 216), 27);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[132])), "MAP_027.VSR");
+  const int x = Int(saved, 220), y = Int(saved, 224);
+  EXPECT_TRUE(x >= 640 && x < 656 && y >= 240 && y < 256) << x << "," << y << " is below the shrine";
+  EXPECT_EQ(saved[kStory + kArrivalMark], 1);
+  EXPECT_EQ(saved[kStory + kAfterLoadMark], 0);
+
+  // Second run: the title's load (chosen when the menu opens), slot 1, yes;
+  // facing the shrine again, its save screen writes slot 2.
+  const std::string second = "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
+                             "2800 tap Return 40\n" + shot(3200, "load-list") + "3400 tap Return 40\n" +
+                             "3800 tap Return 40\n" + shot(6000, "loaded") +
+                             "6500 tap Up 40\n7000 tap Return 40\n7600 tap Down 40\n7900 tap Return 40\n"
+                             "8300 tap Return 40\n" + shot(8800, "saved-again") + "9200 close\n9400 tap Return 40\n";
+  run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<uint8_t> again = ReadBytes(slot2);
+  ASSERT_EQ(again.size(), static_cast<size_t>(kFileSize)) << run.errors;
+  EXPECT_EQ(Int(again, 216), 27);
+  EXPECT_NEAR(Int(again, 220), x, 4) << "the loaded place";
+  EXPECT_NEAR(Int(again, 224), y, 4);
+  EXPECT_EQ(again[kStory + kArrivalMark], 1) << "the first game's story";
+  EXPECT_EQ(again[kStory + kAfterLoadMark], 1) << "the after-load event ran";
+  EXPECT_EQ(std::memcmp(&again[kStory + 1], &saved[kStory + 1], kAfterLoadMark - 1), 0);
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
