@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStartTestMode();
     const std::string d = "/tmp/oskavind-fuzz-save-" + std::to_string(getpid());
     std::filesystem::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all("/tmp/oskavind-fuzz-save-" + std::to_string(getpid()), ec);
+    });
     setenv("XDG_DATA_HOME", d.c_str(), 1);
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
     AppInitGameState();

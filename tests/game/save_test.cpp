@@ -346,7 +346,7 @@ TEST_F(SaveGame, KeysRepeatWhenHeldAndWrap) {
 TEST_F(SaveGame, TheMouseChoosesTheBoxUnderItAndNeverPicksSlotFive) {
   struct Case {
     int y, cursor;
-  } cases[] = {{25, 5}, {26, 0}, {89, 0}, {90, 5}, {96, 1}, {375, 4}};
+  } cases[] = {{25, 5}, {26, 0}, {89, 0}, {90, 5}, {96, 1}, {369, 4}, {370, 5}};
   for (const Case& c : cases) {
     gSaveCursor = 2;
     SetFrameInput({}, {}, {300, c.y, true});
@@ -356,7 +356,12 @@ TEST_F(SaveGame, TheMouseChoosesTheBoxUnderItAndNeverPicksSlotFive) {
   // A second press between the boxes confirms nothing, and the next key
   // check puts the cursor on slot 0.
   gSaveMode = 1;
-  SetFrameInput({}, {}, {300, 25, true});
+  for (int press = 0; press < 2; ++press) {
+    SetFrameInput({}, {}, {300, 25, true});
+    EXPECT_EQ(SaveListPick(), 0);
+    EXPECT_EQ(gSaveCursor, 5);
+  }
+  SetFrameInput({}, {}, {});
   EXPECT_EQ(SaveListPick(), 0);
   EXPECT_EQ(gSaveCursor, 0);
   // Outside the column nothing changes; a press on the chosen box confirms.
