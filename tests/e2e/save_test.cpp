@@ -31,6 +31,12 @@ int32_t Int(const std::vector<uint8_t>& b, int at) {
 
 std::string At(int ms) { return std::to_string(ms); }
 
+// A pixel (red << 16 | green << 8 | blue) of a saved 24-bit 640 x 480 frame.
+uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
+  const size_t at = 54 + (static_cast<size_t>(479 - y) * 640 + x) * 3;
+  return at + 2 < bmp.size() ? bmp[at + 2] << 16 | bmp[at + 1] << 8 | bmp[at] : 0;
+}
+
 // From the field's first frame: the prologue's page, the arrival, a walk left
 // along the road and a step up below the shrine, which examining opens the
 // save screen of. The step's press of up is still unread there: the cursor
@@ -51,12 +57,17 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // First run: the title, a new game, the shrine's save into slot 1.
   const int s = kNewGameMs;
-  const std::string first = shot(1000, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6000, "list") +
+  const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6000, "list") +
                             At(s + 6200) + " tap Down 40\n" + At(s + 6500) + " tap Return 40\n" +
                             shot(s + 6900, "question") + At(s + 7200) + " tap Return 40\n" + shot(s + 7900, "saved") +
                             At(s + 8400) + " close\n" + At(s + 8600) + " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // Start-up shows the title; the key at 300 ms skipped the cards to the
+  // whole logo: the first card's red and the sun's yellow.
+  const std::vector<uint8_t> title = ReadBytes(frames + "/e2e-save-title.bmp");
+  EXPECT_EQ(Pixel(title, 100, 128) & 0xF8F8F8, 0xE03028u & 0xF8F8F8) << std::hex << Pixel(title, 100, 128);
+  EXPECT_EQ(Pixel(title, 500, 90) & 0xF8F8F8, 0xF8E840u & 0xF8F8F8) << std::hex << Pixel(title, 500, 90);
   const std::vector<uint8_t> saved = ReadBytes(slot1);
   ASSERT_EQ(saved.size(), static_cast<size_t>(kFileSize)) << run.errors;
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "QXN7");
@@ -80,8 +91,10 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   const std::vector<uint8_t> again = ReadBytes(slot2);
   ASSERT_EQ(again.size(), static_cast<size_t>(kFileSize)) << run.errors;
   EXPECT_EQ(Int(again, 216), 27);
-  EXPECT_NEAR(Int(again, 220), x, 4) << "the loaded place";
-  EXPECT_NEAR(Int(again, 224), y, 4);
+  // The loaded place, then the tap of up that turned her to the shrine.
+  EXPECT_EQ(Int(again, 220), x);
+  EXPECT_GE(y - Int(again, 224), 0);
+  EXPECT_LE(y - Int(again, 224), 8);
   EXPECT_EQ(again[kStory + kArrivalMark], 1) << "the first game's story";
   EXPECT_EQ(again[kStory + kAfterLoadMark], 1) << "the after-load event ran";
   EXPECT_EQ(std::memcmp(&again[kStory + 1], &saved[kStory + 1], kAfterLoadMark - 1), 0);
