@@ -38,13 +38,15 @@ uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
 }
 
 // From the field's first frame: the prologue's page, the arrival, a walk left
-// along the road and a step up below the shrine, which examining opens the
-// save screen of. The step's press of up is still unread there: the cursor
-// starts on the last slot, and down wraps it to the first.
+// along the road and a step up below the shrine; examining it shows its word,
+// and the key after it opens the save screen. The step's press of up is still
+// unread there: the cursor starts on the last slot, and down wraps it to the
+// first.
 std::string WalkToTheShrine(int start) {
   auto at = [&](int ms) { return At(start + ms); };
   return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4750) + " up Left\n" + at(5000) +
-         " down Up\n" + at(5150) + " up Up\n" + at(5500) + " tap Space 40\n";
+         " down Up\n" + at(5150) + " up Up\n" + at(5500) + " tap Space 40\n" + at(5900) +
+         " tap Return 40\n";
 }
 
 TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
@@ -57,10 +59,10 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // First run: the title, a new game, the shrine's save into slot 1.
   const int s = kNewGameMs;
-  const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6000, "list") +
-                            At(s + 6200) + " tap Down 40\n" + At(s + 6500) + " tap Return 40\n" +
-                            shot(s + 6900, "question") + At(s + 7200) + " tap Return 40\n" + shot(s + 7900, "saved") +
-                            At(s + 8400) + " close\n" + At(s + 8600) + " tap Return 40\n";
+  const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6400, "list") +
+                            At(s + 6600) + " tap Down 40\n" + At(s + 6900) + " tap Return 40\n" +
+                            shot(s + 7300, "question") + At(s + 7600) + " tap Return 40\n" + shot(s + 8300, "saved") +
+                            At(s + 8800) + " close\n" + At(s + 9000) + " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // Start-up shows the title; the key at 300 ms skipped the cards to the
@@ -83,9 +85,9 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   const std::string second = "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
                              "2800 tap Return 40\n" + shot(3200, "load-list") + "3400 tap Return 40\n" +
                              "3800 tap Return 40\n" + shot(6000, "loaded") +
-                             "6500 tap Up 40\n7000 tap Space 40\n7600 tap Down 40\n7900 tap Down 40\n"
-                             "8200 tap Return 40\n8600 tap Return 40\n" + shot(9200, "saved-again") +
-                             "9500 close\n9700 tap Return 40\n";
+                             "6500 tap Up 40\n7000 tap Space 40\n7400 tap Return 40\n8000 tap Down 40\n"
+                             "8300 tap Down 40\n8600 tap Return 40\n9000 tap Return 40\n" +
+                             shot(9600, "saved-again") + "9900 close\n10100 tap Return 40\n";
   run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<uint8_t> again = ReadBytes(slot2);

@@ -1,5 +1,5 @@
-// Save files and the save screen on a copy of the sample tree whose map 27
-// script counts the passes of its after-load label: slot files written and
+// Save files and the save screen on the sample tree with a map 27 script
+// that counts the passes of its after-load label: slot files written and
 // read back, replaced crash-safely, damaged ones refused, games loaded from the
 // field and the title, and the list's keys, mouse and question.
 #include "game/save.h"
@@ -19,6 +19,7 @@
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/story.h"
+#include "field/sample_fixture.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
@@ -60,12 +61,11 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class SaveGame : public ::testing::Test {
+class SaveGame : public SampleField {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
     const fs::path sample = OSKAVIND_BUILD_DIR "/sample/DATA";
-    const fs::path data = fs::path(dir_.path()) / "tree" / "DATA";
+    const fs::path data = fs::path(Folder()) / "DATA";
     fs::create_directories(data / "EVENT" / "SCR");
     for (const auto& e : fs::directory_iterator(sample))
       if (e.path().filename() != "EVENT") fs::create_directory_symlink(e.path(), data / e.path().filename());
@@ -80,32 +80,17 @@ class SaveGame : public ::testing::Test {
         .write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
     saves_ = dir_.path() + "/xdg/oskavind";
     setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
-    ASSERT_EQ(chdir((dir_.path() + "/tree").c_str()), 0);
-    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
-    PlatTestFocus(true);
-    ASSERT_EQ(InpInit(nullptr, nullptr), 1);
-    InpClearKeys();
     AppInitGameState();
-    gSceneId = SCENE_FIELD;
-    gPlayerForm = 0;
-    gWallCheck = 1;
-    MapSetKind(0, 0, MAP_KIND_WORLD);
-    MapCreateViewImage();
-    MapLoadPlayerSprite(1);
-    MapLoadFootstepSprites();
-    ASSERT_EQ(MapWarp(27, 682, 268), 1);
-    gFieldState = FIELD_STATE_WALKING;
+    SampleField::SetUp();
     std::memset(gSaveSlots, 0, sizeof gSaveSlots);
   }
   void TearDown() override {
     if (gSceneId == SCENE_SAVE) SaveSceneLeave();
     EvtFreeScript();
-    MapRelease(1);
-    InpRelease();
-    MediaRelease();
+    SampleField::TearDown();
     unsetenv("XDG_DATA_HOME");
-    fs::current_path(old_);
   }
+  std::string Folder() const override { return dir_.path() + "/tree"; }
   std::string Slot(int n) const { return saves_ + "/DATA000" + std::to_string(n) + ".DAT"; }
   // Writes slot n from the readable form with the data tool.
   void Build(int n, const std::string& text) {
@@ -129,9 +114,7 @@ class SaveGame : public ::testing::Test {
     gMoney = 4321;
   }
   TempDir dir_;
-  TestModeScope testMode_;
   std::string saves_;
-  fs::path old_;
 };
 
 TEST_F(SaveGame, SlotThreeIsWrittenByteForByteAndListedAtOnce) {

@@ -29,6 +29,8 @@ class Title : public ::testing::Test {
     ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
     setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+    PlatTestFocus(true);
+    ASSERT_EQ(InpInit(nullptr, nullptr), 1);
     AppInitGameState();
     gSceneId = SCENE_TITLE_ENTRY;
     SetFrameInput({}, {}, {});
@@ -40,6 +42,7 @@ class Title : public ::testing::Test {
     if (gTitleLogo) TitleSceneLeave();
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_NEW_GAME;
+    InpRelease();
     MediaRelease();
     unsetenv("XDG_DATA_HOME");
     std::filesystem::current_path(old_);
