@@ -11,6 +11,7 @@
 #include "field/clock.h"
 #include "game/app.h"
 #include "game/gamestate.h"
+#include "game/save.h"
 #include "game/winlist.h"
 #include "media/input.h"
 #include "media/pak.h"

@@ -19,6 +19,7 @@
 #include "field/mini.h"
 #include "field/shop.h"
 #include "game/bgm.h"
+#include "game/save.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/party.h"
@@ -201,9 +202,8 @@ void OpShop(int row) {
   ShopSceneEnter(row);
 }
 
-// The save screen in save mode. Until it exists the script goes on a frame
-// later as though the player had left it.
-void EvtSaveEnter() {}
+// The save screen in save mode.
+void EvtSaveEnter() { SaveSceneEnter(1); }
 
 // 42: the save screen; the frame wait resumes the script a frame after it
 // returns.

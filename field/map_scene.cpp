@@ -15,6 +15,7 @@
 #include "game/app.h"
 #include "game/gamestate.h"
 #include "game/options.h"
+#include "game/save.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
@@ -273,8 +274,8 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    // The load, item and field magic screens open nothing yet.
-    case 1:
+    case 1: SaveSceneEnter(0); return 1;
+    // The item and field magic screens open nothing yet.
     case 2:
     case 3: return 1;
     case 4: EquipSceneEnter(); return 1;

@@ -159,6 +159,8 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   AppStartInputThread();
   AppLoadSettings();
   gAppReady = 1;
+  // The title's set-up runs in place of the opening show, which leads to it.
+  SceneChange(SCENE_TITLE_ENTRY);
 
   PlatMsg msg{};
   for (;;) {

@@ -9,6 +9,8 @@
 #include "field/status.h"
 #include "field/shop.h"
 #include "game/options.h"
+#include "game/save.h"
+#include "game/title.h"
 #include "media/display.h"
 #include "platform/system.h"
 
@@ -49,12 +51,12 @@ SceneEntry gScenes[] = {
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {FormSceneProcess, FormSceneDraw}},
     {SCENE_EQUIPMENT, {EquipSceneProcess, EquipSceneDraw}},
-    {SCENE_SAVE, {}},
+    {SCENE_SAVE, {SaveSceneProcess, SaveSceneDraw}},
     {SCENE_FIELD_MAGIC, {}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},
-    {SCENE_TITLE, {}},
+    {SCENE_TITLE, {TitleSceneProcess, TitleSceneDraw}},
 };
 
 }  // namespace
@@ -82,6 +84,10 @@ SceneFuncs* SceneGetFuncs(int id) {
 int SceneProcess() {
   switch (gSceneId) {
     case SCENE_BACK_TO_FIELD: SceneChange(SCENE_FIELD); break;
+    case SCENE_TITLE_ENTRY:
+      TitleSceneEnter();
+      TitleSceneProcess();
+      break;
     default:
       if (const SceneFuncs* s = SceneGetFuncs(gSceneId); s && s->process) s->process();
       break;

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
 
 #include "platform/system.h"
+#include "platform/testmode.h"
 
 struct PlatFile {
   FILE* stream;
@@ -181,8 +185,65 @@ bool PlatDirCreate(const char* gamePath) {
   return mkdir(host.c_str(), 0777) == 0 || (errno == EEXIST && IsDir(host));
 }
 
-bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) {
-  std::string host = PlatResolvePath(nullptr, gamePath, false);
+namespace {
+
+bool ReplaceFailed(const std::string& temp, const char* what, const std::string& host, const char* step, int error) {
+  if (!temp.empty()) std::remove(temp.c_str());
+  std::fprintf(stderr, "oskavind: cannot write %s (%s): %s failed: %s; the previous file is kept\n",
+               what ? what : "a file", host.c_str(), step, std::strerror(error));
+  return false;
+}
+
+// Writes all of size bytes to fd, retrying short writes.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what) {
+  const bool faults = PlatTestMode();
+  const PlatTestFaults& f = PlatTestFaultsRef();
+  const size_t cut = hostPath.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : hostPath.substr(0, cut));
+  const std::string temp = hostPath + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ReplaceFailed({}, what, hostPath, "creating the temporary file", errno);
+  for (size_t i = 0; i < count; ++i) {
+    const bool injected = faults && f.failReplaceWrite == static_cast<int>(i);
+    if (injected || !WriteAll(fd, static_cast<const uint8_t*>(pieces[i].data), pieces[i].size)) {
+      const int error = injected ? EIO : (errno ? errno : ENOSPC);
+      close(fd);
+      return ReplaceFailed(temp, what, hostPath, "writing", error);
+    }
+  }
+  if ((faults && f.failReplaceFlush) || fsync(fd) != 0) {
+    const int error = faults && f.failReplaceFlush ? EIO : errno;
+    close(fd);
+    return ReplaceFailed(temp, what, hostPath, "flushing to disk", error);
+  }
+  if (close(fd) != 0) return ReplaceFailed(temp, what, hostPath, "closing", errno);
+  if ((faults && f.failReplaceRename) || std::rename(temp.c_str(), hostPath.c_str()) != 0)
+    return ReplaceFailed(temp, what, hostPath, "renaming over the file", faults && f.failReplaceRename ? EIO : errno);
+  // The rename is lasting only once the folder is on disk; the new file is in place either way.
+  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) { return PlatFileGetTimeUnder(nullptr, gamePath, out); }
+
+bool PlatFileGetTimeUnder(const char* hostRoot, const char* gamePath, PlatFileTime* out) {
+  std::string host = PlatResolvePath(hostRoot, gamePath, false);
   struct stat st;
   if (host.empty() || !out || stat(host.c_str(), &st) != 0) return false;
   std::tm local{};
@@ -190,6 +251,28 @@ bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) {
   if (!localtime_r(&t, &local)) return false;
   *out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
   return true;
+}
+
+std::string PlatSaveDir() {
+  std::string dir;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+    dir = x;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    dir = std::string(h) + "/.local/share";
+  if (dir.empty()) {
+    PlatWarnOnce("savedir", "cannot find the save folder: neither XDG_DATA_HOME nor HOME is set");
+    return {};
+  }
+  dir += "/oskavind";
+  for (size_t i = 1; i <= dir.size(); ++i) {
+    if (i < dir.size() && dir[i] != '/') continue;
+    const std::string part = dir.substr(0, i);
+    if (!IsDir(part) && mkdir(part.c_str(), 0700) != 0 && !(errno == EEXIST && IsDir(part))) {
+      PlatWarnOnce("savedir", ("cannot create the save folder " + part + ": " + std::strerror(errno)).c_str());
+      return {};
+    }
+  }
+  return dir;
 }
 
 bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out) {

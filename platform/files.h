@@ -42,11 +42,31 @@ bool PlatFileRename(const char* fromGamePath, const char* toGamePath);
 // Creates a folder (its parent must exist); true when it exists afterwards.
 bool PlatDirCreate(const char* gamePath);
 
+// One piece of the bytes a replace writes.
+struct PlatBytes {
+  const void* data;
+  size_t size;
+};
+// Replaces the host file hostPath whole with the pieces, so that a crash or a
+// failure at any point leaves either the old file or the new one: writes a
+// temporary file beside it (one write per piece), flushes it to disk, renames
+// it over the file and flushes the folder. On a failure the temporary file is
+// removed, the old file stays as it was, standard error says why (naming what)
+// and the result is false. The folder must exist.
+bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what);
+
 // Local time of a file's last write, to the second.
 struct PlatFileTime {
   int year, month, day, hour, minute, second;
 };
 bool PlatFileGetTime(const char* gamePath, PlatFileTime* out);
+// The same for a game path under a host folder.
+bool PlatFileGetTimeUnder(const char* hostRoot, const char* gamePath, PlatFileTime* out);
+
+// The folder of the player's saved games, $XDG_DATA_HOME/oskavind (default
+// ~/.local/share/oskavind), created with its parents when missing. Empty (said
+// once on standard error) when it cannot be made.
+std::string PlatSaveDir();
 
 // Reads a whole file into out; false when it cannot be read.
 bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out);

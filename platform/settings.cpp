@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
 
@@ -274,18 +275,9 @@ std::string Compose() {
 bool SaveLocked() {
   if (gPath.empty()) return true;
   if (!MakeParents(gPath)) return false;
-  std::string temp = gPath + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  std::string data = Compose();
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), gPath.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
+  const std::string data = Compose();
+  const PlatBytes piece{data.data(), data.size()};
+  if (!PlatFileReplace(gPath, &piece, 1, "the settings")) return false;
   // What is on disk now is the file as read: later changes start from it.
   gLoaded = false;
   LoadLocked();

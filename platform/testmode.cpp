@@ -175,13 +175,17 @@ void TestModeFromEnvironment() {
     std::ofstream(gTracePath, std::ios::trunc);
   }
   if (const char* faults = std::getenv("OSKAVIND_TEST_FAULTS")) {
-    // Comma-separated: vram=<bytes>, 555, lost=<present>, lockfail=<lock>, noaudio, pad
+    // Comma-separated: vram=<bytes>, 555, lost=<present>, lockfail=<lock>, noaudio, pad,
+    // writefail=<piece>, flushfail, renamefail
     std::stringstream in(faults);
     std::string item;
     while (std::getline(in, item, ',')) {
       if (item == "555") gFaults.layout555 = true;
       else if (item == "noaudio") gFaults.noAudioDevice = true;
       else if (item == "pad") gFaults.padPitch = true;
+      else if (item == "flushfail") gFaults.failReplaceFlush = true;
+      else if (item == "renamefail") gFaults.failReplaceRename = true;
+      else if (item.rfind("writefail=", 0) == 0) gFaults.failReplaceWrite = std::atoi(item.c_str() + 10);
       else if (item.rfind("vram=", 0) == 0) gFaults.freeVideoMemory = std::strtoul(item.c_str() + 5, nullptr, 10);
       else if (item.rfind("lost=", 0) == 0) gFaults.loseSurfacesAtPresent = std::atoi(item.c_str() + 5);
       else if (item.rfind("lockfail=", 0) == 0) gFaults.failLockAt = std::atoi(item.c_str() + 9);

@@ -29,6 +29,9 @@ struct PlatTestFaults {
   bool noAudioDevice = false;            // the sound device cannot be opened
   bool padPitch = false;                 // 640-wide surfaces get rows of 648 pixels
   size_t allocLimit = 0;                 // PlatAlloc refuses blocks larger than this (0: no limit)
+  int failReplaceWrite = -1;             // that write (0 = the first piece) of a file replace fails
+  bool failReplaceFlush = false;         // a file replace cannot flush its temporary file
+  bool failReplaceRename = false;        // a file replace cannot rename its temporary file
 };
 PlatTestFaults& PlatTestFaultsRef();
 

@@ -463,6 +463,25 @@ Picture MakeStage() {
 // The title picture, 640 x 660: a moonlit night over mountains with the
 // game's name (rows 0-479), then the title menu's 256 x 180 strip of three
 // 60-pixel bands, new game, load and options (rows 480-659).
+// The title's seven cards, 66 x 62 each, x0 + step i apart: each its own
+// colour with its number, so every card tells itself apart in flight.
+void DrawTitleCards(Picture& p, int x0, int y, int step) {
+  for (int i = 0; i < 7; ++i) {
+    const int x = x0 + step * i;
+    p.Fill(x, y, 66, 62, WHITE);
+    p.Fill(x + 3, y + 3, 60, 56, kTints[i]);
+    p.Frame(x + 6, y + 6, 54, 50, GOLD_LIGHT);
+    Print(p, x + 27, y + 21, std::to_string(i + 1), 4, WHITE, INK);
+  }
+}
+
+// The cards on their own, in a row.
+Picture MakeCards() {
+  Picture p(7 * 66, 62);
+  DrawTitleCards(p, 0, 0, 66);
+  return p;
+}
+
 Picture MakeLogo() {
   Picture p(640, 660);
   const uint8_t sky[4] = {PANEL_DARK, NAVY, PANEL, BLUE};
@@ -477,7 +496,8 @@ Picture MakeLogo() {
     p.Fill(x, far, 1, 480 - far, STONE);
     p.Fill(x, near, 1, 480 - near, STONE_DARK);
   }
-  Print(p, 96, 150, "OSKAVIND", 14, WHITE, INK);
+  Print(p, 96, 190, "OSKAVIND", 14, WHITE, INK);
+  DrawTitleCards(p, 71, 97, 75);
   const char* entries[3] = {"NEW GAME", "LOAD", "OPTIONS"};
   for (int band = 0; band < 3; ++band) {
     const int y = 480 + 60 * band;
@@ -523,7 +543,7 @@ bool BuildInterfacePictures(const std::string&, const std::string& out) {
 const SampleStep kInterfacePictures(30, "interface pictures", BuildInterfacePictures);
 
 bool BuildTitlePicture(const std::string&, const std::string& out) {
-  return Member(out, "DATA/GRP.PAK", "LOGO.CGR", MakeLogo());
+  return Member(out, "DATA/GRP.PAK", "LOGO.CGR", MakeLogo()) && Member(out, "DATA/GRP.PAK", "OHUDA.CGR", MakeCards());
 }
 
 const SampleStep kTitlePicture(31, "title picture", BuildTitlePicture);

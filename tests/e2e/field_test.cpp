@@ -1,7 +1,8 @@
-// A new game in the running program on the sample tree: the prologue, the
-// arrival on section 27 with its fade-in, a walk along the road that scrolls
-// the view, and the step-on cell's voiced question answered both ways. The
-// frames are kept under the build folder (frames/e2e-field-*.bmp).
+// A new game, started from the title, in the running program on the sample
+// tree: the prologue, the arrival on section 27 with its fade-in, a walk along
+// the road that scrolls the view, and the step-on cell's voiced question
+// answered both ways. The frames are kept under the build folder
+// (frames/e2e-field-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,19 +62,21 @@ FieldRun PlayNewGame(bool yes) {
   r.folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(r.folder);
   const std::string tag = yes ? "yes-" : "no-";
+  // Times from the field's first frame: the game starts from the title.
+  auto at = [](int ms) { return std::to_string(kNewGameMs + ms); };
   auto shot = [&](int ms, const std::string& name) {
-    return std::to_string(ms) + " shot " + r.folder + "/e2e-field-" +
+    return at(ms) + " shot " + r.folder + "/e2e-field-" +
            (name == "question" || name == "answer" ? tag : "") + name + ".bmp\n";
   };
-  std::string script = shot(1500, "prologue") + "2000 tap Return 40\n" +  // the prologue's page
-                       shot(2700, "fading") + shot(4000, "arrived") + "4500 down Right\n" + shot(4830, "walk-short") +
-                       shot(5400, "walk-long") + "6500 up Right\n" + shot(6600, "voice") +
-                       "7500 tap Return 40\n" +  // the page after the voice: the question
+  std::string script = std::string(kTitleNewGame) + shot(1500, "prologue") + at(2000) +
+                       " tap Return 40\n" +  // the prologue's page
+                       shot(2700, "fading") + shot(4000, "arrived") + at(4500) + " down Right\n" +
+                       shot(4830, "walk-short") + shot(5400, "walk-long") + at(6500) + " up Right\n" +
+                       shot(6600, "voice") + at(7500) + " tap Return 40\n" +  // the page after the voice: the question
                        shot(8000, "question");
-  if (!yes) script += "8300 tap Down 40\n";
-  script += "8600 tap Return 40\n" + shot(9200, "answer") + "9500 tap Return 40\n" + shot(10200, "back") +
-            "10500 close\n"
-            "10700 tap Return 40\n";  // "Yes", quit
+  if (!yes) script += at(8300) + " tap Down 40\n";
+  script += at(8600) + " tap Return 40\n" + shot(9200, "answer") + at(9500) + " tap Return 40\n" +
+            shot(10200, "back") + at(10500) + " close\n" + at(10700) + " tap Return 40\n";  // "Yes", quit
   r.run = RunProgram(script);
   return r;
 }

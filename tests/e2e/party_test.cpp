@@ -99,15 +99,15 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   shot("formation-swapped");
   tap("Space");
   shot("field-formation", 150);
-  // Each once more, then a walk to the right.
+  // Each once more, then a walk up off the road.
   for (const char* key : {"F4", "Space", "F5", "Space", "F6", "Space"}) tap(key, 300);
   shot("field-again", 150);
   t += 200;
-  script += std::to_string(t) + " down Right\n" + std::to_string(t + 1200) + " up Right\n";
+  script += std::to_string(t) + " down Up\n" + std::to_string(t + 1200) + " up Up\n";
   t += 1200;
   shot("walked", 100);
   script += std::to_string(t + 300) + " close\n" + std::to_string(t + 500) + " tap Return 40\n";
-  const ProgramRun run = RunProgram(script);
+  const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   auto get = [&](const std::string& name) { return ReadShot(folder + "/e2e-party-" + name + ".bmp"); };
   const Shot field = get("field"), equip = get("equip"), slots = get("equip-slots"), list = get("equip-list"),

@@ -27,11 +27,43 @@ struct ProgramRun {
   }
 };
 
+// Input that starts a new game from the title as a player does: a key skips
+// the cards, a key fades to the menu, up chooses the new game, confirm. The
+// field's first frame comes at about kNewGameMs.
+inline const char* const kTitleNewGame =
+    "300 tap Return 40\n"
+    "800 tap Return 40\n"
+    "2700 tap Up 40\n"
+    "3000 tap Return 40\n";
+constexpr int kNewGameMs = 4100;
+
+// A script timed from the field's first frame of a new game, put after the
+// title's new-game input: every line's time moves on by kNewGameMs.
+inline std::string FromTitle(const std::string& script) {
+  std::string out = kTitleNewGame;
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    if (end == std::string::npos) end = script.size();
+    const std::string line = script.substr(at, end - at);
+    size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits > 0)
+      out += std::to_string(std::stoi(line.substr(0, digits)) + kNewGameMs) + line.substr(digits) + "\n";
+    else if (!line.empty())
+      out += line + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the
-// settings file (empty: the settings live in memory only).
+// settings file (empty: the settings live in memory only); dataHome: the
+// XDG_DATA_HOME the saves go under (empty: a folder of the build).
 inline ProgramRun RunProgram(const std::string& script, const std::string& folder = OSKAVIND_SAMPLE_DIR,
-                             const std::string& faults = "", const std::string& settings = "") {
+                             const std::string& faults = "", const std::string& settings = "",
+                             const std::string& dataHome = "") {
   static int serial = 0;
   const std::string base = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" +
                            std::to_string(serial++);
@@ -49,6 +81,7 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
     else
       setenv("OSKAVIND_TEST_FAULTS", faults.c_str(), 1);
     unsetenv("OSKAVIND_SETTINGS");
+    setenv("XDG_DATA_HOME", dataHome.empty() ? OSKAVIND_BUILD_DIR "/e2e-data" : dataHome.c_str(), 1);
     if (!freopen(errPath.c_str(), "w", stderr)) _exit(125);
     if (settings.empty())
       unsetenv("OSKAVIND_SETTINGS");

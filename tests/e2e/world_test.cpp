@@ -46,7 +46,7 @@ TEST(WorldNewGame, ChestsTownspersonGateAndTheWarps) {
       shot(17000, "back") +
       "17500 close\n"
       "17700 tap Return 40\n";
-  const ProgramRun run = RunProgram(script);
+  const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<std::string> ends = EventEnds(run);
   ASSERT_EQ(ends.size(), 10u);

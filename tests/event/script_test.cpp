@@ -1,10 +1,13 @@
 #include "event/script.h"
 
+#include <filesystem>
 #include <string>
 
 #include "event_fixture.h"
 #include "field/clock.h"
 #include "game/app.h"
+#include "game/save.h"
+#include "game/scene.h"
 #include "media/pak.h"
 #include "media/sound.h"
 #include "support/audio.h"
@@ -385,6 +388,21 @@ TEST_F(EvtScriptTest, HandOffsEndThePass) {
     EXPECT_EQ(gStoryFlags[160], 1) << op;
     gStoryFlags[160] = 0;
   }
+  // Save opens the save screen; the script waits a frame once it returns.
+  char saves[] = "/tmp/oskavind-test-saves-XXXXXX";
+  ASSERT_NE(mkdtemp(saves), nullptr);
+  setenv("XDG_DATA_HOME", saves, 1);
+  Start("label 0\n save\n setflag 160 1\n end\n");
+  EXPECT_EQ(gSceneId, SCENE_SAVE);
+  EXPECT_EQ(gSaveMode, 1);
+  EXPECT_EQ(gEvtState, EVT_STATE_WAIT);
+  EXPECT_EQ(gEvtScript.Wait, 1);
+  SaveSceneLeave();
+  EXPECT_EQ(gSceneId, SCENE_EVENT);
+  Frame();
+  EXPECT_EQ(gStoryFlags[160], 1);
+  unsetenv("XDG_DATA_HOME");
+  std::filesystem::remove_all(saves);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class SampleField : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
+    ASSERT_EQ(chdir(Folder().c_str()), 0);
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     PlatTestFocus(true);
     ASSERT_EQ(InpInit(nullptr, nullptr), 1);
@@ -51,6 +51,8 @@ class SampleField : public ::testing::Test {
     MediaRelease();
     std::filesystem::current_path(old_);
   }
+  // The data tree the test plays on.
+  virtual std::string Folder() const { return OSKAVIND_BUILD_DIR "/sample"; }
   // Holds one arrow key, or none.
   static void HoldKey(const char* key) {
     for (const char* k : {"Up", "Down", "Left", "Right"}) PlatTestKey(k, key && std::string(k) == key);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include "game/scene.h"
+#include "game/title.h"
 #include "media/input.h"
 #include "media/media.h"
 #include "platform/system.h"
@@ -95,13 +96,18 @@ int CountConfirms() {
 
 // The whole program in-process: Enter held for 100 ms is one confirm.
 TEST_F(InputThreadTest, EnterHeldAcrossFramesIsOneConfirm) {
-  SceneFuncs saved = *SceneGetFuncs(SCENE_FIELD);
-  SceneGetFuncs(SCENE_FIELD)->process = CountConfirms;
+  // The program starts on the title, which stands still for the count; the
+  // field's process stands in for the title's leaving.
+  const SceneFuncs savedTitle = *SceneGetFuncs(SCENE_TITLE), savedField = *SceneGetFuncs(SCENE_FIELD);
+  SceneGetFuncs(SCENE_TITLE)->process = CountConfirms;
+  SceneGetFuncs(SCENE_FIELD)->process = [] { return 1; };
   SceneResetPacing();
   PlatTestAt(300, [] { PlatTestKey("Return", true); });
   PlatTestAt(400, [] { PlatTestKey("Return", false); });
   EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
-  *SceneGetFuncs(SCENE_FIELD) = saved;
+  TitleSceneLeave();
+  *SceneGetFuncs(SCENE_TITLE) = savedTitle;
+  *SceneGetFuncs(SCENE_FIELD) = savedField;
   gSceneId = SCENE_BACK_TO_FIELD;
   PlatWindowDestroy(gMainWnd);
   gMainWnd = nullptr;

@@ -26,3 +26,66 @@ TEST(Files, GamePathsCannotLeaveTheTree) {
   EXPECT_EQ(PlatFileOpenRead("DATA\\..\\DATA\\A.TXT"), nullptr);
   EXPECT_NE(PlatResolvePath(nullptr, "DATA\\.\\A.TXT", false), "");
 }
+
+// A replace that fails at any step (a write of either piece, the flush, the
+// rename) keeps the old file byte for byte, leaves no temporary file and says
+// why; one that succeeds leaves exactly the new bytes.
+TEST(Files, ReplaceKeepsTheOldFileWholeOnEveryFailure) {
+  TempDir dir;
+  TestModeScope test;
+  const std::string path = dir.path() + "/SLOT.DAT";
+  const std::string head = "NEW-HEADER", body(5000, 'b');
+  const PlatBytes pieces[2] = {{head.data(), head.size()}, {body.data(), body.size()}};
+  auto contents = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* name;
+    void (*inject)(PlatTestFaults&);
+  } cases[] = {
+      {"first write", [](PlatTestFaults& f) { f.failReplaceWrite = 0; }},
+      {"second write", [](PlatTestFaults& f) { f.failReplaceWrite = 1; }},
+      {"flush", [](PlatTestFaults& f) { f.failReplaceFlush = true; }},
+      {"rename", [](PlatTestFaults& f) { f.failReplaceRename = true; }},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << "the old save";
+    PlatTestFaultsRef() = PlatTestFaults{};
+    c.inject(PlatTestFaultsRef());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PlatFileReplace(path, pieces, 2, "the test slot")) << c.name;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(contents(), "the old save") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << c.name;
+    EXPECT_NE(said.find("cannot write the test slot"), std::string::npos) << c.name << ": " << said;
+    EXPECT_NE(said.find(path), std::string::npos) << c.name;
+  }
+  PlatTestFaultsRef() = PlatTestFaults{};
+  EXPECT_TRUE(PlatFileReplace(path, pieces, 2, "the test slot"));
+  EXPECT_EQ(contents(), head + body);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  // A folder that is not there: nothing is made, and it says so.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PlatFileReplace(dir.path() + "/NONE/SLOT.DAT", pieces, 2, "the test slot"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("creating the temporary file"), std::string::npos);
+}
+
+TEST(Files, TheSaveFolderFollowsXdgDataHomeAndIsMade) {
+  TempDir dir;
+  const std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("XDG_DATA_HOME", (dir.path() + "/share").c_str(), 1);
+  EXPECT_EQ(PlatSaveDir(), dir.path() + "/share/oskavind");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/share/oskavind"));
+  // A relative value is no XDG folder: the home's default stands.
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("HOME", (dir.path() + "/home").c_str(), 1);
+  EXPECT_EQ(PlatSaveDir(), dir.path() + "/home/.local/share/oskavind");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/home/.local/share/oskavind"));
+  setenv("HOME", oldHome.c_str(), 1);
+  if (oldXdg.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+}

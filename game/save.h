@@ -1,0 +1,115 @@
+// Saved games: five slot files of a header and the game state, and scene 10,
+// the one screen for saving and loading them (a list of the slots, a cursor
+// moved by keys or mouse, a yes/no question).
+//
+// The slot files live in the save folder (platform/files.h's PlatSaveDir);
+// "DATA\USERDATA\DATA0000.DAT" ... "DATA0004.DAT" name the files of those
+// names in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/gamestate.h"
+#include "platform/files.h"
+
+struct WinList;
+
+constexpr int SAVE_SLOTS = 5;
+constexpr int SAVE_HEADER_SIZE = 240;
+constexpr int SAVE_FILE_SIZE = SAVE_HEADER_SIZE + static_cast<int>(sizeof(GameState));
+constexpr int SAVE_NAME_SIZE = 64;
+constexpr int SAVE_EVT_REGS = 8;
+constexpr const char* SAVE_MAGIC = "QXN7";
+
+// The file's first 240 bytes, little-endian as it lies in memory.
+struct SaveHeader {
+  char Magic[4];  // "QXN7" when written; all zero: an empty slot
+  char MapName[SAVE_NAME_SIZE];
+  char TownName[SAVE_NAME_SIZE];
+  char MapScript[SAVE_NAME_SIZE];  // NUL-terminated; empty when the map has none
+  uint16_t HeroLevel;
+  uint16_t PartyList[PARTY_SLOTS];
+  uint8_t Padding[2];
+  int32_t MapId;
+  int32_t X, Y;
+  uint8_t EvtRegs[SAVE_EVT_REGS];
+  int32_t MapKind;
+};
+static_assert(sizeof(SaveHeader) == SAVE_HEADER_SIZE);
+static_assert(offsetof(SaveHeader, MapName) == 4 && offsetof(SaveHeader, TownName) == 68);
+static_assert(offsetof(SaveHeader, MapScript) == 132 && offsetof(SaveHeader, HeroLevel) == 196);
+static_assert(offsetof(SaveHeader, PartyList) == 198 && offsetof(SaveHeader, MapId) == 216);
+static_assert(offsetof(SaveHeader, X) == 220 && offsetof(SaveHeader, Y) == 224);
+static_assert(offsetof(SaveHeader, EvtRegs) == 228 && offsetof(SaveHeader, MapKind) == 236);
+
+// One cached slot of the list: its header (zero for an empty or damaged
+// slot) and the file's last write in local time.
+struct SaveSlot {
+  SaveHeader Header;
+  PlatFileTime Time;
+};
+
+// Screen states.
+enum : int { SAVE_STATE_LOAD_LIST = 0, SAVE_STATE_SAVE_LIST = 1, SAVE_STATE_CONFIRM = 2 };
+
+extern SaveSlot gSaveSlots[SAVE_SLOTS];
+extern int gSaveCursor;  // 0-4; 5 after a click between the boxes
+extern int gSaveUpHeld, gSaveDownHeld;
+extern int gSaveState;
+extern int gSaveMode;  // 0 load, else save
+extern WinList* gSaveYesNo;
+extern uint16_t* gSaveScreen;  // the list screen under the question, 640 x 480
+extern int gSaveReturnScene;
+extern int gSaveLoaded;
+// The names the slots are known by (eight; slots 0-4 are used).
+extern const char* const kSaveFileNames[8];
+
+// The file of slot n (0-4) in the save folder: the host path, empty when the
+// folder cannot be made or n names no slot.
+std::string SaveSlotPath(int n);
+
+// Checks the bytes of a slot file: empty when it is sound, else the fault in
+// words. A file is sound only with exactly 4,536 bytes, a MapId of a map that
+// exists and a MapScript ended within its 64 bytes and empty or a plain file
+// name (no "\", "/", ":" or "..").
+std::string SaveCheckFile(const uint8_t* bytes, size_t size);
+
+// Writes slot n (0-4) from the live game, replacing the old file only once the
+// new one is whole on disk. 1, or 0 (the old file kept, standard error saying
+// why).
+int SaveWriteSlot(int n);
+// Slot n's cached header into *header: 1 for a used slot, else 0 (zeroed).
+int SaveReadHeader(int n, SaveHeader* header);
+// Reads every slot into gSaveSlots: a missing file or one whose first four
+// bytes are zero is empty; a damaged one shows as empty and is named, with its
+// fault, on standard error.
+void SaveReadHeaders();
+// Loads slot n into the live game and rebuilds the field there; the file is
+// read and checked whole first, so a failure changes nothing. 1 or 0.
+int SaveLoadSlot(int n);
+
+// The list's date of slot i's file: month, day, hour and minute as
+// "%2d/%2d %2d:%02d".
+std::string SaveSlotDate(int i);
+
+// Opens scene 10: 0 load, non-zero save.
+int SaveSceneEnter(int mode);
+int SaveSceneLeave();
+int SaveSceneProcess();
+void SaveSceneDraw(int drawn);
+
+// The screen's steps.
+int SaveListKeys();
+int SaveListMouse();
+int SaveListPick();
+int SaveLoadListInput();
+int SaveSaveListInput();
+int SaveAskConfirm();
+int SaveConfirmInput();
+int SaveConfirmAction();
+int SaveDrawSlot(int i, uint16_t* buffer);
+int SaveDrawSlots();
+int SaveDrawListScreen();
+int SaveDrawConfirm();

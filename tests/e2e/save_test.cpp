@@ -1,0 +1,106 @@
+// Saving and loading in the running program on the sample tree: start-up
+// shows the title; a new game walks to the wayside shrine, whose save screen
+// writes slot 1; a second run loads it from the title's load and, back at the
+// shrine, saves again into slot 2: the same map and place, the story bytes of
+// the first game and the after-load event's mark. Frames are kept under the
+// build folder (frames/e2e-save-*.bmp).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+constexpr int kHeader = 240, kFileSize = 4536, kStory = 240 + 4038;
+constexpr int kArrivalMark = 100, kAfterLoadMark = 101;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int32_t Int(const std::vector<uint8_t>& b, int at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+std::string At(int ms) { return std::to_string(ms); }
+
+// A pixel (red << 16 | green << 8 | blue) of a saved 24-bit 640 x 480 frame.
+uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
+  const size_t at = 54 + (static_cast<size_t>(479 - y) * 640 + x) * 3;
+  return at + 2 < bmp.size() ? bmp[at + 2] << 16 | bmp[at + 1] << 8 | bmp[at] : 0;
+}
+
+// From the field's first frame: the prologue's page, the arrival, a walk left
+// along the road and a step up below the shrine; examining it shows its word,
+// and the key after it opens the save screen. The step's press of up is still
+// unread there: the cursor starts on the last slot, and down wraps it to the
+// first.
+std::string WalkToTheShrine(int start) {
+  auto at = [&](int ms) { return At(start + ms); };
+  return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4750) + " up Left\n" + at(5000) +
+         " down Up\n" + at(5150) + " up Up\n" + at(5500) + " tap Space 40\n" + at(5900) +
+         " tap Return 40\n";
+}
+
+TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
+  const std::string frames = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(frames);
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-save-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  const std::string slot1 = home + "/oskavind/DATA0000.DAT", slot2 = home + "/oskavind/DATA0001.DAT";
+  auto shot = [&](int ms, const char* name) { return At(ms) + " shot " + frames + "/e2e-save-" + name + ".bmp\n"; };
+
+  // First run: the title, a new game, the shrine's save into slot 1.
+  const int s = kNewGameMs;
+  const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6400, "list") +
+                            At(s + 6600) + " tap Down 40\n" + At(s + 6900) + " tap Return 40\n" +
+                            shot(s + 7300, "question") + At(s + 7600) + " tap Return 40\n" + shot(s + 8300, "saved") +
+                            At(s + 8800) + " close\n" + At(s + 9000) + " tap Return 40\n";
+  ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // Start-up shows the title; the key at 300 ms skipped the cards to the
+  // whole logo: the first card's red and the sun's yellow.
+  const std::vector<uint8_t> title = ReadBytes(frames + "/e2e-save-title.bmp");
+  EXPECT_EQ(Pixel(title, 100, 128) & 0xF8F8F8, 0xE03028u & 0xF8F8F8) << std::hex << Pixel(title, 100, 128);
+  EXPECT_EQ(Pixel(title, 500, 90) & 0xF8F8F8, 0xF8E840u & 0xF8F8F8) << std::hex << Pixel(title, 500, 90);
+  const std::vector<uint8_t> saved = ReadBytes(slot1);
+  ASSERT_EQ(saved.size(), static_cast<size_t>(kFileSize)) << run.errors;
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "QXN7");
+  EXPECT_EQ(Int(saved, 216), 27);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[132])), "MAP_027.VSR");
+  const int x = Int(saved, 220), y = Int(saved, 224);
+  EXPECT_TRUE(x >= 640 && x < 656 && y >= 240 && y < 256) << x << "," << y << " is below the shrine";
+  EXPECT_EQ(saved[kStory + kArrivalMark], 1);
+  EXPECT_EQ(saved[kStory + kAfterLoadMark], 0);
+
+  // Second run: the title's load (chosen when the menu opens), slot 1, yes;
+  // turned to the shrine again, its save screen writes slot 2.
+  const std::string second = "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
+                             "2800 tap Return 40\n" + shot(3200, "load-list") + "3400 tap Return 40\n" +
+                             "3800 tap Return 40\n" + shot(6000, "loaded") +
+                             "6500 tap Up 40\n7000 tap Space 40\n7400 tap Return 40\n8000 tap Down 40\n"
+                             "8300 tap Down 40\n8600 tap Return 40\n9000 tap Return 40\n" +
+                             shot(9600, "saved-again") + "9900 close\n10100 tap Return 40\n";
+  run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<uint8_t> again = ReadBytes(slot2);
+  ASSERT_EQ(again.size(), static_cast<size_t>(kFileSize)) << run.errors;
+  EXPECT_EQ(Int(again, 216), 27);
+  // The loaded place, then the tap of up that turned her to the shrine.
+  EXPECT_EQ(Int(again, 220), x);
+  EXPECT_GE(y - Int(again, 224), 0);
+  EXPECT_LE(y - Int(again, 224), 8);
+  EXPECT_EQ(again[kStory + kArrivalMark], 1) << "the first game's story";
+  EXPECT_EQ(again[kStory + kAfterLoadMark], 1) << "the after-load event ran";
+  EXPECT_EQ(std::memcmp(&again[kStory + 1], &saved[kStory + 1], kAfterLoadMark - 1), 0);
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
