@@ -9,6 +9,8 @@
 #include "field/map_view.h"
 #include "field/map_weather.h"
 #include "field/menu_field.h"
+#include "field/menu_item.h"
+#include "field/menu_magic.h"
 #include "game/app.h"
 #include "game/gamestate.h"
 #include "game/options.h"
@@ -264,11 +266,10 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    // The load, item, field magic, equipment, status and formation screens
-    // open nothing yet.
-    case 1:
-    case 2:
-    case 3:
+    // The load, equipment, status and formation screens open nothing yet.
+    case 1: return 1;
+    case 2: ItemMenuSceneEnter(); return 1;
+    case 3: MagicSceneEnter(); return 1;
     case 4:
     case 5:
     case 6: return 1;

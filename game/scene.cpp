@@ -3,6 +3,8 @@
 #include "battle/scene.h"
 #include "event/scene.h"
 #include "field/map_scene.h"
+#include "field/menu_item.h"
+#include "field/menu_magic.h"
 #include "field/mini.h"
 #include "game/options.h"
 #include "media/display.h"
@@ -39,14 +41,14 @@ SceneEntry gScenes[] = {
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
-    {SCENE_ITEMS, {}},
+    {SCENE_ITEMS, {ItemMenuSceneProcess, ItemMenuSceneDraw}},
     {SCENE_STATUS, {}},
     {SCENE_SHOP, {}},
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {}},
     {SCENE_EQUIPMENT, {}},
     {SCENE_SAVE, {}},
-    {SCENE_FIELD_MAGIC, {}},
+    {SCENE_FIELD_MAGIC, {MagicSceneProcess, MagicSceneDraw}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},
