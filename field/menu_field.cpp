@@ -100,7 +100,11 @@ void RunCommand(int row) {
   switch (row) {
     case FIELD_CMD_ITEMS: ItemMenuSceneEnter(); break;
     case FIELD_CMD_MAGIC: MagicSceneEnter(); break;
-    // Equipment, status and formation open nothing yet: back to walking.
+    // The equipment, status and formation screens are not built yet: the
+    // field walks on.
+    case FIELD_CMD_EQUIPMENT: break;
+    case FIELD_CMD_STATUS: break;
+    case FIELD_CMD_FORMATION: break;
     default: break;
   }
 }
@@ -108,7 +112,7 @@ void RunCommand(int row) {
 void RunSystem(int row) {
   MenuFieldClose();
   switch (row) {
-    case FIELD_SYS_LOAD: break;  // the load screen opens nothing yet: back to walking
+    case FIELD_SYS_LOAD: break;  // the load screen is not built yet: the field walks on
     case FIELD_SYS_SETTINGS: OptSceneEnter(); break;
     case FIELD_SYS_QUIT: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); break;
     default: break;

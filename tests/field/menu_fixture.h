@@ -23,6 +23,7 @@
 #include "media/input.h"
 #include "media/media.h"
 #include "media/sound.h"
+#include "sample_fixture.h"
 #include "support/audio.h"
 #include "support/input.h"
 #include "support/testing.h"
@@ -45,17 +46,7 @@ class MenuField : public ::testing::Test {
     AppInitGameState();
     for (uint16_t& p : gPartyList) p = CHAR_NONE;
     gPartyList[0] = 0, gPartyList[1] = 1, gPartyList[2] = 2;
-    gSceneId = SCENE_FIELD;
-    gPlayerForm = 0;
-    gWallCheck = 1;
-    MapSetKind(0, 0, MAP_KIND_WORLD);
-    MapCreateViewImage();
-    MapLoadPlayerSprite(1);
-    MapLoadFootstepSprites();
-    ASSERT_EQ(MapWarp(27, 682, 268), 1);
-    MapRedrawView();
-    gFieldState = FIELD_STATE_WALKING;
-    gBannerArmed = 0;
+    SampleEnterSection27();
   }
   void TearDown() override {
     SetFrameInput({}, {}, {});
