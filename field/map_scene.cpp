@@ -11,6 +11,8 @@
 #include "field/map_view.h"
 #include "field/map_weather.h"
 #include "field/menu_field.h"
+#include "field/menu_item.h"
+#include "field/menu_magic.h"
 #include "field/status.h"
 #include "game/app.h"
 #include "game/gamestate.h"
@@ -275,9 +277,8 @@ int MapShortcutDispatch() {
   gFieldShortcut = 0;
   switch (shortcut) {
     case 1: SaveSceneEnter(0); return 1;
-    // The item and field magic screens open nothing yet.
-    case 2:
-    case 3: return 1;
+    case 2: ItemMenuSceneEnter(); return 1;
+    case 3: MagicSceneEnter(); return 1;
     case 4: EquipSceneEnter(); return 1;
     case 5: StatusSceneEnter(); return 1;
     case 6: FormSceneEnter(); return 1;

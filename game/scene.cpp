@@ -5,6 +5,8 @@
 #include "field/equip.h"
 #include "field/formation.h"
 #include "field/map_scene.h"
+#include "field/menu_item.h"
+#include "field/menu_magic.h"
 #include "field/mini.h"
 #include "field/status.h"
 #include "field/shop.h"
@@ -45,14 +47,14 @@ SceneEntry gScenes[] = {
     {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
     {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
     {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
-    {SCENE_ITEMS, {}},
+    {SCENE_ITEMS, {ItemMenuSceneProcess, ItemMenuSceneDraw}},
     {SCENE_STATUS, {StatusSceneProcess, StatusSceneDraw}},
     {SCENE_SHOP, {ShopSceneProcess, ShopSceneDraw}},
     {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
     {SCENE_FORMATION, {FormSceneProcess, FormSceneDraw}},
     {SCENE_EQUIPMENT, {EquipSceneProcess, EquipSceneDraw}},
     {SCENE_SAVE, {SaveSceneProcess, SaveSceneDraw}},
-    {SCENE_FIELD_MAGIC, {}},
+    {SCENE_FIELD_MAGIC, {MagicSceneProcess, MagicSceneDraw}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
     {SCENE_SHOW, {}},

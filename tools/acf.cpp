@@ -473,6 +473,26 @@ void DrawHit(DrawnFrames* out) {
   }
 }
 
+// The field heal's sparkle, 32x48 over a character chip: "sparkle0" to
+// "sparkle3", four-pointed stars rising and twinkling (colours 1 white, 2
+// pale green, 3 green).
+void DrawSparkle(DrawnFrames* out) {
+  const double stars[4][2] = {{8, 36}, {22, 30}, {14, 18}, {25, 10}};
+  for (int k = 0; k < 4; ++k) {
+    Painter p(32, 48);
+    for (int s = 0; s < 4; ++s) {
+      const double x0 = stars[s][0], y0 = stars[s][1] - 3 * k, r = 2.5 + (s + k) % 3 * 1.5;
+      p.Shape([=](double x, double y) -> uint8_t {
+        const double dx = std::abs(x - x0), dy = std::abs(y - y0);
+        if (dx < 1 && dy < 1) return 1;
+        if ((dx < 0.8 && dy < r) || (dy < 0.8 && dx < r)) return dx + dy < r * 0.5 ? 2 : 3;
+        return 0;
+      });
+    }
+    (*out)["sparkle" + std::to_string(k)] = p.f;
+  }
+}
+
 // The page marker, 12x8: "marker", a triangle pointing down (colours 1
 // outline, 2 body).
 void DrawMarker(DrawnFrames* out) {
@@ -491,6 +511,7 @@ DrawnFrames SampleFrames() {
   DrawFootsteps(&frames);
   DrawHit(&frames);
   DrawRain(&frames);
+  DrawSparkle(&frames);
   ToolDrawBattleFrames(&frames);
   ToolDrawGalleryFrames(&frames);
   return frames;

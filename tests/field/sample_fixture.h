@@ -21,6 +21,23 @@
 #include "media/media.h"
 #include "support/testing.h"
 
+// The heroine walking on section 27 of the tree in the working directory at
+// (682, 268), with the view drawn.
+inline void SampleEnterSection27() {
+  gSceneId = SCENE_FIELD;
+  gPlayerForm = 0;
+  gWallCheck = 1;
+  MapSetKind(0, 0, MAP_KIND_WORLD);
+  MapCreateViewImage();
+  MapLoadPlayerSprite(1);
+  ASSERT_NE(gActorSprite[0], nullptr);
+  MapLoadFootstepSprites();
+  ASSERT_EQ(MapWarp(27, 682, 268), 1);
+  MapRedrawView();
+  gFieldState = FIELD_STATE_WALKING;
+  gBannerArmed = 0;
+}
+
 class SampleField : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,18 +47,7 @@ class SampleField : public ::testing::Test {
     PlatTestFocus(true);
     ASSERT_EQ(InpInit(nullptr, nullptr), 1);
     InpClearKeys();
-    gSceneId = SCENE_FIELD;
-    gPlayerForm = 0;
-    gWallCheck = 1;
-    MapSetKind(0, 0, MAP_KIND_WORLD);
-    MapCreateViewImage();
-    MapLoadPlayerSprite(1);
-    ASSERT_NE(gActorSprite[0], nullptr);
-    MapLoadFootstepSprites();
-    ASSERT_EQ(MapWarp(27, 682, 268), 1);
-    MapRedrawView();
-    gFieldState = FIELD_STATE_WALKING;
-    gBannerArmed = 0;
+    SampleEnterSection27();
   }
   void TearDown() override {
     for (const char* key : {"Up", "Down", "Left", "Right"}) PlatTestKey(key, false);

@@ -11,6 +11,8 @@
 #include "event/story.h"
 #include "field/actor_fixture.h"
 #include "field/clock.h"
+#include "field/menu_field.h"
+#include "field/menu_magic.h"
 #include "game/app.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
@@ -345,9 +347,12 @@ TEST_F(FieldScene, StatesArrivalResumeAndShortcuts) {
   MapSceneProcess();
   EXPECT_EQ(gFieldState, FIELD_STATE_WALKING);
 
-  // The menu state gives the field back at once while there is no menu.
+  // The menu state runs the command menu's frame: it stays open until closed.
+  MenuFieldOpen();
   gFieldState = FIELD_STATE_MENU;
   MapSceneProcess();
+  EXPECT_EQ(gFieldState, FIELD_STATE_MENU);
+  MenuFieldClose();
   EXPECT_EQ(gFieldState, FIELD_STATE_WALKING);
 
   // A shortcut pending while the field is not walking is dropped.
@@ -361,6 +366,8 @@ TEST_F(FieldScene, StatesArrivalResumeAndShortcuts) {
   ASSERT_EQ(gFieldShortcut, 3);
   EXPECT_EQ(MapShortcutDispatch(), 1);
   EXPECT_EQ(gFieldShortcut, 0);
+  EXPECT_EQ(gSceneId, SCENE_FIELD_MAGIC);
+  MagicSceneLeave();
   EXPECT_EQ(MapShortcutDispatch(), 0) << "nothing pending";
   gFieldShortcut = 7;
   EXPECT_EQ(MapShortcutDispatch(), 0) << "no such shortcut";
