@@ -18,6 +18,7 @@
 #include "game/random.h"
 #include "game/ui.h"
 #include "media/display.h"
+#include "media/image.h"
 #include "media/media.h"
 #include "platform/testmode.h"
 
