@@ -297,9 +297,10 @@ int BattPhaseResult() {
 
 int BattEndAction() {
   for (int i = 0; i < 4; ++i) {
+    // The gauges roll the member's own change together with what it receives.
     const BattSelfDelta& d = gBattPartySelfDelta[i];
     BattChar& c = gBattParty[i];
-    const int delta[GAUGES] = {d.DHp, d.DTp, d.DMp};
+    const int delta[GAUGES] = {BattGaugeChange(i, GAUGE_HP), BattGaugeChange(i, GAUGE_TP), BattGaugeChange(i, GAUGE_MP)};
     const int now[GAUGES] = {c.HP, c.TP, c.MP};
     const int max[GAUGES] = {c.HPMax, c.TPMax, c.MPMax};
     for (int g = 0; g < GAUGES; ++g) {

@@ -209,15 +209,9 @@ int BattResetState() {
   gBattActiveMember = 0;
   gBattTargetCursor = 0;
   std::memset(gBattEnemyFx, 0, sizeof gBattEnemyFx);
-  std::memset(gBattPartySelfDelta, 0, sizeof gBattPartySelfDelta);
-  gBattCostPaid = 0;
-  for (auto* gauge : {gBattGaugeFrom, gBattGaugeTo, gBattGaugeLeft, gBattGaugeShown})
-    std::memset(gauge, 0, sizeof gBattGaugeFrom);
-  gBattGaugesSettled = 0;
-  gBattSettleDelay = 0;
-  std::memset(gBattLevelUp, 0, sizeof gBattLevelUp);
-  gBattResultMember = 4;
-  for (BattAction& a : gBattPartyCmd) a = {};  // attack, parameter 0
+  BattResetEffects();
+  BattResetVictory();
+  for (BattAction& a : gBattPartyCmd) a = {ACT_ATTACK, 0, 1, 0, 0};  // attack one enemy
   std::memset(gBattPartyAggro, 0, sizeof gBattPartyAggro);
   std::memset(gBattEnemyAggro, 0, sizeof gBattEnemyAggro);
   gBattBackImage = gBattFrontImage = nullptr;

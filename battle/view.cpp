@@ -42,6 +42,10 @@ int BattSetMotion(int side, int who, int motion) {
   BattStandIn("motion " + std::to_string(side) + " " + std::to_string(who) + " " + std::to_string(motion));
   return 1;
 }
+int BattDrawScene(uint16_t*, int mode) {
+  BattStandIn("scene drawn " + std::to_string(mode));
+  return 1;
+}
 int BattAnimStep(uint16_t*) {
   BattStandIn("animation step");
   return 1;

@@ -51,6 +51,8 @@ int BattColourEffectStart(int n);
 int BattColourFxTick();
 // Motion of a side's combatant (255: all of the side).
 int BattSetMotion(int side, int who, int motion);
+// The combatants and effect objects into dst by mode (0 everything).
+int BattDrawScene(uint16_t* dst, int mode);
 // One step of the combatants' sprite animations.
 int BattAnimStep(uint16_t* dst);
 // The blocking entry and exit transitions.

@@ -14,18 +14,6 @@
 #include "fuzz/fuzz_util.h"
 #include "game/random.h"
 
-namespace {
-
-// Copies the next n bytes of the input into p (what is missing stays zero).
-void Take(const uint8_t*& data, size_t& size, void* p, size_t n) {
-  const size_t k = std::min(n, size);
-  std::memcpy(p, data, k);
-  data += k;
-  size -= k;
-}
-
-}  // namespace
-
 // Bytes: random state (4), opening (1), group (2), enemy count (1), vanish
 // effect (1), then the four party records, the six enemy records, the four
 // commands, the guest flags, the vanish records, the queue and its length.
@@ -36,30 +24,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t state = 0;
   uint8_t opening = 0, count = 0, vanish = 0;
   uint16_t group = 0;
-  Take(data, size, &state, 4);
-  Take(data, size, &opening, 1);
-  Take(data, size, &group, 2);
-  Take(data, size, &count, 1);
-  Take(data, size, &vanish, 1);
+  FuzzTake(data, size, &state, 4);
+  FuzzTake(data, size, &opening, 1);
+  FuzzTake(data, size, &group, 2);
+  FuzzTake(data, size, &count, 1);
+  FuzzTake(data, size, &vanish, 1);
   GameRandSetState(state);
   gBattOpening = opening % 3;
   gBattEnemyGroup = group;
   gBattEnemyCount = count;
   gEnemyVanishEffect = vanish;
-  Take(data, size, gBattParty, sizeof gBattParty);
-  Take(data, size, gBattEnemies, sizeof gBattEnemies);
-  Take(data, size, gBattPartyCmd, sizeof gBattPartyCmd);
-  Take(data, size, gBattPartyGuest, sizeof gBattPartyGuest);
-  Take(data, size, gBattEnemyFx, sizeof gBattEnemyFx);
+  FuzzTake(data, size, gBattParty, sizeof gBattParty);
+  FuzzTake(data, size, gBattEnemies, sizeof gBattEnemies);
+  FuzzTake(data, size, gBattPartyCmd, sizeof gBattPartyCmd);
+  FuzzTake(data, size, gBattPartyGuest, sizeof gBattPartyGuest);
+  FuzzTake(data, size, gBattEnemyFx, sizeof gBattEnemyFx);
   for (int i = 0; i < 4; ++i) gBattPartyPresent[i] = gBattParty[i].HP != 0;
   for (int s = 0; s < 6; ++s) gBattEnemyPresent[s] = gBattEnemies[s].HP != 0;
   if (size > 0) {
     // An arbitrary queue in place of a planned one.
-    Take(data, size, gBattActions, sizeof gBattActions);
-    Take(data, size, gBattActorSide, sizeof gBattActorSide);
-    Take(data, size, gBattActorIndex, sizeof gBattActorIndex);
-    Take(data, size, &gBattActionCount, sizeof gBattActionCount);
-    Take(data, size, &gBattActionCur, sizeof gBattActionCur);
+    FuzzTake(data, size, gBattActions, sizeof gBattActions);
+    FuzzTake(data, size, gBattActorSide, sizeof gBattActorSide);
+    FuzzTake(data, size, gBattActorIndex, sizeof gBattActorIndex);
+    FuzzTake(data, size, &gBattActionCount, sizeof gBattActionCount);
+    FuzzTake(data, size, &gBattActionCur, sizeof gBattActionCur);
     gBattPhase = BATT_PHASE_NEXT_ACTION;
   } else {
     gBattPhase = BATT_PHASE_TURN_START;

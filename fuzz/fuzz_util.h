@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "media/pak.h"
@@ -48,4 +49,13 @@ void FuzzForEachMember(const char* archive, int limit, Visit visit) {
     visit(name);
   }
   PlatFree(dir);
+}
+
+// Copies the next n bytes of the input into p (what is missing stays as it
+// was) and moves past them.
+inline void FuzzTake(const uint8_t*& data, size_t& size, void* p, size_t n) {
+  const size_t k = n < size ? n : size;
+  std::memcpy(p, data, k);
+  data += k;
+  size -= k;
 }

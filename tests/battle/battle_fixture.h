@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/setup.h"
+#include "game/random.h"
 #include "game/gamestate.h"
 #include "media/acf.h"
 #include "media/pak.h"
@@ -62,4 +63,12 @@ inline void FixtureSampleLineup() {
     r->TPMax = 60, r->TP = 50;
     r->MPMax = 90, r->MP = static_cast<int16_t>(10 + 20 * i);
   }
+}
+
+// The state that makes the generator's next output v (0-32767): the step
+// inverts, since its multiplier is odd.
+inline void PrimeRand(int v) {
+  uint32_t inverse = 214013;
+  for (int k = 0; k < 5; ++k) inverse *= 2 - 214013u * inverse;
+  GameRandSetState(((static_cast<uint32_t>(v) << 16) - 2531011u) * inverse);
 }

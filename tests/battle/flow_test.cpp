@@ -16,6 +16,7 @@
 #include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
+#include "battle/victory.h"
 #include "battle/view.h"
 #include "battle_fixture.h"
 #include "event/scene.h"
@@ -25,6 +26,7 @@
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
+#include "game/party.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
@@ -33,6 +35,7 @@
 #include "media/input.h"
 #include "media/media.h"
 #include "media/text.h"
+#include "support/input.h"
 #include "support/testing.h"
 #include "support/text.h"
 
@@ -161,11 +164,12 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
   EXPECT_EQ(gMapId, 27);
   EXPECT_EQ(gBattBackImage, nullptr);
   EXPECT_EQ(gBattPartyAnims[0][0], nullptr);
-  // Once each per battle: the transitions, the colour ramps and the digits.
+  // Once each per battle: the transitions and the colour ramps; the digits
+  // are freed with the battle.
   const std::vector<std::string> lines = PlatTestTraceLines();
-  for (const char* once : {"battle transition in", "battle transition out", "battle colour ramps",
-                           "battle digits loaded", "battle digits freed"})
+  for (const char* once : {"battle transition in", "battle transition out", "battle colour ramps"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), once), 1) << once;
+  EXPECT_EQ(gBattDigits, nullptr);
 }
 
 TEST_F(BattleFlow, ABattleFromARunningScriptReturnsToItAndTheScriptGoesOn) {
@@ -211,6 +215,52 @@ TEST_F(BattleFlow, FrameSkipChangesNeitherTheCourseNorTheGenerator) {
     EXPECT_EQ(courses[k].records, courses[0].records);
   }
   EXPECT_GT(courses[1].framesInBattle, courses[0].framesInBattle - 1);
+}
+
+TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
+  GameRandSetState(5);
+  CharRecord* hina = PartyGetCharRecord(0);
+  const int16_t hpMax = hina->HPMax;
+  for (uint16_t c : kLineup) PartyGetCharRecord(c)->Agility = 1;  // the enemies strike first
+  Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
+  for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, 0, 0};
+  int enemyHp = 0;
+  for (int s = 0; s < 6; ++s) enemyHp += gBattEnemyPresent[s] ? gBattEnemies[s].HP : 0;
+  int exp = 0, gold = 0;
+  for (int s = 0; s < 6; ++s)
+    if (gBattEnemyPresent[s]) exp += gBattEnemies[s].Exp, gold += gBattEnemies[s].Gold;
+  // Every frame until the battle is left; the result window is confirmed
+  // every fifth frame.
+  bool rolled = false, saved = false;
+  for (int frame = 0, result = 0; gSceneId == SCENE_BATTLE && frame < 3000; ++frame) {
+    if (gBattPhase == BATT_PHASE_RESULT && ++result % 5 == 0)
+      SetFrameInput({INP_KEY_CONFIRM}, {}, {});
+    else
+      SetFrameInput({}, {}, {});
+    SceneProcess();
+    if (gSceneId != SCENE_BATTLE) break;
+    for (int i = 0; i < 4; ++i) rolled = rolled || (gBattPhase == BATT_PHASE_SETTLE && gBattGaugeLeft[i][GAUGE_HP] < 0);
+    const int presented = PlatTestFrameCount();
+    const bool shown = gBattPhase == BATT_PHASE_RESULT;  // drawn by its own handler
+    SceneDraw(0);
+    if (!saved && shown && PlatTestFrameCount() > presented) {
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-victory-frame.bmp");
+      saved = true;
+    }
+  }
+  ASSERT_EQ(gBattOutcome, OUTCOME_VICTORY);
+  EXPECT_GT(enemyHp, 0);
+  EXPECT_TRUE(rolled);  // the enemies' blows rolled a member's HP down
+  EXPECT_TRUE(saved);
+  // Everybody stood: the share of four, the gold in the money, one level and
+  // the second technique for character 0.
+  EXPECT_EQ(gBattExpTotal, (exp + 4) / 4);
+  EXPECT_EQ(gMoney, 200 + gold);
+  EXPECT_EQ(hina->Exp, gBattExpTotal);
+  EXPECT_EQ(hina->Level, 2);
+  EXPECT_EQ(hina->HPMax, hpMax + gGrowthTable[0][0].HPGain);
+  EXPECT_EQ(hina->Techniques[1], 3);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "battle/setup.h"
 #include "battle/victory.h"
 #include "battle/view.h"
+#include "battle_fixture.h"
 #include "field/clock.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
@@ -26,14 +27,6 @@
 #include "support/testing.h"
 
 namespace {
-
-// The state that makes the generator's next output v (0-32767): the step
-// inverts, since its multiplier is odd.
-void PrimeRand(int v) {
-  uint32_t inverse = 214013;
-  for (int k = 0; k < 5; ++k) inverse *= 2 - 214013u * inverse;
-  GameRandSetState(((static_cast<uint32_t>(v) << 16) - 2531011u) * inverse);
-}
 
 // Test mode with the media started in an empty folder: no picture or
 // animation loads.
@@ -66,7 +59,7 @@ class BattleScene : public ::testing::Test {
       m.MP = 10, m.MPMax = 30;
       gBattPartyPresent[i] = 1;
     }
-    for (int s = 0; s < 2; ++s) gBattEnemies[s].HP = 50;
+    for (int s = 0; s < 2; ++s) gBattEnemies[s].HP = gBattEnemies[s].HPMax = 50;
     gBattEnemyCount = 6;
   }
   static void Queue(std::initializer_list<std::pair<int, int>> rows) {
@@ -184,8 +177,11 @@ TEST_F(BattleScene, GaugesAimAtClampedTargetsAndTheActorsOwnChangesApply) {
   EXPECT_EQ(gBattActionCur, 1);
   EXPECT_EQ(gBattNextPhase, BATT_PHASE_NEXT_ACTION);
   EXPECT_EQ(gBattPhase, BATT_PHASE_SETTLE);
-  gBattVanishPending = 1;
+  EReceiveStatus[1] = {};  // an enemy dies
+  EReceiveStatus[1].Pending = 1;
+  EReceiveStatus[1].RHP = -50;
   EXPECT_EQ(BattEndAction(), 1);
+  EXPECT_EQ(gBattVanishPending, 1);
   EXPECT_EQ(gBattActionCur, 2);
   EXPECT_EQ(gBattPhase, BATT_PHASE_VANISH);
 }
@@ -204,20 +200,20 @@ TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndT
   Queue({{SIDE_PARTY, 0}, {SIDE_ENEMY, 0}});
   size_t n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
-  const std::vector<std::string> goesOn = {"receives", "motion 1 255 0", "motion 0 255 0", "colour effect 10",
+  const std::vector<std::string> goesOn = {"motion 1 255 0", "motion 0 255 0", "colour effect 10",
                                            "colour effect tick"};
   EXPECT_EQ(StandInCalls(n), goesOn);
   gBattActionCur = gBattActionCount - 1;
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
   std::vector<std::string> roundEnds = goesOn;
-  roundEnds.insert(roundEnds.end(), {"countdown", "motion 1 255 0", "motion 0 255 0", "command window"});
+  roundEnds.insert(roundEnds.end(), {"motion 1 255 0", "motion 0 255 0", "command window"});
   EXPECT_EQ(StandInCalls(n), roundEnds);
   // An action that ends the battle leaves the colours as they are.
   for (int s = 0; s < 6; ++s) gBattEnemies[s].HP = 0;
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 0);
-  const std::vector<std::string> over = {"receives", "motion 1 255 0", "motion 0 255 0"};
+  const std::vector<std::string> over = {"motion 1 255 0", "motion 0 255 0"};
   EXPECT_EQ(StandInCalls(n), over);
 }
 
