@@ -30,7 +30,7 @@ TEST(BvsrTool, AssemblesDisassemblesAndRoundTrips) {
             "label 1\n"
             "  bytes 13 37\n");
   ASSERT_EQ(Tool("bvsr asm a.txt a.vsr"), 0);
-  const std::string expected =
+  const char expected[] =
       "\xFE\xFA"
       "\x11\x00\x01\x06\xD0\xFF\x10\x00"
       "\x20\x00HIT.ACF\x00\x02"
