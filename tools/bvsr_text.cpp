@@ -141,14 +141,8 @@ struct Assembler {
     ++line;
     if (!BlockEnds()) return false;
     // The label seek takes the first FE n pair of the file.
-    for (const auto& [n, at] : labels)
-      for (uint32_t i = 0; i < at; ++i)
-        if (out[i] == BSCR_LABEL && out[i + 1] == n) {
-          error = "label " + std::to_string(n) + ": its bytes FE " + std::to_string(n) + " stand earlier, at offset " +
-                  std::to_string(i);
-          return false;
-        }
-    return true;
+    error = AsmLabelFoundEarlier(out, labels, BSCR_LABEL);
+    return error.empty();
   }
 };
 
@@ -181,50 +175,9 @@ bool InstructionText(const uint8_t* p, std::string* line) {
 
 bool BvsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++a.line;
-    if (!a.Statement(line)) {
-      if (error) *error = a.error;
-      return false;
-    }
-  }
-  if (!a.Finish()) {
-    if (error) *error = a.error;
-    return false;
-  }
-  *out = std::move(a.out);
-  return true;
+  return AsmRun(a, text, out, error);
 }
 
 std::string BvsrDisassemble(const uint8_t* data, size_t size) {
-  std::string text, raw;
-  auto flush = [&] {
-    if (!raw.empty()) text += "  bytes" + raw + "\n";
-    raw.clear();
-  };
-  const uint32_t limit = size <= UINT32_MAX ? static_cast<uint32_t>(size) : 0;
-  for (size_t pos = 0; pos < size;) {
-    if (data[pos] == BSCR_LABEL && pos + 1 < size) {
-      flush();
-      text += "label " + std::to_string(data[pos + 1]) + "\n";
-      pos += 2;
-      continue;
-    }
-    const uint32_t len = limit ? BattScrInstructionLength(data, limit, static_cast<uint32_t>(pos)) : 0;
-    std::string line;
-    if (len && InstructionText(data + pos, &line)) {
-      flush();
-      text += line + "\n";
-      pos += len;
-      continue;
-    }
-    // Raw bytes: a byte that is no opcode, a cut-off instruction, or a whole
-    // instruction without an exact text form.
-    for (size_t i = 0; i < (len ? len : 1); ++i) raw += " " + AsmHex(data[pos + i]);
-    pos += len ? len : 1;
-  }
-  flush();
-  return text;
+  return AsmDisassemble(data, size, BSCR_LABEL, BattScrInstructionLength, InstructionText);
 }

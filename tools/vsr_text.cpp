@@ -135,14 +135,8 @@ struct Assembler {
     if (ifDepth > 0) return Fail("an IF block without its end");
     if (!BlockEnds()) return false;
     // The label seek takes the first FE n pair of the file.
-    for (const auto& [n, at] : labels)
-      for (uint32_t i = 0; i < at; ++i)
-        if (out[i] == EVT_LABEL_BYTE && out[i + 1] == n) {
-          error = "label " + std::to_string(n) + ": its bytes FE " + std::to_string(n) + " stand earlier, at offset " +
-                  std::to_string(i);
-          return false;
-        }
-    return true;
+    error = AsmLabelFoundEarlier(out, labels, EVT_LABEL_BYTE);
+    return error.empty();
   }
 };
 
@@ -182,50 +176,9 @@ bool InstructionText(const uint8_t* p, std::string* line) {
 
 bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++a.line;
-    if (!a.Statement(line)) {
-      if (error) *error = a.error;
-      return false;
-    }
-  }
-  if (!a.Finish()) {
-    if (error) *error = a.error;
-    return false;
-  }
-  *out = std::move(a.out);
-  return true;
+  return AsmRun(a, text, out, error);
 }
 
 std::string VsrDisassemble(const uint8_t* data, size_t size) {
-  std::string text, raw;
-  auto flush = [&] {
-    if (!raw.empty()) text += "  bytes" + raw + "\n";
-    raw.clear();
-  };
-  for (size_t pos = 0; pos < size;) {
-    if (data[pos] == EVT_LABEL_BYTE && pos + 1 < size) {
-      flush();
-      text += "label " + std::to_string(data[pos + 1]) + "\n";
-      pos += 2;
-      continue;
-    }
-    const uint32_t len =
-        size <= UINT32_MAX ? EvtInstructionLength(data, static_cast<uint32_t>(size), static_cast<uint32_t>(pos)) : 0;
-    std::string line;
-    if (len && InstructionText(data + pos, &line)) {
-      flush();
-      text += line + "\n";
-      pos += len;
-      continue;
-    }
-    // Raw bytes: a byte that is no opcode, or a whole instruction without an
-    // exact text form.
-    for (size_t i = 0; i < (len ? len : 1); ++i) raw += " " + AsmHex(data[pos + i]);
-    pos += len ? len : 1;
-  }
-  flush();
-  return text;
+  return AsmDisassemble(data, size, EVT_LABEL_BYTE, EvtInstructionLength, InstructionText);
 }
