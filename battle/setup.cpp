@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "battle/action_script.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -180,6 +181,8 @@ void PlaceEnemy(BattChar* enemies, int s, int id, int level) {
 
 }  // namespace
 
+AcfAnim* BattLoadCharAnim(const char* name, size_t maxLength) { return LoadAnim(name, maxLength); }
+
 int BattResetState() {
   for (BattChar* side : {gBattParty, gBattPartyBase}) std::memset(side, 0, sizeof(BattChar) * BATT_PARTY_SLOTS);
   for (BattChar* side : {gBattEnemies, gBattEnemiesBase}) std::memset(side, 0, sizeof(BattChar) * BATT_ENEMY_SLOTS);
@@ -216,6 +219,7 @@ int BattResetState() {
   std::memset(gBattEnemyAggro, 0, sizeof gBattEnemyAggro);
   gBattBackImage = gBattFrontImage = nullptr;
   gBattPlateImage = gBattStatusImage = gBattFrameImage = nullptr;
+  BattScrResetState();
   return 1;
 }
 

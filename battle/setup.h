@@ -4,6 +4,7 @@
 // the time of day.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "battle/tables.h"
@@ -77,6 +78,10 @@ int BattBuildParty(BattChar* party);
 // number past the table), loading their animations. At least one enemy is
 // placed. Returns 1.
 int BattBuildEnemies(BattChar* enemies, uint16_t group);
+// An animation of the battle's characters or effects, its name cut to
+// maxLength characters: the loose file under "DATA\Battle\Chr\", else the
+// member of "DATA\BATTLE\BCHR.PAK"; null when both are missing.
+AcfAnim* BattLoadCharAnim(const char* name, size_t maxLength);
 // Frees the part and status animations of every combatant and clears their
 // handles (the shared set goes with the slot that loaded it). Returns 1.
 int BattFreeCombatants();

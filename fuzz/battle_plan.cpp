@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case BATT_PHASE_TURN_START: BattPhaseTurnStart(); break;
       case BATT_PHASE_NEXT_ACTION: BattPhaseNextAction(); break;
       case BATT_PHASE_ACTION_START: BattPhaseActionStart(); break;
+      case BATT_PHASE_ACTION: BattPhaseAction(); break;
       case BATT_PHASE_VANISH: BattPhaseVanish(); break;
       default: gBattPhase = gBattNextPhase == BATT_PHASE_COMMAND ? BATT_PHASE_TURN_START : gBattNextPhase; break;
     }

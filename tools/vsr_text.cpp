@@ -1,60 +1,15 @@
 #include "tools/vsr_text.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "event/script.h"
 #include "platform/encoding.h"
 #include "platform/text.h"
+#include "tools/asm_text.h"
 
 namespace {
-
-struct Token {
-  bool quoted;
-  std::string text;
-};
-
-// Splits a line into words and quoted strings; false on an unterminated string.
-bool Tokenize(const std::string& line, std::vector<Token>* tokens) {
-  size_t i = 0;
-  while (i < line.size()) {
-    const char c = line[i];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++i;
-    } else if (c == '#') {
-      break;
-    } else if (c == '"') {
-      std::string s;
-      for (++i;; ++i) {
-        if (i >= line.size()) return false;
-        if (line[i] == '"') break;
-        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == '"')) ++i;
-        s += line[i];
-      }
-      ++i;
-      tokens->push_back({true, s});
-    } else {
-      size_t end = line.find_first_of(" \t\r#\"", i);
-      if (end == std::string::npos) end = line.size();
-      tokens->push_back({false, line.substr(i, end - i)});
-      i = end;
-    }
-  }
-  return true;
-}
-
-bool Number(const Token& t, long lo, long hi, long* value) {
-  if (t.quoted || t.text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(t.text.c_str(), &end, 0);
-  if (errno || *end || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
 
 const EvtOpLayout* FindMnemonic(const std::string& name) {
   int count = 0;
@@ -86,9 +41,9 @@ struct Assembler {
     return true;
   }
 
-  bool Label(const std::vector<Token>& t) {
+  bool Label(const std::vector<AsmToken>& t) {
     long n = 0;
-    if (t.size() != 2 || !Number(t[1], 0, 255, &n)) return Fail("label takes one number 0-255");
+    if (t.size() != 2 || !AsmNumber(t[1], 0, 255, &n)) return Fail("label takes one number 0-255");
     if (ifDepth > 0) return Fail("a label inside an IF block");
     if (!BlockEnds()) return false;
     labels.push_back({static_cast<int>(n), static_cast<uint32_t>(out.size())});
@@ -99,20 +54,15 @@ struct Assembler {
     return true;
   }
 
-  bool Bytes(const std::vector<Token>& t) {
+  bool Bytes(const std::vector<AsmToken>& t) {
     if (t.size() < 2) return Fail("bytes takes at least one byte");
-    for (size_t i = 1; i < t.size(); ++i) {
-      long v = 0;
-      Token hex = t[i];
-      if (!hex.quoted) hex.text = "0x" + hex.text;
-      if (!Number(hex, 0, 255, &v)) return Fail("not a hex byte: " + t[i].text);
-      out.push_back(static_cast<uint8_t>(v));
-    }
+    std::string bad;
+    if (!AsmHexBytes(t, &out, &bad)) return Fail("not a hex byte: " + bad);
     last = Last::Ends;
     return true;
   }
 
-  bool Instruction(const EvtOpLayout& op, const std::vector<Token>& t) {
+  bool Instruction(const EvtOpLayout& op, const std::vector<AsmToken>& t) {
     const size_t want = std::strlen(op.Operands);
     if (t.size() != want + 1) return Fail(std::string(op.Name) + " takes " + std::to_string(want) + " operand(s)");
     std::vector<long> numbers;
@@ -120,7 +70,7 @@ struct Assembler {
     int strings = 0;
     for (size_t i = 0; i < want; ++i) {
       const char kind = op.Operands[i];
-      const Token& tok = t[i + 1];
+      const AsmToken& tok = t[i + 1];
       if (kind == 's') {
         std::string big5;
         if (!tok.quoted) return Fail("operand " + std::to_string(i + 1) + " must be a string");
@@ -136,7 +86,7 @@ struct Assembler {
       const long lo = kind == 'c' ? -128 : kind == 'h' ? -32768 : 0;
       const long hi = kind == 'c' ? 127 : kind == 'h' ? 32767 : kind == 'b' ? 255 : 65535;
       long v = 0;
-      if (!Number(tok, lo, hi, &v))
+      if (!AsmNumber(tok, lo, hi, &v))
         return Fail("operand " + std::to_string(i + 1) + " out of range " + std::to_string(lo) + ".." +
                     std::to_string(hi) + ": " + tok.text);
       numbers.push_back(v);
@@ -169,8 +119,8 @@ struct Assembler {
   }
 
   bool Statement(const std::string& text) {
-    std::vector<Token> t;
-    if (!Tokenize(text, &t)) return Fail("a string without its closing quote");
+    std::vector<AsmToken> t;
+    if (!AsmTokenize(text, &t)) return Fail("a string without its closing quote");
     if (t.empty()) return true;
     if (t[0].quoted) return Fail("a statement starts with a word");
     if (t[0].text == "label") return Label(t);
@@ -185,37 +135,10 @@ struct Assembler {
     if (ifDepth > 0) return Fail("an IF block without its end");
     if (!BlockEnds()) return false;
     // The label seek takes the first FE n pair of the file.
-    for (const auto& [n, at] : labels)
-      for (uint32_t i = 0; i < at; ++i)
-        if (out[i] == EVT_LABEL_BYTE && out[i + 1] == n) {
-          error = "label " + std::to_string(n) + ": its bytes FE " + std::to_string(n) + " stand earlier, at offset " +
-                  std::to_string(i);
-          return false;
-        }
-    return true;
+    error = AsmLabelFoundEarlier(out, labels, EVT_LABEL_BYTE);
+    return error.empty();
   }
 };
-
-std::string Hex(uint8_t b) {
-  char s[4];
-  std::snprintf(s, sizeof s, "%02X", b);
-  return s;
-}
-
-// The text form of a Big5 string, when it gives back exactly those bytes.
-bool StringText(const char* big5, std::string* text) {
-  for (const char* p = big5; *p; ++p)
-    if (static_cast<uint8_t>(*p) < 0x20) return false;
-  const std::string utf8 = PlatTextToUtf8(PLAT_CHARSET_BIG5, big5);
-  std::string back;
-  if (!PlatUtf8ToBig5(utf8, &back) || back != big5) return false;
-  text->clear();
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') *text += '\\';
-    *text += c;
-  }
-  return true;
-}
 
 // One instruction's text; false when one of its strings has no exact text form.
 bool InstructionText(const uint8_t* p, std::string* line) {
@@ -239,7 +162,7 @@ bool InstructionText(const uint8_t* p, std::string* line) {
       default: {
         const char* str = reinterpret_cast<const char*>(p + at);
         std::string text;
-        if (!StringText(str, &text)) return false;
+        if (!AsmStringText(str, &text)) return false;
         s << '"' << text << '"';
         at += std::strlen(str) + 1;
       }
@@ -253,50 +176,9 @@ bool InstructionText(const uint8_t* p, std::string* line) {
 
 bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++a.line;
-    if (!a.Statement(line)) {
-      if (error) *error = a.error;
-      return false;
-    }
-  }
-  if (!a.Finish()) {
-    if (error) *error = a.error;
-    return false;
-  }
-  *out = std::move(a.out);
-  return true;
+  return AsmRun(a, text, out, error);
 }
 
 std::string VsrDisassemble(const uint8_t* data, size_t size) {
-  std::string text, raw;
-  auto flush = [&] {
-    if (!raw.empty()) text += "  bytes" + raw + "\n";
-    raw.clear();
-  };
-  for (size_t pos = 0; pos < size;) {
-    if (data[pos] == EVT_LABEL_BYTE && pos + 1 < size) {
-      flush();
-      text += "label " + std::to_string(data[pos + 1]) + "\n";
-      pos += 2;
-      continue;
-    }
-    const uint32_t len =
-        size <= UINT32_MAX ? EvtInstructionLength(data, static_cast<uint32_t>(size), static_cast<uint32_t>(pos)) : 0;
-    std::string line;
-    if (len && InstructionText(data + pos, &line)) {
-      flush();
-      text += line + "\n";
-      pos += len;
-      continue;
-    }
-    // Raw bytes: a byte that is no opcode, or a whole instruction without an
-    // exact text form.
-    for (size_t i = 0; i < (len ? len : 1); ++i) raw += " " + Hex(data[pos + i]);
-    pos += len ? len : 1;
-  }
-  flush();
-  return text;
+  return AsmDisassemble(data, size, EVT_LABEL_BYTE, EvtInstructionLength, InstructionText);
 }

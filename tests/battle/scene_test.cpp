@@ -230,6 +230,7 @@ TEST_F(BattleScene, SkippedRowsStillLeadThroughBothPoisonRowsIntoTheNextRound) {
     ASSERT_EQ(gBattPhase, BATT_PHASE_ACTION_START);
     performed.push_back(gBattActions[gBattActionCur].Kind * 10 + gBattActorSide[gBattActionCur]);
     BattPhaseActionStart();
+    while (gBattPhase == BATT_PHASE_ACTION) BattPhaseAction();  // no scripts here: one frame each
     ASSERT_EQ(gBattEndResult, 1);
   }
   const std::vector<int> expected = {ACT_ATTACK * 10 + SIDE_PARTY, ACT_POISON * 10 + SIDE_ENEMY,
