@@ -14,6 +14,7 @@
 #include "game/gamestate.h"
 #include "game/random.h"
 #include "media/acf.h"
+#include "platform/testmode.h"
 
 ReceiveStatus PReceiveStatus[4];
 ReceiveStatus EReceiveStatus[6];
@@ -578,6 +579,8 @@ int BattInsertCounter(int row) {
 }
 
 int BattApplyAllReceives() {
+  // Tests follow when an action's results land.
+  PlatTestTrace("battle receives");
   for (int i = 0; i < BATT_PARTY_SLOTS; ++i)
     if (PReceiveStatus[i].Pending)
       BattApplyReceive(&gBattParty[i], &gBattPartyBase[i], &PReceiveStatus[i], gBattPartyTimers[i],

@@ -74,6 +74,9 @@ TEST_F(ActionFlow, EachAttackShowsItsScriptWithItsSoundsBeforeItsResults) {
   BattSetBackground(1);
   BattSceneEnter();
   ASSERT_EQ(gSceneId, SCENE_BATTLE);
+  // Enemies that outlast the loop: no victory cuts the actions short.
+  for (int i = 0; i < 6; ++i)
+    if (gBattEnemyPresent[i]) gBattEnemies[i].HP = gBattEnemies[i].HPMax = 1000000;
   int target = 0;
   while (target < 5 && !gBattEnemyPresent[target]) ++target;
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, target, 0};
