@@ -1,6 +1,7 @@
 #include "game/scene.h"
 
 #include "battle/scene.h"
+#include "event/movie.h"
 #include "event/scene.h"
 #include "field/map_scene.h"
 #include "field/mini.h"
@@ -48,7 +49,7 @@ SceneEntry gScenes[] = {
     {SCENE_SAVE, {}},
     {SCENE_FIELD_MAGIC, {}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
-    {SCENE_MOVIE, {}},
+    {SCENE_MOVIE, {MovieSceneProcess, nullptr}},
     {SCENE_SHOW, {}},
     {SCENE_TITLE, {}},
 };
