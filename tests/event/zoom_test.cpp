@@ -1,5 +1,6 @@
 #include "event/zoom.h"
 
+#include <cstring>
 #include <vector>
 
 #include "event/scene.h"
@@ -9,6 +10,7 @@
 #include "media/acf.h"
 #include "media/blend.h"
 #include "media/image.h"
+#include "media/lzss.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
 #include "support/testing.h"
@@ -47,10 +49,7 @@ TEST_F(ZoomTest, SourceRectanglesCloseInOnTheViewsCentre) {
 
 TEST_F(ZoomTest, ZoomInDarkensFrameByFrameAndZoomOutRunsBack) {
   // The view's centre is a fixed point of every frame's scaling: frame i shows
-  // the saved centre darkened by i.
-  MapRender();
-  uint16_t centre = gScreenBuf[200 * 640 + 320];
-  ASSERT_NE(centre, 0);
+  // the saved screen's centre darkened by i.
   for (int kind : {0, 1}) {
     SCOPED_TRACE(kind);
     gSkipFadeIn = 0;
@@ -64,6 +63,8 @@ TEST_F(ZoomTest, ZoomInDarkensFrameByFrameAndZoomOutRunsBack) {
     EXPECT_EQ(PlatTestFrameCount() - before, 32);
     EXPECT_GE(PlatGetTickCount() - t0, 32u * 33);
     EXPECT_EQ(gSkipFadeIn, 1);
+    const uint16_t centre = gWorkScreenBuf[200 * 640 + 320];
+    ASSERT_NE(centre, 0);
     for (int k = 0; k < 32; ++k) EXPECT_EQ(s.values[k], Darkened(centre, -(kind == 0 ? k : 31 - k))) << k;
   }
 }
@@ -138,15 +139,22 @@ TEST_F(CutInSmallPicture, IsDrawnWithTheRowsItHas) {
   uint8_t palette[256][4] = {};
   palette[7][0] = 200;
   GfxImage* small = GfxCreateImage(100, 100, &palette[0][0]);
+  std::memcpy(small->Palette, palette, sizeof palette);
   std::fill(small->Pixels, small->Pixels + 100 * 100, 7);
-  ASSERT_TRUE(ToolWriteCgr("DATA/GRP/M001B.CGR", small, false));
+  ASSERT_EQ(CgrSaveFile("raw.cgr", small), 1);
+  ASSERT_EQ(LzssCompressFile("raw.cgr", "DATA\\GRP\\M001B.CGR"), 1);
   const uint16_t red = small->Colour[7];
   GfxFreeImage(small);
   std::fill(gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H, 0);
+  // Frame 16, without a fade: the picture's 100 x 100 and nothing beside it.
+  std::vector<uint16_t> f;
+  PlatTestAt(PlatGetTickCount() + 1000 + 33 * 16 + 10, [&f] { f = PlatTestLastFrame(); });
   EXPECT_EQ(EvtZoomAwayCutscene(1), 1);
-  const std::vector<uint16_t> f = PlatTestLastFrame();
-  EXPECT_EQ(f[(32 + 50) * 640 + 32 + 50], Darkened(red, -30));
-  EXPECT_EQ(f[(32 + 50) * 640 + 32 + 150], 0);
+  ASSERT_EQ(f.size(), 640u * 480);
+  EXPECT_EQ(f[(32 + 50) * 640 + 32 + 50], red);
+  EXPECT_EQ(f[(32 + 99) * 640 + 32 + 99], red);
+  EXPECT_EQ(f[(32 + 50) * 640 + 32 + 100], 0);
+  EXPECT_EQ(f[(32 + 100) * 640 + 32 + 50], 0);
   MediaRelease();
 }
 
