@@ -70,6 +70,11 @@ int SceneChange(int id) {
 
 int SceneGetId() { return gSceneId; }
 
+int SceneMovieEnd() {
+  if (gSceneId == SCENE_MOVIE) MovieSceneLeave();
+  return 1;
+}
+
 SceneFuncs* SceneGetFuncs(int id) {
   for (SceneEntry& s : gScenes)
     if (s.id == id) return &s.funcs;

@@ -5,7 +5,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -166,19 +165,22 @@ AVCodecContext* OpenDecoder(AVStream* st) {
   return c;
 }
 
+// The sound resampled to the device's rate as 16-bit stereo; mono goes to both
+// sides at its full level, as the mixer plays a mono sound.
 void QueueSound(PlatMovie& m, const AVFrame* f) {
   if (!m.stream || f->nb_samples <= 0) return;
   const int channels = f->ch_layout.nb_channels;
+  const int outChannels = channels == 1 ? 1 : 2;
   if (!m.swr || m.swrRate != f->sample_rate || m.swrFormat != f->format || m.swrChannels != channels) {
     swr_free(&m.swr);
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, outChannels);
     AVChannelLayout in{};
     if (av_channel_layout_copy(&in, &f->ch_layout) < 0) return;
-    const int made = swr_alloc_set_opts2(&m.swr, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(m.outRate), &in,
-                            static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+    const int made = swr_alloc_set_opts2(&m.swr, &out, AV_SAMPLE_FMT_S16, static_cast<int>(m.outRate), &in,
+                                         static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
-    // Mono plays at its full level on both sides, as the mixer plays a mono sound.
-    if (made >= 0) av_opt_set_double(m.swr, "center_mix_level", 1.0, 0);
+    av_channel_layout_uninit(&out);
     if (made < 0 || swr_init(m.swr) < 0) {
       swr_free(&m.swr);
       return;
@@ -192,7 +194,11 @@ void QueueSound(PlatMovie& m, const AVFrame* f) {
   m.pcm.resize(static_cast<size_t>(room) * 2);
   uint8_t* out = reinterpret_cast<uint8_t*>(m.pcm.data());
   const int got = swr_convert(m.swr, &out, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-  if (got > 0) PlatStreamQueue(m.stream, m.pcm.data(), static_cast<size_t>(got));
+  if (got <= 0) return;
+  if (outChannels == 1)
+    for (int i = got - 1; i >= 0; --i) m.pcm[2 * static_cast<size_t>(i)] = m.pcm[2 * static_cast<size_t>(i) + 1] =
+                                           m.pcm[static_cast<size_t>(i)];
+  PlatStreamQueue(m.stream, m.pcm.data(), static_cast<size_t>(got));
 }
 
 bool TakeVideoFrames(PlatMovie& m) {

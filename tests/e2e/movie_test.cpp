@@ -1,7 +1,7 @@
-// The posts round the start of section 27 in the running program on the
-// sample tree: above, the heroine walks away into the cut-in picture; below,
-// the movie plays until a click and then the script's message shows; east on
-// the road, the view closes in and opens out round a warp. The frames are kept
+// The posts above the road at the start of section 27 in the running program
+// on the sample tree: right above, the heroine walks away into the cut-in
+// picture; to the west the movie plays until a click and then the script's
+// message shows; further west the view closes in and opens out round a warp. The frames are kept
 // under the build folder (frames/e2e-movie-*.bmp).
 #include <gtest/gtest.h>
 
@@ -43,13 +43,13 @@ TEST(MoviePosts, CutInMovieUntilAClickThenTheMessageAndTheZoomWarp) {
                              // Up to the travel post, and examine it (the cancel key).
                              "4300 down Up\n4700 up Up\n4800 tap Space 40\n" + shot(8000, "cutin") +
                              shot(16400, "after-cutin") +
-                             // Down to the movie post.
-                             "16500 down Down\n17100 up Down\n17300 tap Space 40\n" + shot(17800, "movie-a") +
+                             // West along the road to the movie posts.
+                             "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n" + shot(17800, "movie-a") +
                              shot(18600, "movie-b") + "19000 button left down\n19040 button left up\n" +
                              shot(19600, "message") + "20000 tap Return 40\n" + shot(20400, "closed") +
-                             // Right to the gate post.
-                             "20500 down Right\n21200 up Right\n21400 tap Space 40\n" + shot(22300, "zoomed-in") +
-                             shot(24500, "after-zoom") + "25000 close\n25200 tap Return 40\n";
+                             // Further west to the zoom-warp posts.
+                             "20500 down Left\n21300 up Left\n21400 down Up\n21500 up Up\n21600 tap Space 40\n" +
+                             shot(22500, "zoomed-in") + shot(24700, "after-zoom") + "25200 close\n25400 tap Return 40\n";
   const ProgramRun run = RunProgram(script);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   auto get = [&](const char* name) { return ReadShot(folder + "/e2e-movie-" + std::string(name) + ".bmp"); };

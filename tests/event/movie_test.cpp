@@ -114,6 +114,20 @@ TEST_F(MovieSceneTest, TheLastFrameStaysUntilAPress) {
   EXPECT_GT(PlatTestFrameCount(), frames);
 }
 
+TEST_F(MovieSceneTest, SceneMovieEndLeavesOnlyTheMovieScene) {
+  WriteSceneMovie();
+  gSceneId = SCENE_EVENT;
+  SceneMovieEnd();
+  EXPECT_EQ(gSceneId, SCENE_EVENT);
+  EXPECT_NE(gDSound, nullptr);
+  MovieSceneEnter(0);
+  ASSERT_NE(gMovieDevice, nullptr);
+  EXPECT_EQ(SceneMovieEnd(), 1);
+  EXPECT_NE(gSceneId, SCENE_MOVIE);
+  EXPECT_EQ(gMovieDevice, nullptr);
+  EXPECT_NE(gDSound, nullptr);
+}
+
 TEST_F(MovieSceneTest, TwoMoviesInOnePassReturnToTheScriptAndLeakNothing) {
   WriteSceneMovie();
   Start("label 0\n  movie 0\n  movie 1\n  message 0 \"\" \"after\"\n  wait 0\n  end\n");
