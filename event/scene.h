@@ -96,6 +96,11 @@ extern GfxImage* gEvtPictures[EVT_PICTURES];
 
 // Resets the scene (freeing whatever it still holds) and switches to scene 1,
 // whose process (and so the first pass of the script) runs at once.
+// One frame of a blocking sequence: the view of gScreenBuf written to the back
+// surface and presented, then a wait until more than 32 ms have passed since
+// the frame began (start, a tick count).
+void PresentBlockingFrame(uint32_t start);
+
 int EvtSceneEnter();
 // Frees what the scene holds, discards a pending cancel press and left click,
 // gives the field back its player, actors and camera, records a pending

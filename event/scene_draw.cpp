@@ -137,14 +137,16 @@ void DrawPanorama() {
   }
 }
 
-// One frame of the blocking sequence: the view written and presented, then a
-// wait until more than 32 ms have passed since the frame began.
+}  // namespace
+
 void PresentBlockingFrame(uint32_t start) {
   GfxWriteSurfaceRect(nullptr, EVT_VIEW_X, EVT_VIEW_Y, S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, EVT_VIEW_W,
                       EVT_VIEW_H);
   GfxPresent();
   PlatWaitUntil(start + kBlockingFrameMs + 1);
 }
+
+namespace {
 
 void AddToView(int offset) {
   GfxAddColourRect(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, EVT_VIEW_W, EVT_VIEW_H, offset, offset, offset);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "event/field_link.h"
+#include "event/movie.h"
+#include "event/zoom.h"
 #include "event/scene.h"
 #include "event/script_scene.h"
 #include "event/script_world.h"
@@ -270,18 +272,7 @@ void EvtResume() {
 
 // A key wait: an input counts only once it has been seen released during the
 // wait, so a key held since before the wait never ends it.
-bool EvtKeyWaitEnded() {
-  if (InpGetKeyState(INP_KEY_CONFIRM) == INP_UP) S.SeenUp |= EVT_SEEN_CONFIRM;
-  if (!InpGetMouseButton(0)) S.SeenUp |= EVT_SEEN_LEFT;
-  if (InpGetKeyState(INP_KEY_CANCEL) == INP_UP) S.SeenUp |= EVT_SEEN_CANCEL;
-  if (!InpGetMouseButton(1)) S.SeenUp |= EVT_SEEN_RIGHT;
-  const bool ended = ((S.SeenUp & EVT_SEEN_CONFIRM) && InpIsKeyPressed(INP_KEY_CONFIRM)) ||
-                     ((S.SeenUp & EVT_SEEN_LEFT) && InpGetMouseButton(2)) ||
-                     ((S.SeenUp & EVT_SEEN_CANCEL) && InpIsKeyPressed(INP_KEY_CANCEL)) ||
-                     ((S.SeenUp & EVT_SEEN_RIGHT) && InpGetMouseButton(3));
-  if (ended) S.SeenUp = 0;
-  return ended;
-}
+bool EvtKeyWaitEnded() { return EvtSeenUpPress(S.SeenUp); }
 
 void EvtWaitUpdate() {
   if (S.Wait == EVT_WAIT_VOICE) {
@@ -385,6 +376,19 @@ void EvtPuzzleWalk() {
 }
 
 }  // namespace
+
+bool EvtSeenUpPress(uint8_t& seenUp) {
+  if (InpGetKeyState(INP_KEY_CONFIRM) == INP_UP) seenUp |= EVT_SEEN_CONFIRM;
+  if (!InpGetMouseButton(0)) seenUp |= EVT_SEEN_LEFT;
+  if (InpGetKeyState(INP_KEY_CANCEL) == INP_UP) seenUp |= EVT_SEEN_CANCEL;
+  if (!InpGetMouseButton(1)) seenUp |= EVT_SEEN_RIGHT;
+  const bool ended = ((seenUp & EVT_SEEN_CONFIRM) && InpIsKeyPressed(INP_KEY_CONFIRM)) ||
+                     ((seenUp & EVT_SEEN_LEFT) && InpGetMouseButton(2)) ||
+                     ((seenUp & EVT_SEEN_CANCEL) && InpIsKeyPressed(INP_KEY_CANCEL)) ||
+                     ((seenUp & EVT_SEEN_RIGHT) && InpGetMouseButton(3));
+  if (ended) seenUp = 0;
+  return ended;
+}
 
 int EvtLoadScript(const char* name) {
   if (!name) return 0;

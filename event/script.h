@@ -80,6 +80,10 @@ int EvtRun();
 void EvtUpdate();
 // 1 exactly when the script waits for a key (state 0 with Wait 0).
 int EvtWaitsForKey();
+// The key wait's test: an input counts once it has been seen released (bits
+// kept in seenUp) and then gives a fresh press: confirm, left click, cancel or
+// right click. seenUp is cleared when one counts.
+bool EvtSeenUpPress(uint8_t& seenUp);
 
 // A little-endian word operand.
 inline uint16_t EvtWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

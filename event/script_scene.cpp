@@ -9,6 +9,7 @@
 #include "event/field_link.h"
 #include "event/scene.h"
 #include "event/script.h"
+#include "event/zoom.h"
 #include "game/bgm.h"
 #include "game/ui.h"
 #include "media/display.h"
@@ -116,10 +117,13 @@ void EvtOpFade(const uint8_t* in) {
       fade = mode;
       tint = 0;
       break;
-    // The zoom transitions and the battle-entry transition come with their
-    // scenes; the fade stops meanwhile, the tint as it is.
+    // The zoom transitions run here; they and the battle-entry transition
+    // stop the fade and keep the tint as it is.
     case 16:
     case 17:
+      EvtZoomTransition(mode - 16);
+      fade = 0;
+      break;
     case 32:
     case 128: fade = 0; break;
     case 129: fade = 1; break;

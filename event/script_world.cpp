@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "event/movie.h"
 #include "event/script.h"
 #include "event/story.h"
+#include "event/zoom.h"
 #include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
@@ -232,13 +234,11 @@ void EvtMinigameStandIn(int kind) {
   gEvtReg[EVT_REG_RESULT] = 0;
 }
 
-// 60: the movie scene takes over when the pass yields. Until movies play, the
-// pass simply goes on.
-void EvtMovieEnter(int n) { (void)n; }
+// 60: the movie scene takes over when the pass yields; the pass goes on.
+void EvtMovieEnter(int n) { MovieSceneEnter(n); }
 
-// 41: the travel cut-in, which blocks until it is over. Until it exists, the
-// pass goes on at once.
-void EvtTravelCutIn(int n) { (void)n; }
+// 41: the travel cut-in, which blocks until it is over.
+void EvtTravelCutIn(int n) { EvtZoomAwayCutscene(n); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/scene.h"
 
 #include "battle/scene.h"
+#include "event/movie.h"
 #include "event/scene.h"
 #include "field/equip.h"
 #include "field/formation.h"
@@ -56,7 +57,7 @@ SceneEntry gScenes[] = {
     {SCENE_SAVE, {SaveSceneProcess, SaveSceneDraw}},
     {SCENE_FIELD_MAGIC, {MagicSceneProcess, MagicSceneDraw}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
-    {SCENE_MOVIE, {}},
+    {SCENE_MOVIE, {MovieSceneProcess, nullptr}},
     {SCENE_SHOW, {}},
     {SCENE_TITLE, {TitleSceneProcess, TitleSceneDraw}},
 };
@@ -76,6 +77,11 @@ int SceneChange(int id) {
 }
 
 int SceneGetId() { return gSceneId; }
+
+int SceneMovieEnd() {
+  if (gSceneId == SCENE_MOVIE) MovieSceneLeave();
+  return 1;
+}
 
 SceneFuncs* SceneGetFuncs(int id) {
   for (SceneEntry& s : gScenes)

@@ -41,6 +41,8 @@ extern int gShotEnabled;
 // at once, unless the scene left is the save screen.
 int SceneChange(int id);
 int SceneGetId();
+// Ends the movie scene when it is current (for callers outside it). 1.
+int SceneMovieEnd();
 // Runs the current scene's process function. Always 1.
 int SceneProcess();
 // Draws the frame when it is due (or forced), presents it and paces the loop.

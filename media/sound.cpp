@@ -81,8 +81,9 @@ int SndInit(PlatWindow* window) {
   return 1;
 }
 
-void SndRelease() {
+int SndRelease() {
   std::lock_guard<std::mutex> lock(gSndLock);
+  const int music = gBgmBuffer != nullptr ? 1 : 0;
   for (SndSlot& s : gSeBuffer) {
     PlatSoundRelease(s.buffer);
     s.buffer = nullptr;
@@ -91,6 +92,7 @@ void SndRelease() {
   gBgmBuffer = nullptr;
   PlatAudioClose(gDSound);
   gDSound = nullptr;
+  return music;
 }
 
 void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root) {

@@ -28,8 +28,9 @@ extern PlatSound* gBgmBuffer;
 // Opens the device, places the listener at the origin and empties the slots:
 // 1. On failure the message "Direct Sound initialize error!!" and 0.
 int SndInit(PlatWindow* window);
-// Releases the effect slots, the music buffer and the device.
-void SndRelease();
+// Releases the effect slots, the music buffer and the device; 1 when a WAV
+// music was loaded (and is freed with the rest), else 0.
+int SndRelease();
 
 // Reads a RIFF WAVE file (PCM only): its sample data in a new zeroed block
 // (PlatFree it), with its byte count and format; null for a missing, malformed,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct PlatSound {
   float position[3] = {0, 0, 0};
 };
 
+struct PlatStream {
+  std::deque<int16_t> samples;  // interleaved stereo, oldest first
+};
+
 namespace {
 
 constexpr uint32_t kOutputRate = 48000;
@@ -44,6 +49,7 @@ constexpr int32_t kSilent = -10000;
 std::mutex gLock;
 PlatAudio* gAudio = nullptr;
 std::vector<PlatSound*> gSounds;  // every sound not yet released
+std::vector<PlatStream*> gStreams;  // every stream not yet released
 std::vector<float> gMix;          // the accumulator of one mix
 
 float VolumeGain(int32_t centibels) {
@@ -130,6 +136,11 @@ void MixLocked(int16_t* out, size_t frames) {
       s->playing = false;
       s->pos = 0;
     }
+  }
+  for (PlatStream* st : gStreams) {
+    const size_t n = std::min(frames * 2, st->samples.size());
+    for (size_t i = 0; i < n; ++i) gMix[i] += static_cast<float>(st->samples[i]);
+    st->samples.erase(st->samples.begin(), st->samples.begin() + static_cast<std::ptrdiff_t>(n));
   }
   plat::CdMixLocked(gMix.data(), frames, gAudio->rate);
   gAudio->renderedFrames += frames;
@@ -430,4 +441,36 @@ bool PlatWaveFind(PlatFile* file, PlatWaveData* wave) {
   wave->declaredBytes = data.size;
   wave->heldBytes = std::min<uint64_t>(data.size, held > 0 ? static_cast<uint64_t>(held) : 0);
   return true;
+}
+
+PlatStream* PlatStreamCreate(PlatAudio* audio) {
+  std::lock_guard<std::mutex> lock(gLock);
+  if (!audio || audio != gAudio) return nullptr;
+  auto* st = new PlatStream;
+  gStreams.push_back(st);
+  return st;
+}
+
+bool PlatStreamQueue(PlatStream* stream, const int16_t* frames, size_t count) {
+  auto lock = Enter();
+  if (!stream || std::find(gStreams.begin(), gStreams.end(), stream) == gStreams.end() || (!frames && count))
+    return false;
+  stream->samples.insert(stream->samples.end(), frames, frames + count * 2);
+  return true;
+}
+
+size_t PlatStreamQueued(PlatStream* stream) {
+  auto lock = Enter();
+  if (!stream || std::find(gStreams.begin(), gStreams.end(), stream) == gStreams.end()) return 0;
+  return stream->samples.size() / 2;
+}
+
+void PlatStreamRelease(PlatStream* stream) {
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    auto it = std::find(gStreams.begin(), gStreams.end(), stream);
+    if (it == gStreams.end()) return;
+    gStreams.erase(it);
+  }
+  delete stream;
 }

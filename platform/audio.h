@@ -100,6 +100,19 @@ bool PlatSoundSetFrequency(PlatSound* sound, uint32_t hz);
 // lies on. At the listener's position it plays as recorded.
 bool PlatSound3dSetPosition(PlatSound* sound, float x, float y, float z);
 
+// A stream voice: PCM queued as it is decoded (16-bit stereo at the device's
+// PlatAudioRate), played as it comes and dropped once played. A stream that
+// runs dry plays silence until more is queued. Null without an open device.
+struct PlatStream;
+PlatStream* PlatStreamCreate(PlatAudio* audio);
+// Appends frames (interleaved stereo) to the queue; false for a stream that
+// is gone.
+bool PlatStreamQueue(PlatStream* stream, const int16_t* frames, size_t count);
+// Frames queued and not yet played.
+size_t PlatStreamQueued(PlatStream* stream);
+// Stops the stream and frees it with what it still holds; accepts null.
+void PlatStreamRelease(PlatStream* stream);
+
 // RIFF chunks, walked as the multimedia file functions walk them: chunk sizes
 // are padded to an even count, and a search skips whole chunks.
 struct PlatRiffChunk {

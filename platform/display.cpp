@@ -117,6 +117,15 @@ void Compose(SDL_Texture* overlay) {
 // Uploads the primary picture and shows it; in test mode records it.
 void Show() {
   if (!gPrimary) return;
+  if (plat::MovieCovers()) {
+    // The movie's picture stays in front; a repaint shows it again.
+    if (const uint16_t* movie = plat::MoviePicture(); movie && gRenderer && gTexture) {
+      SDL_UpdateTexture(gTexture, nullptr, movie, kWidth * 2);
+      Compose(nullptr);
+    }
+    plat::PumpEventsNow();
+    return;
+  }
   if (PlatTestMode()) plat::RecordFrame(gPrimary->pixels.data(), gPrimary->pitchPixels, gIs565);
   if (gRenderer && gTexture) {
     SDL_UpdateTexture(gTexture, nullptr, gPrimary->pixels.data(), gPrimary->pitchPixels * 2);
@@ -165,6 +174,14 @@ void WindowToPicture(int windowX, int windowY, int* x, int* y) {
   auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   *x = static_cast<int>(floorDiv((px - l.dst.x) * kWidth, l.dst.w));
   *y = static_cast<int>(floorDiv((py - l.dst.y) * kHeight, l.dst.h));
+}
+
+void ShowMoviePicture(const uint16_t* pixels, bool is565) {
+  if (PlatTestMode()) plat::RecordFrame(pixels, kWidth, is565);
+  if (gRenderer && gTexture) {
+    SDL_UpdateTexture(gTexture, nullptr, pixels, kWidth * 2);
+    Compose(nullptr);
+  }
 }
 
 void RepaintOutput() {

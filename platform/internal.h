@@ -87,6 +87,14 @@ bool AudioMixerRunningLocked();  // whether a device (or the offline one) mixes
 size_t MixPcm(float* stereo, size_t outFrames, const uint8_t* data, size_t frames, size_t available,
               const PlatWaveFormat& format, uint64_t* pos, uint64_t step, float gainLeft, float gainRight, bool wrap);
 
+// movie.cpp: an open movie covers the game's presents with its picture (null
+// before its first frame is shown).
+bool MovieCovers();
+const uint16_t* MoviePicture();
+// display.cpp: shows a movie picture (640x480 in the layout given) in place of
+// the primary's, recording it in test mode.
+void ShowMoviePicture(const uint16_t* pixels, bool is565);
+
 // cdaudio.cpp: mixes the playing disc into stereo (lock held).
 void CdMixLocked(float* stereo, size_t frames, uint32_t rate);
 

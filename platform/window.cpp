@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/movie.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -166,6 +167,7 @@ void PumpEventsNow() {
   if (!PlatIsMainThread()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  PlatMovieService();  // a movie's frames follow the clock in every peek, present and wait
 }
 
 void WaitForEvents(uint32_t ms) {

@@ -200,7 +200,8 @@ TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndT
   Queue({{SIDE_PARTY, 0}, {SIDE_ENEMY, 0}});
   size_t n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
-  const std::vector<std::string> goesOn = {"motion 1 255 0", "motion 0 255 0", "colour effect 10",
+  // The results are applied first.
+  const std::vector<std::string> goesOn = {"receives", "motion 1 255 0", "motion 0 255 0", "colour effect 10",
                                            "colour effect tick"};
   EXPECT_EQ(StandInCalls(n), goesOn);
   gBattActionCur = gBattActionCount - 1;
@@ -213,7 +214,7 @@ TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndT
   for (int s = 0; s < 6; ++s) gBattEnemies[s].HP = 0;
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 0);
-  const std::vector<std::string> over = {"motion 1 255 0", "motion 0 255 0"};
+  const std::vector<std::string> over = {"receives", "motion 1 255 0", "motion 0 255 0"};
   EXPECT_EQ(StandInCalls(n), over);
 }
 

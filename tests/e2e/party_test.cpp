@@ -47,6 +47,19 @@ int Differ(const Shot& a, const Shot& b, const Rect& r = kView) {
   return n;
 }
 
+// How far the picture of the view moved right from a to b (the view itself
+// going west): the shift that best matches the upper field, 0-160 pixels.
+int ScrollRight(const Shot& a, const Shot& b) {
+  int best = 0, bestMiss = -1;
+  for (int shift = 0; shift <= 160; ++shift) {
+    int miss = 0;
+    for (int y = 40; y < 190; ++y)
+      for (int x = 32 + 160; x < 608; ++x) miss += b.at(x, y) != a.at(x - shift, y);
+    if (bestMiss < 0 || miss < bestMiss) best = shift, bestMiss = miss;
+  }
+  return best;
+}
+
 TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
@@ -99,11 +112,11 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
   shot("formation-swapped");
   tap("Space");
   shot("field-formation", 150);
-  // Each once more, then a walk up off the road.
+  // Each once more, then a walk west along the road.
   for (const char* key : {"F4", "Space", "F5", "Space", "F6", "Space"}) tap(key, 300);
   shot("field-again", 150);
   t += 200;
-  script += std::to_string(t) + " down Up\n" + std::to_string(t + 1200) + " up Up\n";
+  script += std::to_string(t) + " down Left\n" + std::to_string(t + 1200) + " up Left\n";
   t += 1200;
   shot("walked", 100);
   script += std::to_string(t + 300) + " close\n" + std::to_string(t + 500) + " tap Return 40\n";
@@ -142,7 +155,7 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
     EXPECT_LT(Differ(fieldOutfit, *s, kHeroine), 20);
     EXPECT_LT(Differ(fieldOutfit, *s), kDrift);
   }
-  EXPECT_GT(Differ(again, walked), kDrift) << "the view scrolled";
+  EXPECT_GE(ScrollRight(again, walked), 16) << "the view scrolled";
 }
 
 }  // namespace
