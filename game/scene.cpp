@@ -2,6 +2,7 @@
 
 #include "battle/scene.h"
 #include "event/scene.h"
+#include "event/show.h"
 #include "field/equip.h"
 #include "field/formation.h"
 #include "field/map_scene.h"
@@ -52,7 +53,7 @@ SceneEntry gScenes[] = {
     {SCENE_FIELD_MAGIC, {}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {}},
-    {SCENE_SHOW, {}},
+    {SCENE_SHOW, {ShowSceneProcess, ShowSceneDraw}},
     {SCENE_TITLE, {}},
 };
 
