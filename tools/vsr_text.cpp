@@ -10,15 +10,7 @@
 #include "platform/encoding.h"
 #include "platform/text.h"
 
-namespace {
-
-struct Token {
-  bool quoted;
-  std::string text;
-};
-
-// Splits a line into words and quoted strings; false on an unterminated string.
-bool Tokenize(const std::string& line, std::vector<Token>* tokens) {
+bool VsrTokenize(const std::string& line, std::vector<VsrToken>* tokens) {
   size_t i = 0;
   while (i < line.size()) {
     const char c = line[i];
@@ -46,7 +38,7 @@ bool Tokenize(const std::string& line, std::vector<Token>* tokens) {
   return true;
 }
 
-bool Number(const Token& t, long lo, long hi, long* value) {
+bool VsrNumber(const VsrToken& t, long lo, long hi, long* value) {
   if (t.quoted || t.text.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -55,6 +47,10 @@ bool Number(const Token& t, long lo, long hi, long* value) {
   *value = v;
   return true;
 }
+
+namespace {
+
+using Token = VsrToken;
 
 const EvtOpLayout* FindMnemonic(const std::string& name) {
   int count = 0;
@@ -88,7 +84,7 @@ struct Assembler {
 
   bool Label(const std::vector<Token>& t) {
     long n = 0;
-    if (t.size() != 2 || !Number(t[1], 0, 255, &n)) return Fail("label takes one number 0-255");
+    if (t.size() != 2 || !VsrNumber(t[1], 0, 255, &n)) return Fail("label takes one number 0-255");
     if (ifDepth > 0) return Fail("a label inside an IF block");
     if (!BlockEnds()) return false;
     labels.push_back({static_cast<int>(n), static_cast<uint32_t>(out.size())});
@@ -105,7 +101,7 @@ struct Assembler {
       long v = 0;
       Token hex = t[i];
       if (!hex.quoted) hex.text = "0x" + hex.text;
-      if (!Number(hex, 0, 255, &v)) return Fail("not a hex byte: " + t[i].text);
+      if (!VsrNumber(hex, 0, 255, &v)) return Fail("not a hex byte: " + t[i].text);
       out.push_back(static_cast<uint8_t>(v));
     }
     last = Last::Ends;
@@ -136,7 +132,7 @@ struct Assembler {
       const long lo = kind == 'c' ? -128 : kind == 'h' ? -32768 : 0;
       const long hi = kind == 'c' ? 127 : kind == 'h' ? 32767 : kind == 'b' ? 255 : 65535;
       long v = 0;
-      if (!Number(tok, lo, hi, &v))
+      if (!VsrNumber(tok, lo, hi, &v))
         return Fail("operand " + std::to_string(i + 1) + " out of range " + std::to_string(lo) + ".." +
                     std::to_string(hi) + ": " + tok.text);
       numbers.push_back(v);
@@ -170,7 +166,7 @@ struct Assembler {
 
   bool Statement(const std::string& text) {
     std::vector<Token> t;
-    if (!Tokenize(text, &t)) return Fail("a string without its closing quote");
+    if (!VsrTokenize(text, &t)) return Fail("a string without its closing quote");
     if (t.empty()) return true;
     if (t[0].quoted) return Fail("a statement starts with a word");
     if (t[0].text == "label") return Label(t);

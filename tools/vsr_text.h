@@ -21,6 +21,17 @@
 #include <string>
 #include <vector>
 
+// A word or a quoted string of a statement.
+struct VsrToken {
+  bool quoted;
+  std::string text;
+};
+// Splits a line into words and quoted strings ("\\" and "\"" escape), up to a
+// "#" outside strings; false on an unterminated string.
+bool VsrTokenize(const std::string& line, std::vector<VsrToken>* tokens);
+// A number (decimal or 0x hex) of an unquoted word in lo..hi.
+bool VsrNumber(const VsrToken& t, long lo, long hi, long* value);
+
 // Assembles text; false with the reason (and its line) in *error.
 bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error);
 // Disassembles any bytes: labels and instructions where they decode, raw
