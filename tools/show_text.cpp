@@ -1,6 +1,5 @@
 #include "tools/show_text.h"
 
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -161,52 +160,11 @@ bool CommandText(const uint8_t* p, std::string* line) {
 
 bool ShowAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++a.line;
-    if (!a.Statement(line)) {
-      if (error) *error = a.error;
-      return false;
-    }
-  }
-  if (!a.Finish()) {
-    if (error) *error = a.error;
-    return false;
-  }
+  if (!VsrAssembleLines(text, a, error)) return false;
   *out = std::move(a.out);
   return true;
 }
 
 std::string ShowDisassemble(const uint8_t* data, size_t size) {
-  std::string text, raw;
-  auto flush = [&] {
-    if (!raw.empty()) text += "  bytes" + raw + "\n";
-    raw.clear();
-  };
-  for (size_t pos = 0; pos < size;) {
-    if (data[pos] == EVT_LABEL_BYTE && pos + 1 < size) {
-      flush();
-      text += "channel " + std::to_string(data[pos + 1]) + "\n";
-      pos += 2;
-      continue;
-    }
-    const uint32_t len =
-        size <= UINT32_MAX ? ShowCommandLength(data, static_cast<uint32_t>(size), static_cast<uint32_t>(pos)) : 0;
-    std::string line;
-    if (len && CommandText(data + pos, &line)) {
-      flush();
-      text += line + "\n";
-      pos += len;
-      continue;
-    }
-    for (size_t i = 0; i < (len ? len : 1); ++i) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, " %02X", data[pos + i]);
-      raw += hex;
-    }
-    pos += len ? len : 1;
-  }
-  flush();
-  return text;
+  return VsrDisassembleWith(data, size, "channel", ShowCommandLength, CommandText);
 }

@@ -29,33 +29,7 @@ bool AssembleFile(const std::string& path, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-int VsrAsm(int argc, char** argv) {
-  if (argc != 2) return ToolFail("usage: vsr asm <text> <script>");
-  std::vector<uint8_t> bytes;
-  if (!AssembleFile(argv[0], &bytes)) return 1;
-  if (!ToolWriteBytes(argv[1], bytes)) return ToolFail(std::string("cannot write ") + argv[1]);
-  return 0;
-}
-
-int VsrDis(int argc, char** argv) {
-  if (argc != 1 && argc != 2) return ToolFail("usage: vsr dis <script> [<text>]");
-  std::vector<uint8_t> bytes;
-  if (!PlatFileReadAll(argv[0], &bytes)) return ToolFail(std::string("cannot read ") + argv[0]);
-  const std::string text = VsrDisassemble(bytes.data(), bytes.size());
-  if (argc == 1) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
-  }
-  if (!ToolWriteBytes(argv[1], std::vector<uint8_t>(text.begin(), text.end())))
-    return ToolFail(std::string("cannot write ") + argv[1]);
-  return 0;
-}
-
-int VsrCommand(int argc, char** argv) {
-  if (argc >= 1 && std::strcmp(argv[0], "asm") == 0) return VsrAsm(argc - 1, argv + 1);
-  if (argc >= 1 && std::strcmp(argv[0], "dis") == 0) return VsrDis(argc - 1, argv + 1);
-  return ToolFail("usage: vsr asm <text> <script> | vsr dis <script> [<text>]");
-}
+int VsrCommand(int argc, char** argv) { return ToolAsmDisCommand(argc, argv, "vsr", VsrAssemble, VsrDisassemble); }
 
 const ToolCommand kVsr("vsr", "asm <text> <script> | dis <script> [<text>]   event scripts", VsrCommand);
 

@@ -249,42 +249,31 @@ bool InstructionText(const uint8_t* p, std::string* line) {
 
 bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    ++a.line;
-    if (!a.Statement(line)) {
-      if (error) *error = a.error;
-      return false;
-    }
-  }
-  if (!a.Finish()) {
-    if (error) *error = a.error;
-    return false;
-  }
+  if (!VsrAssembleLines(text, a, error)) return false;
   *out = std::move(a.out);
   return true;
 }
 
-std::string VsrDisassemble(const uint8_t* data, size_t size) {
-  std::string text, raw;
+std::string VsrDisassembleWith(const uint8_t* data, size_t size, const char* labelWord,
+                               uint32_t (*length)(const uint8_t*, uint32_t, uint32_t),
+                               bool (*text)(const uint8_t*, std::string*)) {
+  std::string out, raw;
   auto flush = [&] {
-    if (!raw.empty()) text += "  bytes" + raw + "\n";
+    if (!raw.empty()) out += "  bytes" + raw + "\n";
     raw.clear();
   };
   for (size_t pos = 0; pos < size;) {
     if (data[pos] == EVT_LABEL_BYTE && pos + 1 < size) {
       flush();
-      text += "label " + std::to_string(data[pos + 1]) + "\n";
+      out += std::string(labelWord) + " " + std::to_string(data[pos + 1]) + "\n";
       pos += 2;
       continue;
     }
-    const uint32_t len =
-        size <= UINT32_MAX ? EvtInstructionLength(data, static_cast<uint32_t>(size), static_cast<uint32_t>(pos)) : 0;
+    const uint32_t len = size <= UINT32_MAX ? length(data, static_cast<uint32_t>(size), static_cast<uint32_t>(pos)) : 0;
     std::string line;
-    if (len && InstructionText(data + pos, &line)) {
+    if (len && text(data + pos, &line)) {
       flush();
-      text += line + "\n";
+      out += line + "\n";
       pos += len;
       continue;
     }
@@ -294,5 +283,9 @@ std::string VsrDisassemble(const uint8_t* data, size_t size) {
     pos += len ? len : 1;
   }
   flush();
-  return text;
+  return out;
+}
+
+std::string VsrDisassemble(const uint8_t* data, size_t size) {
+  return VsrDisassembleWith(data, size, "label", EvtInstructionLength, InstructionText);
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,25 @@ bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string
 // Disassembles any bytes: labels and instructions where they decode, raw
 // bytes elsewhere (also for a string that has no exact text form).
 std::string VsrDisassemble(const uint8_t* data, size_t size);
+
+// What the text forms share. Runs a.Statement(line) for each line, counting
+// a.line, then a.Finish(); false with a.error in *error (when given) at the
+// first that fails.
+template <typename A>
+bool VsrAssembleLines(const std::string& text, A& a, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  bool ok = true;
+  while (ok && std::getline(in, line)) {
+    ++a.line;
+    ok = a.Statement(line);
+  }
+  if (ok) ok = a.Finish();
+  if (!ok && error) *error = a.error;
+  return ok;
+}
+// Disassembles any bytes: FE n as "<labelWord> n", else the instruction that
+// length measures and text writes, else raw bytes.
+std::string VsrDisassembleWith(const uint8_t* data, size_t size, const char* labelWord,
+                               uint32_t (*length)(const uint8_t*, uint32_t, uint32_t),
+                               bool (*text)(const uint8_t*, std::string*));
