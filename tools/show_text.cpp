@@ -126,34 +126,7 @@ bool NameText(const char* name, std::string* text) {
 // One command's text; false when its name has no exact text form.
 bool CommandText(const uint8_t* p, std::string* line) {
   const ShowOpLayout* op = ShowGetOpLayout(p[0]);
-  std::ostringstream s;
-  s << "  " << op->Name;
-  size_t at = 1;
-  for (const char* k = op->Operands; *k; ++k) {
-    s << ' ';
-    switch (*k) {
-      case 'b': s << int{p[at++]}; break;
-      case 'c': s << int{static_cast<int8_t>(p[at++])}; break;
-      case 'k': s << int{p[at++]} - SHOW_STEP_BIAS; break;
-      case 'w':
-        s << (p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      case 'h':
-        s << static_cast<int16_t>(p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      default: {
-        const char* name = reinterpret_cast<const char*>(p + at);
-        std::string text;
-        if (!NameText(name, &text)) return false;
-        s << '"' << text << '"';
-        at += std::strlen(name) + 1;
-      }
-    }
-  }
-  *line = s.str();
-  return true;
+  return VsrOperandsText(op->Name, op->Operands, p, NameText, SHOW_STEP_BIAS, line);
 }
 
 }  // namespace

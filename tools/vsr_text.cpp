@@ -38,6 +38,38 @@ bool VsrTokenize(const std::string& line, std::vector<VsrToken>* tokens) {
   return true;
 }
 
+bool VsrOperandsText(const char* name, const char* kinds, const uint8_t* p,
+                     bool (*stringText)(const char*, std::string*), int stepBias, std::string* line) {
+  std::ostringstream s;
+  s << "  " << name;
+  size_t at = 1;
+  for (const char* k = kinds; *k; ++k) {
+    s << ' ';
+    switch (*k) {
+      case 'b': s << int{p[at++]}; break;
+      case 'c': s << int{static_cast<int8_t>(p[at++])}; break;
+      case 'k': s << int{p[at++]} - stepBias; break;
+      case 'w':
+        s << (p[at] | p[at + 1] << 8);
+        at += 2;
+        break;
+      case 'h':
+        s << static_cast<int16_t>(p[at] | p[at + 1] << 8);
+        at += 2;
+        break;
+      default: {
+        const char* str = reinterpret_cast<const char*>(p + at);
+        std::string text;
+        if (!stringText(str, &text)) return false;
+        s << '"' << text << '"';
+        at += std::strlen(str) + 1;
+      }
+    }
+  }
+  *line = s.str();
+  return true;
+}
+
 bool VsrNumber(const VsrToken& t, long lo, long hi, long* value) {
   if (t.quoted || t.text.empty()) return false;
   char* end = nullptr;
@@ -216,33 +248,7 @@ bool StringText(const char* big5, std::string* text) {
 // One instruction's text; false when one of its strings has no exact text form.
 bool InstructionText(const uint8_t* p, std::string* line) {
   const EvtOpLayout* op = EvtGetOpLayout(p[0]);
-  std::ostringstream s;
-  s << "  " << op->Name;
-  size_t at = 1;
-  for (const char* k = op->Operands; *k; ++k) {
-    s << ' ';
-    switch (*k) {
-      case 'b': s << int{p[at++]}; break;
-      case 'c': s << int{static_cast<int8_t>(p[at++])}; break;
-      case 'w':
-        s << (p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      case 'h':
-        s << static_cast<int16_t>(p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      default: {
-        const char* str = reinterpret_cast<const char*>(p + at);
-        std::string text;
-        if (!StringText(str, &text)) return false;
-        s << '"' << text << '"';
-        at += std::strlen(str) + 1;
-      }
-    }
-  }
-  *line = s.str();
-  return true;
+  return VsrOperandsText(op->Name, op->Operands, p, StringText, 0, line);
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ bool VsrAssembleLines(const std::string& text, A& a, std::string* error) {
   if (!ok && error) *error = a.error;
   return ok;
 }
+// An instruction's text: two spaces, its name and its operands of the kinds
+// (b byte, c signed byte, k a step byte less stepBias, w word, h signed word,
+// s a string as stringText writes it in quotes); false when a string has no
+// text form.
+bool VsrOperandsText(const char* name, const char* kinds, const uint8_t* p,
+                     bool (*stringText)(const char*, std::string*), int stepBias, std::string* line);
 // Disassembles any bytes: FE n as "<labelWord> n", else the instruction that
 // length measures and text writes, else raw bytes.
 std::string VsrDisassembleWith(const uint8_t* data, size_t size, const char* labelWord,
