@@ -151,7 +151,7 @@ int EvtSceneEnter() {
   return 1;
 }
 
-int EvtSceneLeave() {
+int EvtSceneLeave(int runField) {
   FreeSceneSlots();
   for (int w = 0; w < EVT_WINDOWS; ++w) EvtWindowClose(w);
   // A press that ended the event must not act again on the field.
@@ -164,7 +164,7 @@ int EvtSceneLeave() {
     gReturnPointPending = 0;
   }
   SceneSetFrameRate(30);
-  SceneChange(SCENE_FIELD);
+  SceneChange(runField ? SCENE_FIELD : SCENE_DROP_TO_FIELD);
   return 1;
 }
 

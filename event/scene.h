@@ -104,8 +104,9 @@ void PresentBlockingFrame(uint32_t start);
 int EvtSceneEnter();
 // Frees what the scene holds, discards a pending cancel press and left click,
 // gives the field back its player, actors and camera, records a pending
-// return point, sets 30 frames a second and returns to the field (scene 0).
-int EvtSceneLeave();
+// return point, sets 30 frames a second and returns to the field (scene 0),
+// whose process runs at once unless runField is 0.
+int EvtSceneLeave(int runField = 1);
 // Once a frame: the marker, the panorama's scroll, the field palette, the
 // runner, the motion step and the picture fade. Always 1.
 int EvtSceneProcess();

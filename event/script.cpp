@@ -8,6 +8,7 @@
 #include "event/zoom.h"
 #include "event/scene.h"
 #include "event/script_scene.h"
+#include "event/show.h"
 #include "event/script_world.h"
 #include "event/story.h"
 #include "field/clock.h"
@@ -75,10 +76,10 @@ int EvtDecodeError() {
   return EvtEndEvent();
 }
 
-// Reads a loose script whole; false (holding nothing) when it cannot.
-bool EvtReadLoose(const std::string& path) {
+// Reads a loose script whole; null when it cannot.
+uint8_t* EvtReadLoose(const std::string& path, uint32_t* outSize) {
   PlatFile* f = PlatFileOpenRead(path.c_str());
-  if (!f) return false;
+  if (!f) return nullptr;
   const int64_t size = PlatFileSize(f);
   uint8_t* block = nullptr;
   bool ok = size >= 0 && size <= UINT32_MAX;
@@ -90,11 +91,10 @@ bool EvtReadLoose(const std::string& path) {
   PlatFileClose(f);
   if (!ok) {
     PlatFree(block);
-    return false;
+    return nullptr;
   }
-  S.Buffer = block;
-  S.Size = static_cast<uint32_t>(size);
-  return true;
+  *outSize = static_cast<uint32_t>(size);
+  return block;
 }
 
 Step EvtOpWait(const uint8_t* in) {
@@ -150,10 +150,16 @@ Step EvtOpViewMode(const uint8_t* in) {
   return Step::Yield;
 }
 
-// The ending that story byte 0 = 255 starts comes with the show.
+// Story byte 0 set to 255 starts the ending: the event is over, and the field
+// is left behind without running, so that it starts no event of its own.
 Step EvtOpSetFlag(const uint8_t* in) {
-  gStoryFlags[in[1]] = in[2];
-  return Step::Next;
+  const uint8_t flag = in[1], value = in[2];
+  gStoryFlags[flag] = value;
+  if (flag != 0 || value != 255) return Step::Next;
+  EvtFreeScript();
+  EvtSceneLeave(0);
+  ShowSceneEnter(SHOW_ENDING);
+  return Step::Return1;
 }
 
 Step EvtOpYesNo(const uint8_t* in) {
@@ -396,31 +402,36 @@ int EvtLoadScript(const char* name) {
   // Loop levels of the script freed name positions in it.
   S.LoopDepth = 0;
   S.Size = 0;
-  if (!EvtReadLoose(std::string(kLooseFolder) + name)) {
-    S.Buffer = PakReadFile(kArchive, name);
-    S.Size = S.Buffer ? PakGetLastSize() : 0;
-  }
+  S.Buffer = EvtReadScriptFile(name, &S.Size);
   EvtSeekLabel(0);
   return 1;
+}
+
+uint8_t* EvtReadScriptFile(const char* name, uint32_t* size) {
+  *size = 0;
+  if (uint8_t* block = EvtReadLoose(std::string(kLooseFolder) + name, size)) return block;
+  uint8_t* block = PakReadFile(kArchive, name);
+  *size = block ? PakGetLastSize() : 0;
+  return block;
+}
+
+int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label) {
+  const uint8_t want = static_cast<uint8_t>(label);
+  for (uint32_t i = 0; script && i + 1 < size;) {
+    const void* hit = std::memchr(script + i, EVT_LABEL_BYTE, size - 1 - i);
+    if (!hit) break;
+    i = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - script);
+    if (script[i + 1] == want) return i + 2;
+    ++i;
+  }
+  return -1;
 }
 
 int EvtSeekLabel(int label) {
   if (!S.Buffer) return 0;
   EvtRefreshRegisters(EvtFieldMapId(), gClock);
-  const uint8_t want = static_cast<uint8_t>(label);
-  const uint8_t* b = S.Buffer;
-  for (uint32_t i = 0; i + 1 < S.Size;) {
-    const void* hit = std::memchr(b + i, EVT_LABEL_BYTE, S.Size - 1 - i);
-    if (!hit) break;
-    i = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - b);
-    if (b[i + 1] == want) {
-      S.Pos = i + 2;
-      return 1;
-    }
-    ++i;
-  }
-  S.Pos = -1;
-  return 0;
+  S.Pos = EvtFindLabel(S.Buffer, S.Size, label);
+  return S.Pos >= 0 ? 1 : 0;
 }
 
 void EvtFreeScript() {

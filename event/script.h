@@ -70,6 +70,12 @@ int EvtLoadScript(const char* name);
 // FE label pair of the script: 1, or 0 with the position lost. 0 with nothing
 // changed when no script is loaded.
 int EvtSeekLabel(int label);
+// Reads a script file as EvtLoadScript finds it, into a new PlatAlloc block
+// (one byte longer than the script); null, with *size 0, when neither holds it.
+uint8_t* EvtReadScriptFile(const char* name, uint32_t* size);
+// The offset after the first FE label pair lying wholly inside the script; -1
+// when there is none.
+int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label);
 // Frees the buffer; the position is lost and the state is 255.
 void EvtFreeScript();
 // One pass: runs instructions until one yields. 0 when there is no script or

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "event/show.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/options.h"
@@ -159,8 +160,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   AppStartInputThread();
   AppLoadSettings();
   gAppReady = 1;
-  // The title's set-up runs in place of the opening show, which leads to it.
-  SceneChange(SCENE_TITLE_ENTRY);
+  ShowSceneEnter(0);
 
   PlatMsg msg{};
   for (;;) {

@@ -3,6 +3,7 @@
 #include "battle/scene.h"
 #include "event/movie.h"
 #include "event/scene.h"
+#include "event/show.h"
 #include "field/equip.h"
 #include "field/formation.h"
 #include "field/map_scene.h"
@@ -58,7 +59,7 @@ SceneEntry gScenes[] = {
     {SCENE_FIELD_MAGIC, {MagicSceneProcess, MagicSceneDraw}},
     {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
     {SCENE_MOVIE, {MovieSceneProcess, nullptr}},
-    {SCENE_SHOW, {}},
+    {SCENE_SHOW, {ShowSceneProcess, ShowSceneDraw}},
     {SCENE_TITLE, {TitleSceneProcess, TitleSceneDraw}},
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "event/show.h"
 #include "field/map_scene.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
@@ -195,8 +196,7 @@ int TitleSceneProcess() {
     case TITLE_STATE_IDLE:
       if (PlatGetTickCount() - gTitleTimer > TITLE_IDLE_MS) {
         FreeTitle();
-        // The opening show starts over here; until it exists the title does.
-        SceneChange(SCENE_TITLE_ENTRY);
+        ShowSceneEnter(0);
         break;
       }
       StepPetals();

@@ -9,6 +9,38 @@
 #include "platform/text.h"
 #include "tools/asm_text.h"
 
+bool VsrOperandsText(const char* name, const char* kinds, const uint8_t* p,
+                     bool (*stringText)(const char*, std::string*), int stepBias, std::string* line) {
+  std::ostringstream s;
+  s << "  " << name;
+  size_t at = 1;
+  for (const char* k = kinds; *k; ++k) {
+    s << ' ';
+    switch (*k) {
+      case 'b': s << int{p[at++]}; break;
+      case 'c': s << int{static_cast<int8_t>(p[at++])}; break;
+      case 'k': s << int{p[at++]} - stepBias; break;
+      case 'w':
+        s << (p[at] | p[at + 1] << 8);
+        at += 2;
+        break;
+      case 'h':
+        s << static_cast<int16_t>(p[at] | p[at + 1] << 8);
+        at += 2;
+        break;
+      default: {
+        const char* str = reinterpret_cast<const char*>(p + at);
+        std::string text;
+        if (!stringText(str, &text)) return false;
+        s << '"' << text << '"';
+        at += std::strlen(str) + 1;
+      }
+    }
+  }
+  *line = s.str();
+  return true;
+}
+
 namespace {
 
 const EvtOpLayout* FindMnemonic(const std::string& name) {
@@ -143,33 +175,7 @@ struct Assembler {
 // One instruction's text; false when one of its strings has no exact text form.
 bool InstructionText(const uint8_t* p, std::string* line) {
   const EvtOpLayout* op = EvtGetOpLayout(p[0]);
-  std::ostringstream s;
-  s << "  " << op->Name;
-  size_t at = 1;
-  for (const char* k = op->Operands; *k; ++k) {
-    s << ' ';
-    switch (*k) {
-      case 'b': s << int{p[at++]}; break;
-      case 'c': s << int{static_cast<int8_t>(p[at++])}; break;
-      case 'w':
-        s << (p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      case 'h':
-        s << static_cast<int16_t>(p[at] | p[at + 1] << 8);
-        at += 2;
-        break;
-      default: {
-        const char* str = reinterpret_cast<const char*>(p + at);
-        std::string text;
-        if (!AsmStringText(str, &text)) return false;
-        s << '"' << text << '"';
-        at += std::strlen(str) + 1;
-      }
-    }
-  }
-  *line = s.str();
-  return true;
+  return VsrOperandsText(op->Name, op->Operands, p, AsmStringText, 0, line);
 }
 
 }  // namespace
@@ -179,6 +185,18 @@ bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string
   return AsmRun(a, text, out, error);
 }
 
+std::string VsrDisassembleWith(const uint8_t* data, size_t size, const char* labelWord,
+                               uint32_t (*length)(const uint8_t*, uint32_t, uint32_t),
+                               bool (*text)(const uint8_t*, std::string*)) {
+  const std::string plain = AsmDisassemble(data, size, EVT_LABEL_BYTE, length, text);
+  if (std::strcmp(labelWord, "label") == 0) return plain;
+  // Only label lines start in the first column.
+  std::string out, line;
+  std::istringstream in(plain);
+  while (std::getline(in, line)) out += (line.rfind("label ", 0) == 0 ? labelWord + line.substr(5) : line) + "\n";
+  return out;
+}
+
 std::string VsrDisassemble(const uint8_t* data, size_t size) {
-  return AsmDisassemble(data, size, EVT_LABEL_BYTE, EvtInstructionLength, InstructionText);
+  return VsrDisassembleWith(data, size, "label", EvtInstructionLength, InstructionText);
 }

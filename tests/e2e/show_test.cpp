@@ -1,0 +1,51 @@
+// The ending in the running program on the sample tree: a new game, the old
+// tablet beside the start examined and its question answered yes; the field
+// gives way to the ending show, whose pictures move and fade while keys do
+// nothing; the window is closed just before the show would reach the title.
+// The frames are kept under the build folder (frames/e2e-show-*.bmp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/run.h"
+#include "e2e/shot.h"
+
+namespace {
+
+TEST(ShowRun, TheTabletPlaysTheEnding) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  auto shot = [&](int ms, const std::string& name) {
+    return std::to_string(ms) + " shot " + folder + "/e2e-show-" + name + ".bmp\n";
+  };
+  const std::string script = "2000 tap Return 40\n"  // the prologue's page
+                             "4500 down Up\n"
+                             "4750 up Up\n" +
+                             shot(5200, "field") + "5400 tap Space 40\n" + shot(7000, "question") +
+                             "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
+                             shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") +
+                             shot(18700, "ending-late") +
+                             "18900 close\n"
+                             "19100 tap Return 40\n";  // "Yes", quit
+  const ProgramRun run = RunProgram(script);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const Shot question = ReadShot(folder + "/e2e-show-question.bmp");
+  const Shot start = ReadShot(folder + "/e2e-show-ending-start.bmp");
+  const Shot middle = ReadShot(folder + "/e2e-show-ending-middle.bmp");
+  const Shot late = ReadShot(folder + "/e2e-show-ending-late.bmp");
+  ASSERT_TRUE(question.ok() && start.ok() && middle.ok() && late.ok());
+  // The whole screen is the show's: the sky reaches the corners the field's
+  // frame holds, and it darkens towards the end.
+  auto sum = [](uint32_t c) { return (c >> 16 & 255) + (c >> 8 & 255) + (c & 255); };
+  EXPECT_NE(middle.at(0, 0), question.at(0, 0));
+  EXPECT_GT(sum(middle.at(4, 470)), 0u);
+  EXPECT_LT(sum(late.at(4, 470)), sum(middle.at(4, 470)));
+  // The roll of names moved up between the two middle frames, and the key
+  // pressed during the ending did not end it.
+  int moved = 0;
+  for (int y = 0; y < kH; ++y) moved += middle.at(320, y) != start.at(320, y);
+  EXPECT_GT(moved, 20);
+}
+
+}  // namespace
