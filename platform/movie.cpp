@@ -442,7 +442,7 @@ void PlatMovieService() {
 // The writer.
 
 struct PlatMovieWriter {
-  PlatMovieWriterSpec spec{};
+  PlatMovieFormat want{};
   PlatFile* file = nullptr;
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
@@ -482,12 +482,12 @@ void FreeWriter(PlatMovieWriter* w) {
   delete w;
 }
 
-AVCodecContext* OpenEncoder(AVCodecID id, PlatMovieWriter& w, AVStream** st, void (*setup)(AVCodecContext*, const PlatMovieWriterSpec&)) {
+AVCodecContext* OpenEncoder(AVCodecID id, PlatMovieWriter& w, AVStream** st, void (*setup)(AVCodecContext*, const PlatMovieFormat&)) {
   const AVCodec* codec = avcodec_find_encoder(id);
   if (!codec) return nullptr;
   AVCodecContext* c = avcodec_alloc_context3(codec);
   if (!c) return nullptr;
-  setup(c, w.spec);
+  setup(c, w.want);
   c->thread_count = 1;
   if (w.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   *st = avformat_new_stream(w.format, nullptr);
@@ -509,24 +509,24 @@ AVPixelFormat EncoderFormat(PlatMovieCodec codec) {
 
 }  // namespace
 
-PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieWriterSpec& spec) {
-  if (!gamePath || spec.width <= 0 || spec.height <= 0 || spec.width > kMaxSide || spec.height > kMaxSide ||
-      spec.framesPerSecond <= 0 || spec.framesPerSecond > 1000 ||
-      (spec.sampleRate != 0 && (spec.sampleRate < 100 || spec.sampleRate > 200000 || spec.channels < 1 ||
-                                spec.channels > 2)))
+PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieFormat& want) {
+  if (!gamePath || want.width <= 0 || want.height <= 0 || want.width > kMaxSide || want.height > kMaxSide ||
+      want.framesPerSecond <= 0 || want.framesPerSecond > 1000 ||
+      (want.sampleRate != 0 && (want.sampleRate < 100 || want.sampleRate > 200000 || want.channels < 1 ||
+                                want.channels > 2)))
     return nullptr;
   RouteLog();
   auto* w = new PlatMovieWriter;
-  w->spec = spec;
-  const AVCodecID id = spec.codec == PLAT_MOVIE_MSVIDEO1 ? AV_CODEC_ID_MSVIDEO1
-                       : spec.codec == PLAT_MOVIE_CINEPAK ? AV_CODEC_ID_CINEPAK
+  w->want = want;
+  const AVCodecID id = want.codec == PLAT_MOVIE_MSVIDEO1 ? AV_CODEC_ID_MSVIDEO1
+                       : want.codec == PLAT_MOVIE_CINEPAK ? AV_CODEC_ID_CINEPAK
                                                           : AV_CODEC_ID_RAWVIDEO;
   bool ok = (w->file = PlatFileCreate(gamePath)) && (w->io = NewIo(w->file, true)) &&
             avformat_alloc_output_context2(&w->format, nullptr, "avi", nullptr) >= 0 && w->format;
   if (ok) {
     w->format->pb = w->io;
     w->format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
-    w->video = OpenEncoder(id, *w, &w->videoStream, [](AVCodecContext* c, const PlatMovieWriterSpec& s) {
+    w->video = OpenEncoder(id, *w, &w->videoStream, [](AVCodecContext* c, const PlatMovieFormat& s) {
       c->width = s.width;
       c->height = s.height;
       c->time_base = AVRational{1, s.framesPerSecond};
@@ -537,8 +537,8 @@ PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieWriter
     });
     ok = w->video != nullptr;
   }
-  if (ok && spec.sampleRate) {
-    w->sound = OpenEncoder(AV_CODEC_ID_PCM_S16LE, *w, &w->soundStream, [](AVCodecContext* c, const PlatMovieWriterSpec& s) {
+  if (ok && want.sampleRate) {
+    w->sound = OpenEncoder(AV_CODEC_ID_PCM_S16LE, *w, &w->soundStream, [](AVCodecContext* c, const PlatMovieFormat& s) {
       c->sample_fmt = AV_SAMPLE_FMT_S16;
       c->sample_rate = s.sampleRate;
       av_channel_layout_default(&c->ch_layout, s.channels);
@@ -557,7 +557,7 @@ PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieWriter
 
 bool PlatMovieWriteFrame(PlatMovieWriter* w, const uint8_t* rgb) {
   if (!w || !rgb || w->failed) return false;
-  const int width = w->spec.width, height = w->spec.height;
+  const int width = w->want.width, height = w->want.height;
   w->sws = sws_getCachedContext(w->sws, width, height, AV_PIX_FMT_RGB24, width, height, w->video->pix_fmt, SWS_POINT,
                                 nullptr, nullptr, nullptr);
   av_frame_unref(w->frame);
@@ -581,12 +581,12 @@ bool PlatMovieWriteSound(PlatMovieWriter* w, const int16_t* samples, size_t fram
   if (!frames) return true;
   av_frame_unref(w->frame);
   w->frame->format = AV_SAMPLE_FMT_S16;
-  w->frame->sample_rate = w->spec.sampleRate;
+  w->frame->sample_rate = w->want.sampleRate;
   w->frame->nb_samples = static_cast<int>(frames);
-  av_channel_layout_default(&w->frame->ch_layout, w->spec.channels);
+  av_channel_layout_default(&w->frame->ch_layout, w->want.channels);
   bool ok = av_frame_get_buffer(w->frame, 0) >= 0;
   if (ok) {
-    std::memcpy(w->frame->data[0], samples, frames * static_cast<size_t>(w->spec.channels) * 2);
+    std::memcpy(w->frame->data[0], samples, frames * static_cast<size_t>(w->want.channels) * 2);
     w->frame->pts = w->soundPts;
     w->soundPts += static_cast<int64_t>(frames);
     ok = avcodec_send_frame(w->sound, w->frame) >= 0 && Drain(*w, w->sound, w->soundStream);

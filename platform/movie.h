@@ -44,7 +44,7 @@ enum PlatMovieCodec {
   PLAT_MOVIE_MSVIDEO1, // MS Video 1 (15-bit colour)
   PLAT_MOVIE_CINEPAK,
 };
-struct PlatMovieWriterSpec {
+struct PlatMovieFormat {
   int width, height;
   int framesPerSecond;
   PlatMovieCodec codec;
@@ -53,8 +53,8 @@ struct PlatMovieWriterSpec {
 };
 struct PlatMovieWriter;
 // Creates the file (a game path) for writing; null when the codec or the file
-// cannot be opened or the spec is out of range.
-PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieWriterSpec& spec);
+// cannot be opened or the format is out of range.
+PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieFormat& format);
 // Appends one frame: width x height pixels of red, green, blue bytes, top row
 // first.
 bool PlatMovieWriteFrame(PlatMovieWriter* writer, const uint8_t* rgb);

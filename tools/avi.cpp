@@ -53,23 +53,23 @@ void DrawNumberedFrame(std::vector<uint8_t>& rgb, int width, int height, int n) 
 
 }  // namespace
 
-bool ToolWriteNumberedAvi(const std::string& path, const PlatMovieWriterSpec& spec, int frames, int toneHz) {
-  PlatMovieWriter* w = PlatMovieWriterOpen(path.c_str(), spec);
+bool ToolWriteNumberedAvi(const std::string& path, const PlatMovieFormat& format, int frames, int toneHz) {
+  PlatMovieWriter* w = PlatMovieWriterOpen(path.c_str(), format);
   if (!w) return false;
-  std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
+  std::vector<uint8_t> rgb(static_cast<size_t>(format.width) * format.height * 3);
   std::vector<int16_t> pcm;
   bool ok = true;
   int64_t written = 0;
   for (int n = 0; n < frames && ok; ++n) {
-    DrawNumberedFrame(rgb, spec.width, spec.height, n);
+    DrawNumberedFrame(rgb, format.width, format.height, n);
     ok = PlatMovieWriteFrame(w, rgb.data());
-    if (ok && spec.sampleRate) {
+    if (ok && format.sampleRate) {
       // The sound up to the end of this frame, interleaved with it.
-      const int64_t until = static_cast<int64_t>(n + 1) * spec.sampleRate / spec.framesPerSecond;
+      const int64_t until = static_cast<int64_t>(n + 1) * format.sampleRate / format.framesPerSecond;
       pcm.clear();
       for (int64_t i = written; i < until; ++i) {
-        const double v = toneHz ? std::sin(2 * M_PI * toneHz * static_cast<double>(i) / spec.sampleRate) * 8000 : 0;
-        for (int c = 0; c < spec.channels; ++c) pcm.push_back(static_cast<int16_t>(std::lround(v)));
+        const double v = toneHz ? std::sin(2 * M_PI * toneHz * static_cast<double>(i) / format.sampleRate) * 8000 : 0;
+        for (int c = 0; c < format.channels; ++c) pcm.push_back(static_cast<int16_t>(std::lround(v)));
       }
       ok = PlatMovieWriteSound(w, pcm.data(), static_cast<size_t>(until - written));
       written = until;

@@ -20,21 +20,21 @@ PlatMovieCodec CodecByName(const std::string& name, bool* known) {
 int RunAvi(int argc, char** argv) {
   const char* usage = "usage: avi build <file.avi> <width> <height> <fps> <frames> raw|msvideo1|cinepak [<tone hz> <rate>]";
   if ((argc != 7 && argc != 9) || std::strcmp(argv[0], "build") != 0) return ToolFail(usage);
-  PlatMovieWriterSpec spec{};
-  spec.width = std::atoi(argv[2]);
-  spec.height = std::atoi(argv[3]);
-  spec.framesPerSecond = std::atoi(argv[4]);
+  PlatMovieFormat format{};
+  format.width = std::atoi(argv[2]);
+  format.height = std::atoi(argv[3]);
+  format.framesPerSecond = std::atoi(argv[4]);
   const int frames = std::atoi(argv[5]);
   bool known = false;
-  spec.codec = CodecByName(argv[6], &known);
+  format.codec = CodecByName(argv[6], &known);
   int tone = 0;
   if (argc == 9) {
     tone = std::atoi(argv[7]);
-    spec.sampleRate = std::atoi(argv[8]);
-    spec.channels = 1;
+    format.sampleRate = std::atoi(argv[8]);
+    format.channels = 1;
   }
   if (!known || frames <= 0) return ToolFail(usage);
-  if (!ToolWriteNumberedAvi(argv[1], spec, frames, tone)) return ToolFail(std::string("cannot write ") + argv[1]);
+  if (!ToolWriteNumberedAvi(argv[1], format, frames, tone)) return ToolFail(std::string("cannot write ") + argv[1]);
   return 0;
 }
 

@@ -77,8 +77,8 @@ GfxImage* DrawCutInPicture() {
 }
 
 bool BuildMovies(const std::string&, const std::string& out) {
-  PlatMovieWriterSpec scene{320, 240, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
-  PlatMovieWriterSpec logo{240, 180, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
+  PlatMovieFormat scene{320, 240, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
+  PlatMovieFormat logo{240, 180, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
   if (!ToolWriteNumberedAvi(out + "/test.AVI", scene, 40, 440) ||
       !ToolWriteNumberedAvi(out + "/DATA/KZP.AVI", logo, 20, 660)) {
     ToolFail("cannot write the sample movies under " + out);

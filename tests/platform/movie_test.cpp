@@ -45,22 +45,22 @@ class MovieTest : public ::testing::Test {
     PlatAudioClose(audio_);
   }
 
-  static bool Write(const char* path, PlatMovieWriterSpec spec, int frames, const Draw& draw, int toneHz = 0) {
-    PlatMovieWriter* w = PlatMovieWriterOpen(path, spec);
+  static bool Write(const char* path, PlatMovieFormat format, int frames, const Draw& draw, int toneHz = 0) {
+    PlatMovieWriter* w = PlatMovieWriterOpen(path, format);
     if (!w) return false;
-    std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3, 0);
+    std::vector<uint8_t> rgb(static_cast<size_t>(format.width) * format.height * 3, 0);
     bool ok = true;
     int64_t written = 0;
     for (int k = 0; k < frames && ok; ++k) {
       std::fill(rgb.begin(), rgb.end(), 0);
-      draw(rgb, spec.width, spec.height, k);
+      draw(rgb, format.width, format.height, k);
       ok = PlatMovieWriteFrame(w, rgb.data());
-      if (ok && spec.sampleRate) {
-        const int64_t until = static_cast<int64_t>(k + 1) * spec.sampleRate / spec.framesPerSecond;
+      if (ok && format.sampleRate) {
+        const int64_t until = static_cast<int64_t>(k + 1) * format.sampleRate / format.framesPerSecond;
         std::vector<int16_t> pcm;
         for (int64_t i = written; i < until; ++i)
-          for (int c = 0; c < spec.channels; ++c)
-            pcm.push_back(static_cast<int16_t>(toneHz ? 10000 * std::sin(2 * M_PI * toneHz * i / spec.sampleRate) : 0));
+          for (int c = 0; c < format.channels; ++c)
+            pcm.push_back(static_cast<int16_t>(toneHz ? 10000 * std::sin(2 * M_PI * toneHz * i / format.sampleRate) : 0));
         ok = PlatMovieWriteSound(w, pcm.data(), static_cast<size_t>(until - written));
         written = until;
       }
