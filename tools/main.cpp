@@ -92,33 +92,6 @@ bool ToolReadText(const std::string& path, std::string* text) {
   return true;
 }
 
-int ToolAsmDisCommand(int argc, char** argv, const char* what,
-                      bool (*assemble)(const std::string&, std::vector<uint8_t>*, std::string*),
-                      std::string (*disassemble)(const uint8_t*, size_t)) {
-  const std::string usage = std::string("usage: ") + what + " asm <text> <file> | " + what + " dis <file> [<text>]";
-  const bool isAsm = argc == 3 && std::strcmp(argv[0], "asm") == 0;
-  const bool isDis = (argc == 2 || argc == 3) && std::strcmp(argv[0], "dis") == 0;
-  if (!isAsm && !isDis) return ToolFail(usage);
-  if (isAsm) {
-    std::string text, error;
-    std::vector<uint8_t> bytes;
-    if (!ToolReadText(argv[1], &text)) return ToolFail(std::string("cannot read ") + argv[1]);
-    if (!assemble(text, &bytes, &error)) return ToolFail(std::string(argv[1]) + ": " + error);
-    if (!ToolWriteBytes(argv[2], bytes)) return ToolFail(std::string("cannot write ") + argv[2]);
-    return 0;
-  }
-  std::vector<uint8_t> bytes;
-  if (!PlatFileReadAll(argv[1], &bytes)) return ToolFail(std::string("cannot read ") + argv[1]);
-  const std::string text = disassemble(bytes.data(), bytes.size());
-  if (argc == 2) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
-  }
-  if (!ToolWriteBytes(argv[2], std::vector<uint8_t>(text.begin(), text.end())))
-    return ToolFail(std::string("cannot write ") + argv[2]);
-  return 0;
-}
-
 int main(int argc, char** argv) {
   PlatInit();
   PlatFileAllowHostPaths(true);

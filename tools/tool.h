@@ -23,8 +23,3 @@ struct SampleStep {
 int ToolFail(const std::string& message);
 // Reads a whole text file (a host path in the tool); false when it cannot be read.
 bool ToolReadText(const std::string& path, std::string* text);
-// The "<what> asm <text> <file>" and "<what> dis <file> [<text>]" subcommands
-// of a text form, given the arguments after <what>.
-int ToolAsmDisCommand(int argc, char** argv, const char* what,
-                      bool (*assemble)(const std::string& text, std::vector<uint8_t>* out, std::string* error),
-                      std::string (*disassemble)(const uint8_t* data, size_t size));

@@ -27,20 +27,9 @@ struct ProgramRun {
   }
 };
 
-// Input that starts a new game from the title as a player does: a key skips
-// the cards, a key fades to the menu, up chooses the new game, confirm. The
-// field's first frame comes at about kNewGameMs.
-inline const char* const kTitleNewGame =
-    "300 tap Return 40\n"
-    "800 tap Return 40\n"
-    "2700 tap Up 40\n"
-    "3000 tap Return 40\n";
-constexpr int kNewGameMs = 4100;
-
-// A script timed from the field's first frame of a new game, put after the
-// title's new-game input: every line's time moves on by kNewGameMs.
-inline std::string FromTitle(const std::string& script) {
-  std::string out = kTitleNewGame;
+// Moves every timed line of script on by ms.
+inline std::string Shift(const std::string& script, int ms) {
+  std::string out;
   size_t at = 0;
   while (at < script.size()) {
     size_t end = script.find('\n', at);
@@ -49,13 +38,36 @@ inline std::string FromTitle(const std::string& script) {
     size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
     if (digits > 0)
-      out += std::to_string(std::stoi(line.substr(0, digits)) + kNewGameMs) + line.substr(digits) + "\n";
+      out += std::to_string(std::stoi(line.substr(0, digits)) + ms) + line.substr(digits) + "\n";
     else if (!line.empty())
       out += line + "\n";
     at = end + 1;
   }
   return out;
 }
+
+// Start-up plays the logo movie, then the opening show: a key at 2300 ms
+// ends the show, and the title's first frame comes about kShowSkipMs after
+// start-up.
+inline const char* const kSkipShow = "2300 tap Return 40\n";
+constexpr int kShowSkipMs = 2350;
+
+// A script timed from the title's first frame, after the show's skip.
+inline std::string AfterShow(const std::string& script) { return kSkipShow + Shift(script, kShowSkipMs); }
+
+// Input that starts a new game as a player does: the show skipped, a key
+// skips the title's cards, a key fades to the menu, up chooses the new game,
+// confirm. The field's first frame comes at about kNewGameMs.
+inline const std::string kTitleNewGame = AfterShow(
+    "300 tap Return 40\n"
+    "800 tap Return 40\n"
+    "2700 tap Up 40\n"
+    "3000 tap Return 40\n");
+constexpr int kNewGameMs = 4100 + kShowSkipMs;
+
+// A script timed from the field's first frame of a new game, put after the
+// title's new-game input: every line's time moves on by kNewGameMs.
+inline std::string FromTitle(const std::string& script) { return kTitleNewGame + Shift(script, kNewGameMs); }
 
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the

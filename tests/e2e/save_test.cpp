@@ -59,13 +59,13 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // First run: the title, a new game, the shrine's save into slot 1.
   const int s = kNewGameMs;
-  const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6400, "list") +
+  const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6400, "list") +
                             At(s + 6600) + " tap Down 40\n" + At(s + 6900) + " tap Return 40\n" +
                             shot(s + 7300, "question") + At(s + 7600) + " tap Return 40\n" + shot(s + 8300, "saved") +
                             At(s + 8800) + " close\n" + At(s + 9000) + " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // Start-up shows the title; the key at 300 ms skipped the cards to the
+  // The show skipped, the title's key at 300 ms skipped the cards to the
   // whole logo: the first card's red and the sun's yellow.
   const std::vector<uint8_t> title = ReadBytes(frames + "/e2e-save-title.bmp");
   EXPECT_EQ(Pixel(title, 100, 128) & 0xF8F8F8, 0xE03028u & 0xF8F8F8) << std::hex << Pixel(title, 100, 128);
@@ -82,12 +82,12 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // Second run: the title's load (chosen when the menu opens), slot 1, yes;
   // turned to the shrine again, its save screen writes slot 2.
-  const std::string second = "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
+  const std::string second = AfterShow("300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
                              "2800 tap Return 40\n" + shot(3200, "load-list") + "3400 tap Return 40\n" +
                              "3800 tap Return 40\n" + shot(6000, "loaded") +
                              "6500 tap Up 40\n7000 tap Space 40\n7400 tap Return 40\n8000 tap Down 40\n"
                              "8300 tap Down 40\n8600 tap Return 40\n9000 tap Return 40\n" +
-                             shot(9600, "saved-again") + "9900 close\n10100 tap Return 40\n";
+                             shot(9600, "saved-again") + "9900 close\n10100 tap Return 40\n");
   run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<uint8_t> again = ReadBytes(slot2);

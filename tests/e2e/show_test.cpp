@@ -1,5 +1,5 @@
-// The ending in the running program on the sample tree: a new game, the old
-// tablet beside the start examined and its question answered yes; the field
+// The ending in the running program on the sample tree: a new game from the
+// title, the old tablet above the road examined and its question answered yes; the field
 // gives way to the ending show, whose pictures move and fade while keys do
 // nothing; the window is closed just before the show would reach the title.
 // The frames are kept under the build folder (frames/e2e-show-*.bmp).
@@ -19,16 +19,18 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
   auto shot = [&](int ms, const std::string& name) {
     return std::to_string(ms) + " shot " + folder + "/e2e-show-" + name + ".bmp\n";
   };
+  // Times from the field's first frame of a new game.
   const std::string script = "2000 tap Return 40\n"  // the prologue's page
-                             "4500 down Up\n"
-                             "4750 up Up\n" +
-                             shot(5200, "field") + "5400 tap Space 40\n" + shot(7000, "question") +
+                             "4300 down Up\n4700 up Up\n"       // up to the posts
+                             "4800 down Left\n4900 up Left\n"   // a step west, below the tablet
+                             "5000 down Up\n5100 up Up\n" +     // facing it
+                             shot(5300, "field") + "5400 tap Space 40\n" + shot(7000, "question") +
                              "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
                              shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") +
                              shot(18700, "ending-late") +
                              "18900 close\n"
                              "19100 tap Return 40\n";  // "Yes", quit
-  const ProgramRun run = RunProgram(script);
+  const ProgramRun run = RunProgram(FromTitle(script));
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const Shot question = ReadShot(folder + "/e2e-show-question.bmp");
   const Shot start = ReadShot(folder + "/e2e-show-ending-start.bmp");
@@ -46,6 +48,38 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
   int moved = 0;
   for (int y = 0; y < kH; ++y) moved += middle.at(320, y) != start.at(320, y);
   EXPECT_GT(moved, 20);
+}
+
+// Start-up: the logo movie, then the opening show, whose pictures move on
+// without input; a key ends it and the title follows.
+TEST(ShowRun, TheOpeningFollowsTheLogoAndAKeyLeadsToTheTitle) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  auto shot = [&](int ms, const std::string& name) {
+    return std::to_string(ms) + " shot " + folder + "/e2e-opening-" + name + ".bmp\n";
+  };
+  const std::string script = shot(1000, "logo") + shot(2600, "early") + shot(4000, "later") +
+                             "4200 tap Return 40\n"   // ends the show
+                             "4600 tap Return 40\n" +  // skips the title's cards
+                             shot(5000, "title") + "5300 close\n5500 tap Return 40\n";
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot logo = ReadShot(folder + "/e2e-opening-logo.bmp");
+  const Shot early = ReadShot(folder + "/e2e-opening-early.bmp");
+  const Shot later = ReadShot(folder + "/e2e-opening-later.bmp");
+  const Shot title = ReadShot(folder + "/e2e-opening-title.bmp");
+  ASSERT_TRUE(logo.ok() && early.ok() && later.ok() && title.ok());
+  auto diff = [](const Shot& a, const Shot& b) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+  };
+  EXPECT_GT(diff(logo, early), kW * kH / 4) << "the show follows the movie";
+  EXPECT_GT(diff(early, later), kW * kH / 8) << "the show moves on by itself";
+  // The whole title logo: the first card's red and the sun's yellow.
+  EXPECT_EQ(title.at(100, 128) & 0xF8F8F8, 0xE03028u & 0xF8F8F8) << std::hex << title.at(100, 128);
+  EXPECT_EQ(title.at(500, 90) & 0xF8F8F8, 0xF8E840u & 0xF8F8F8) << std::hex << title.at(500, 90);
 }
 
 }  // namespace

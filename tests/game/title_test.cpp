@@ -12,6 +12,7 @@
 #include "game/gamestate.h"
 #include "game/options.h"
 #include "game/save.h"
+#include "event/show.h"
 #include "game/scene.h"
 #include "media/display.h"
 #include "media/input.h"
@@ -40,6 +41,7 @@ class Title : public ::testing::Test {
     if (gSceneId == SCENE_SAVE) SaveSceneLeave();
     if (gSceneId == SCENE_OPTIONS) OptSceneLeave();
     if (gTitleLogo) TitleSceneLeave();
+    if (gSceneId == SCENE_SHOW) ShowSceneLeave();
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_NEW_GAME;
     InpRelease();
@@ -83,6 +85,8 @@ TEST_F(Title, WithoutInputTheCardsTheFadeInAndTheTimeOutFollow) {
   PlatTestAdvance(1);
   Pass();
   EXPECT_EQ(gTitleLogo, nullptr) << "the pictures go first";
+  EXPECT_EQ(gSceneId, SCENE_SHOW) << "the time-out plays the opening show";
+  Pass({INP_KEY_CONFIRM});  // a key ends the show
   EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
   Pass();
   EXPECT_EQ(gSceneId, SCENE_TITLE);
