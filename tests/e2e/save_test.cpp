@@ -63,7 +63,7 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   const int s = kNewGameMs;
   const int w = s + kShrineOpeningMs;  // the times after the shrine's word
   const std::string first = shot(700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 5400, "shrine") +
-                            shot(s + 6900, "negative") + shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" +
+                            shot(s + 6900, "negative") + shot(w + 5800, "word") + shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" +
                             At(w + 6900) + " tap Return 40\n" + shot(w + 7300, "question") + At(w + 7600) +
                             " tap Return 40\n" + shot(w + 8300, "saved") + At(w + 8800) + " close\n" + At(w + 9000) +
                             " tap Return 40\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "field/sample_fixture.h"
@@ -46,6 +47,9 @@ TEST_F(BattleTransition, EachNumberPlaysItsFramesAtItsPaceAndLeavesTheBufferClea
     std::fill_n(gScreenBuf, SCREEN_W * SCREEN_H, 0x1234);
     const int before = PlatTestFrameCount();
     const uint32_t t0 = PlatGetTickCount();
+    // Halfway, for the eye: transition-<n>-half.bmp in the build folder.
+    const std::string name = std::to_string(c.n) + "-half";
+    if (c.ms) PlatTestAt(t0 + c.ms / 2, [&] { SaveFrame("transition-", name.c_str()); });
     EXPECT_EQ(MapPlayBattleTransition(c.n), 1);
     EXPECT_EQ(PlatTestFrameCount() - before, c.presents);
     EXPECT_EQ(PlatGetTickCount() - t0, c.ms);
