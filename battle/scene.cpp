@@ -9,6 +9,7 @@
 #include "battle/plan.h"
 #include "battle/query.h"
 #include "battle/setup.h"
+#include "battle/transition.h"
 #include "battle/victory.h"
 #include "battle/view.h"
 #include "field/clock.h"

@@ -11,24 +11,6 @@ GfxImage* gBattOverlayImage = nullptr;
 int gBattOverlayShown = 0;
 int gBattOverlayLevel = 0;
 int gBattShake[2] = {0, 0};
-BattEnemyFx gBattEnemyFx[6];
-
-int BattVanishLength(int effect) {
-  switch (effect) {
-    case 0: return 8;
-    case 2:
-    case 3: return 16;
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: return 32;
-    default: return 0;
-  }
-}
-
 // Not built yet: each leaves the view as it is.
 int BattColourEffectStart(int n) {
   BattStandIn("colour effect " + std::to_string(n));
@@ -48,17 +30,5 @@ int BattDrawScene(uint16_t*, int mode) {
 }
 int BattAnimStep(uint16_t*) {
   BattStandIn("animation step");
-  return 1;
-}
-int BattTransitionIn(GfxImage*, GfxImage*) {
-  BattStandIn("transition in");
-  return 1;
-}
-int BattTransitionOut(GfxImage*, GfxImage*) {
-  BattStandIn("transition out");
-  return 1;
-}
-int BattLoadPalAnim() {
-  BattStandIn("colour ramps");
   return 1;
 }

@@ -4,12 +4,12 @@
 // the enemies' vanish effects.
 //
 // The scene reads this state as it is; the routines that change it from frame
-// to frame (motions, zoom, colour effects, transitions, colour ramps) do
-// nothing yet.
+// to frame (motions, zoom, colour effects) do nothing yet.
 #pragma once
 
 #include <cstdint>
 
+#include "battle/vanish.h"
 #include "media/display.h"
 
 constexpr int BATT_VIEW_X = 32;
@@ -35,17 +35,6 @@ extern int gBattOverlayLevel;
 // The displacement of the presented view.
 extern int gBattShake[2];
 
-// One running vanish effect of an enemy slot.
-struct BattEnemyFx {
-  int32_t Active;
-  int32_t Effect;  // 0-9
-  int32_t Frame;
-  int32_t Phase;  // a random value; only its low 5 bits are used
-};
-extern BattEnemyFx gBattEnemyFx[6];
-// Frames a vanish effect runs; 0 for a number that is no effect.
-int BattVanishLength(int effect);
-
 // Colour effect n from its first frame, and one frame of it.
 int BattColourEffectStart(int n);
 int BattColourFxTick();
@@ -55,8 +44,3 @@ int BattSetMotion(int side, int who, int motion);
 int BattDrawScene(uint16_t* dst, int mode);
 // One step of the combatants' sprite animations.
 int BattAnimStep(uint16_t* dst);
-// The blocking entry and exit transitions.
-int BattTransitionIn(GfxImage* back, GfxImage* front);
-int BattTransitionOut(GfxImage* back, GfxImage* front);
-// Loads the vanish effects' colour ramps.
-int BattLoadPalAnim();

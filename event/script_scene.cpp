@@ -10,6 +10,7 @@
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/zoom.h"
+#include "field/battle_transition.h"
 #include "game/bgm.h"
 #include "game/ui.h"
 #include "media/display.h"
@@ -125,6 +126,9 @@ void EvtOpFade(const uint8_t* in) {
       fade = 0;
       break;
     case 32:
+      MapPlayBattleTransition(5);
+      fade = 0;
+      break;
     case 128: fade = 0; break;
     case 129: fade = 1; break;
     case 130: fade = 2; break;

@@ -289,7 +289,20 @@ GfxImage* Placeholder(int w, int h, int border) {
   return image;
 }
 
-bool StagePicture(const std::string& out, const char* member, GfxImage* image) {
+bool BuildBattlePictures(const std::string&, const std::string& out) {
+  return SampleStageGrpPicture(out, "BAK_01.CGR", Meadow()) &&
+         SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
+         SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
+         SampleStageGrpPicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
+         SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
+         SampleStageGrpPicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
+}
+
+const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);
+
+}  // namespace
+
+bool SampleStageGrpPicture(const std::string& out, const char* member, GfxImage* image) {
   const std::vector<uint8_t> bytes = image ? ToolCgrBytes(image) : std::vector<uint8_t>{};
   GfxFreeImage(image);
   if (bytes.empty() || !SampleAddToArchive(out, "DATA/GRP.PAK", member, bytes)) {
@@ -298,18 +311,6 @@ bool StagePicture(const std::string& out, const char* member, GfxImage* image) {
   }
   return true;
 }
-
-bool BuildBattlePictures(const std::string&, const std::string& out) {
-  return StagePicture(out, "BAK_01.CGR", Meadow()) && StagePicture(out, "BAK_18.CGR", MountainRoad()) &&
-         StagePicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
-         StagePicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
-         StagePicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
-         StagePicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
-}
-
-const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);
-
-}  // namespace
 
 void ToolDrawBattleFrames(ToolDrawnFrames* out) {
   for (int k = 0; k < 2; ++k) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct GfxImage;
+
 // Packs files of a host folder into a PAK archive (a host path) with PakBuild,
 // compressing each member that shrinks. names are bare file names in the
 // folder, at most 12 characters each; empty names packs every file of the
@@ -18,6 +20,10 @@ bool SamplePakFolder(const std::string& folder, const std::string& archive, cons
 // fill one archive. False on failure.
 bool SampleAddToArchive(const std::string& out, const std::string& archive, const std::string& name,
                         const std::vector<uint8_t>& bytes);
+
+// Adds the image as a CGR member of DATA\GRP.PAK and frees it; false (said
+// on standard error) when it is null or cannot be staged.
+bool SampleStageGrpPicture(const std::string& out, const char* member, GfxImage* image);
 
 // The host folder a game path ("DATA\FIELD\CHR", backslashes or slashes)
 // names under out, made part by part where missing; a part that exists in

@@ -164,11 +164,10 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
   EXPECT_EQ(gMapId, 27);
   EXPECT_EQ(gBattBackImage, nullptr);
   EXPECT_EQ(gBattPartyAnims[0][0], nullptr);
-  // Once each per battle: the transitions and the colour ramps; the digits
-  // are freed with the battle.
-  const std::vector<std::string> lines = PlatTestTraceLines();
-  for (const char* once : {"battle transition in", "battle transition out", "battle colour ramps"})
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), once), 1) << once;
+  // The colour ramps came from the tree's two pictures; the digits are freed
+  // with the battle.
+  EXPECT_NE(gPalAnim[0][128], 0);
+  EXPECT_NE(std::memcmp(gPalAnim[0], gPalAnim[1], sizeof gPalAnim[0]), 0);
   EXPECT_EQ(gBattDigits, nullptr);
 }
 

@@ -1,12 +1,12 @@
 // Saving and loading in the running program on the sample tree: start-up
-// shows the title; a new game walks to the wayside shrine, whose save screen
-// writes slot 1; a second run loads it from the title's load and, back at the
-// shrine, saves again into slot 2: the same map and place, the story bytes of
-// the first game and the after-load event's mark. Frames are kept under the
-// build folder (frames/e2e-save-*.bmp).
+// shows the title; a new game walks to the wayside shrine, whose fight opens
+// with the negative transition and whose save screen writes slot 1; a second run loads it from the title's load and,
+// back at the shrine, saves again into slot 2: the same map and place, the story bytes of the first game and the
+// after-load event's mark. Frames are kept under the build folder (frames/e2e-save-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kHeader = 240, kFileSize = 4536, kStory = 240 + 4038;
 constexpr int kArrivalMark = 100, kAfterLoadMark = 101;
+// The shrine's fight opens with the negative transition, about 3.6 s, before
+// its word shows.
+constexpr int kShrineOpeningMs = 3600;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,9 +47,8 @@ uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
 // first.
 std::string WalkToTheShrine(int start) {
   auto at = [&](int ms) { return At(start + ms); };
-  return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4750) + " up Left\n" + at(5000) +
-         " down Up\n" + at(5150) + " up Up\n" + at(5500) + " tap Space 40\n" + at(5900) +
-         " tap Return 40\n";
+  return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4750) + " up Left\n" + at(5000) + " down Up\n" +
+         at(5150) + " up Up\n" + at(5500) + " tap Space 40\n" + at(5900 + kShrineOpeningMs) + " tap Return 40\n";
 }
 
 TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
@@ -59,10 +61,12 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // First run: the title, a new game, the shrine's save into slot 1.
   const int s = kNewGameMs;
-  const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 6400, "list") +
-                            At(s + 6600) + " tap Down 40\n" + At(s + 6900) + " tap Return 40\n" +
-                            shot(s + 7300, "question") + At(s + 7600) + " tap Return 40\n" + shot(s + 8300, "saved") +
-                            At(s + 8800) + " close\n" + At(s + 9000) + " tap Return 40\n";
+  const int w = s + kShrineOpeningMs;  // the times after the shrine's word
+  const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 5400, "shrine") +
+                            shot(s + 6900, "negative") + shot(w + 5800, "word") + shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" +
+                            At(w + 6900) + " tap Return 40\n" + shot(w + 7300, "question") + At(w + 7600) +
+                            " tap Return 40\n" + shot(w + 8300, "saved") + At(w + 8800) + " close\n" + At(w + 9000) +
+                            " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The show skipped, the title's key at 300 ms skipped the cards to the
@@ -70,6 +74,21 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   const std::vector<uint8_t> title = ReadBytes(frames + "/e2e-save-title.bmp");
   EXPECT_EQ(Pixel(title, 100, 128) & 0xF8F8F8, 0xE03028u & 0xF8F8F8) << std::hex << Pixel(title, 100, 128);
   EXPECT_EQ(Pixel(title, 500, 90) & 0xF8F8F8, 0xF8E840u & 0xF8F8F8) << std::hex << Pixel(title, 500, 90);
+  // The shrine's fight opened with the field's negative: well into the fade,
+  // the clearly light or dark channels of the view have turned over.
+  const std::vector<uint8_t> field = ReadBytes(frames + "/e2e-save-shrine.bmp");
+  const std::vector<uint8_t> negative = ReadBytes(frames + "/e2e-save-negative.bmp");
+  int clear = 0, turned = 0;
+  for (int y = 40; y < 360; y += 8)
+    for (int x = 40; x < 600; x += 8)
+      for (int shift : {0, 8, 16}) {
+        const int before = Pixel(field, x, y) >> shift & 255, during = Pixel(negative, x, y) >> shift & 255;
+        if (std::abs(before - 128) < 64) continue;
+        ++clear;
+        turned += (before - 128) * (during - 128) < 0;
+      }
+  ASSERT_GT(clear, 100);
+  EXPECT_GT(turned * 10, clear * 9) << turned << " of " << clear;
   const std::vector<uint8_t> saved = ReadBytes(slot1);
   ASSERT_EQ(saved.size(), static_cast<size_t>(kFileSize)) << run.errors;
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "QXN7");
@@ -82,12 +101,13 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
 
   // Second run: the title's load (chosen when the menu opens), slot 1, yes;
   // turned to the shrine again, its save screen writes slot 2.
-  const std::string second = AfterShow("300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") +
-                             "2800 tap Return 40\n" + shot(3200, "load-list") + "3400 tap Return 40\n" +
-                             "3800 tap Return 40\n" + shot(6000, "loaded") +
-                             "6500 tap Up 40\n7000 tap Space 40\n7400 tap Return 40\n8000 tap Down 40\n"
-                             "8300 tap Down 40\n8600 tap Return 40\n9000 tap Return 40\n" +
-                             shot(9600, "saved-again") + "9900 close\n10100 tap Return 40\n");
+  const std::string second = AfterShow(
+      "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") + "2800 tap Return 40\n" + shot(3200, "load-list") +
+      "3400 tap Return 40\n" + "3800 tap Return 40\n" + shot(6000, "loaded") + "6500 tap Up 40\n7000 tap Space 40\n" +
+      At(7400 + kShrineOpeningMs) + " tap Return 40\n" + At(8000 + kShrineOpeningMs) + " tap Down 40\n" +
+      At(8300 + kShrineOpeningMs) + " tap Down 40\n" + At(8600 + kShrineOpeningMs) + " tap Return 40\n" +
+      At(9000 + kShrineOpeningMs) + " tap Return 40\n" + shot(9600 + kShrineOpeningMs, "saved-again") +
+      At(9900 + kShrineOpeningMs) + " close\n" + At(10100 + kShrineOpeningMs) + " tap Return 40\n");
   run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<uint8_t> again = ReadBytes(slot2);
