@@ -2,8 +2,8 @@
 // 0-5.
 //
 // Not built yet: phase 0 takes the commands already in gBattPartyCmd and goes
-// to phase 1 at once; nothing reads keys, and phases 0-5 draw nothing over
-// the background.
+// to phase 1 at once; nothing reads keys, and phases 0-5 draw the scene and
+// the front picture only.
 #pragma once
 
 int BattPhaseCommand();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "battle/draw.h"
 #include "battle/plan.h"
 #include "battle/query.h"
 #include "battle/scene.h"
@@ -616,7 +617,10 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
       if (BattQueueAppend({ACT_RESTORE, 0, 0, slot, 0}, SIDE_PARTY, slot)) r->Accessory[a] = ITEM_NONE;
       break;
     }
-    if (party) PlaySequence(SIDE_PARTY, slot, BATT_SEQ_FALL_PARTY);
+    if (party) {
+      PlaySequence(SIDE_PARTY, slot, BATT_SEQ_FALL_PARTY);
+      gBattPartyMotion[slot] = BATT_SEQ_FALL_PARTY;  // recorded as its motion
+    }
     if (enemy) PlaySequence(SIDE_ENEMY, slot, BATT_SEQ_FALL_ENEMY);
   } else {
     c->HP = static_cast<int32_t>(std::min<int64_t>(hp, c->HPMax));

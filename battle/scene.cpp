@@ -111,6 +111,10 @@ void EndRound() {
   gBattOpening = OPENING_NORMAL;
 }
 
+// Until the phase draw renders the zoom's rectangle into the zoom picture, the
+// view is drawn and presented as with the zoom off.
+bool ZoomShown() { return false; }
+
 // The view's background: the zoom's part of the back picture, or by the
 // overlay level the back or overlay picture, or both blended. A missing
 // picture leaves the view black.
@@ -124,7 +128,7 @@ void DrawBackground() {
                     std::max(0, std::min(x + w, SCREEN_W) - std::max(x, 0)), uint16_t{0});
     }
   };
-  if (gBattZoomOn) {
+  if (ZoomShown()) {
     draw(gBattBackImage, gBattZoomRect.x, gBattZoomRect.y, gBattZoomRect.width, gBattZoomRect.height);
     return;
   }
@@ -145,9 +149,10 @@ void DrawBackground() {
 // The view to the back surface, and a second, displaced copy for the shake;
 // a copy left with no width or height is not written.
 void PresentView() {
-  const uint16_t* src = gBattZoomOn ? gBattZoomImage : gScreenBuf;
-  const int pitch = gBattZoomOn ? BATT_VIEW_W : SCREEN_W, height = gBattZoomOn ? BATT_VIEW_H : SCREEN_H;
-  const int sx = gBattZoomOn ? 0 : BATT_VIEW_X, sy = gBattZoomOn ? 0 : BATT_VIEW_Y;
+  const bool zoom = ZoomShown();
+  const uint16_t* src = zoom ? gBattZoomImage : gScreenBuf;
+  const int pitch = zoom ? BATT_VIEW_W : SCREEN_W, height = zoom ? BATT_VIEW_H : SCREEN_H;
+  const int sx = zoom ? 0 : BATT_VIEW_X, sy = zoom ? 0 : BATT_VIEW_Y;
   GfxWriteSurfaceRect(nullptr, BATT_VIEW_X, BATT_VIEW_Y, src, pitch, height, sx, sy, BATT_VIEW_W, BATT_VIEW_H);
   const int dx = gBattShake[0], dy = gBattShake[1];
   if (dx == 0 && dy == 0) return;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "battle/action_script.h"
+#include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -212,6 +213,8 @@ int BattResetState() {
   gBattActiveMember = 0;
   gBattTargetCursor = 0;
   std::memset(gBattEnemyFx, 0, sizeof gBattEnemyFx);
+  std::memset(gBattPartyMotion, 0, sizeof gBattPartyMotion);
+  std::memset(gBattEnemyMotion, 0, sizeof gBattEnemyMotion);
   BattResetEffects();
   BattResetVictory();
   for (BattAction& a : gBattPartyCmd) a = {ACT_ATTACK, 0, 1, 0, 0};  // attack one enemy

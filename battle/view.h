@@ -3,8 +3,9 @@
 // combatants' motions and sprite steps, the entry and exit transitions and
 // the enemies' vanish effects.
 //
-// The scene reads this state as it is; the routines that change it from frame
-// to frame (motions, zoom, colour effects) do nothing yet.
+// The camera and colour effects are in battle/camera.*, the scene's drawing and
+// the motions in battle/draw.*, the transitions in battle/transition.* and the
+// vanish effects in battle/vanish.*.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // An action script of arbitrary bytes run from an arbitrary label for a
 // bounded number of frames, for an arbitrary action row: every read must stay
-// inside the script and every record the opcodes index.
+// inside the script and every record the opcodes index, and the ticks and the
+// scene's drawing must stay inside every record and image they use.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "battle/effects.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
+#include "battle/view.h"
+#include "media/display.h"
 #include "fuzz/fuzz_util.h"
 
 // Bytes: label (1), kind (1), scope (1), target (1), actor side (1), actor
@@ -42,7 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattScrGotoLabel(data[0]);
   gBattScrRunning = 1;
   gBattPhase = BATT_PHASE_ACTION;
-  for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) BattPhaseAction();
+  // Each frame's ticks, then the scene drawn (every third frame only stepped).
+  for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) {
+    BattPhaseAction();
+    if (frame % 3 == 2)
+      BattAnimStep(gScreenBuf);
+    else
+      BattDrawScene(gScreenBuf, 0);
+  }
   BattResetState();
   PlatTestEnd();
   PlatTestBegin();

@@ -150,3 +150,6 @@ int AcfAnimDrawAlpha(AcfAnim* anim, uint16_t* dst, int dstPitch, int dstHeight, 
 // The current frame; before the first step the frame of the sequence's second
 // command. Null when there is none.
 const AcfFrame* AcfAnimGetFrame(const AcfAnim* anim);
+// The command whose frame shows now (its offset places the frame); null before
+// the first step or when it names no frame.
+const AcfCommand* AcfAnimGetCommand(const AcfAnim* anim);

@@ -99,3 +99,5 @@ const AcfFrame* AcfAnimGetFrame(const AcfAnim* anim) {
   const AcfCommand* c = AcfCurrentCommand(anim);
   return c ? &anim->Data->Frames[c->Frame] : nullptr;
 }
+
+const AcfCommand* AcfAnimGetCommand(const AcfAnim* anim) { return AcfCurrentCommand(anim); }

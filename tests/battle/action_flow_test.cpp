@@ -1,6 +1,11 @@
 // A battle on the sample tree in which every member attacks: each action
 // loads its actor's script and label, plays its hit tone and the target's
-// damage voice, waits out its frames and then applies its results.
+// damage voice, waits out its frames and then applies its results. The same
+// battle drawn frame by frame: every combatant with its shadow, the party's
+// attacks shaking the view, the dog's darkening the background and its base
+// colours coming back, the snake's objects mirrored and waving over a fading
+// overlay; the frames of those moments are saved as battle-scene-*.bmp in the
+// build folder for a person to look at.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +14,11 @@
 #include <vector>
 
 #include "battle/action_script.h"
+#include "battle/camera.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
+#include "battle/view.h"
 #include "field/clock.h"
 #include "field/map.h"
 #include "field/map_scene.h"
@@ -19,6 +26,8 @@
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/ui.h"
+#include "media/display.h"
+#include "media/image.h"
 #include "media/input.h"
 #include "media/media.h"
 #include "media/text.h"
@@ -122,6 +131,117 @@ TEST_F(ActionFlow, EachAttackShowsItsScriptWithItsSoundsBeforeItsResults) {
   }
   EXPECT_TRUE(party);
   EXPECT_TRUE(enemy);
+}
+
+uint16_t Halved(uint16_t c) { return static_cast<uint16_t>((c >> 1) & (gIs565 ? 0x7BEF : 0x3DEF)); }
+
+// The background picture's colour at a screen point of the view.
+uint16_t Ground(int x, int y) {
+  return gBattBackImage->Colour[gBattBackImage->Pixels[(y - BATT_VIEW_Y) * gBattBackImage->Width + x - BATT_VIEW_X]];
+}
+
+// Points of the presented frame in the box round (x, y) that show the ground
+// exactly halved.
+int Shadowed(const std::vector<uint16_t>& frame, int x, int y) {
+  int n = 0;
+  for (int v = y - 24; v <= y + 4; ++v)
+    for (int u = x - 40; u <= x + 40; ++u) {
+      const uint16_t g = Ground(u, v);
+      n += g != Halved(g) && frame[v * SCREEN_W + u] == Halved(g);
+    }
+  return n;
+}
+
+// A corner of the view that nobody stands in.
+std::vector<uint16_t> Corner(const std::vector<uint16_t>& frame) {
+  std::vector<uint16_t> out;
+  for (int y = 40; y < 80; ++y) out.insert(out.end(), frame.begin() + y * SCREEN_W + 40, frame.begin() + y * SCREEN_W + 140);
+  return out;
+}
+
+TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
+  // A roll that brings the dog and the snake: the opening's draw, then the group's.
+  uint32_t seed = 1;
+  for (; seed < 1000; ++seed) {
+    GameRandSetState(seed);
+    GameRand();
+    BattResetState();
+    BattBuildEnemies(gBattEnemies, 1);
+    bool dog = false, snake = false;
+    for (int s = 0; s < 6; ++s) {
+      dog = dog || (gBattEnemyPresent[s] && gBattEnemies[s].Id == 6);
+      snake = snake || (gBattEnemyPresent[s] && gBattEnemies[s].Id == 18);
+    }
+    BattFreeCombatants();
+    if (dog && snake) break;
+  }
+  GameRandSetState(seed);
+  MapRelease(0);
+  gFieldState = FIELD_STATE_FIELD_BATTLE;
+  BattSetEnemyGroup(1);
+  BattSetBackground(1);
+  BattSceneEnter();
+  ASSERT_EQ(gSceneId, SCENE_BATTLE);
+  ASSERT_NE(gBattBackImage, nullptr);
+  for (int i = 0; i < 6; ++i)
+    if (gBattEnemyPresent[i]) gBattEnemies[i].HP = gBattEnemies[i].HPMax = 1000000;
+  for (int i = 0; i < 4; ++i)
+    if (gBattPartyPresent[i]) gBattParty[i].HP = gBattParty[i].HPMax = 1000000;
+  int target = 0;
+  while (target < 5 && !gBattEnemyPresent[target]) ++target;
+  for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, target, 0};
+
+  std::vector<uint16_t> first, shaken, darkened, restored, styled, beforeDark;
+  bool darkening = false;
+  for (int frame = 0; frame < 3000 && gSceneId == SCENE_BATTLE; ++frame) {
+    // Every enemy attacks member 0 with its plain attack.
+    if (gBattPhase == BATT_PHASE_NEXT_ACTION)
+      for (int r = 0; r < gBattActionCount; ++r)
+        if (gBattActorSide[r] == SIDE_ENEMY && gBattActions[r].Kind <= ACT_MAGIC) gBattActions[r] = {ACT_ATTACK, 0, 1, 0, 0};
+    const bool dogActs = gBattPhase == BATT_PHASE_ACTION && gBattActorSide[gBattActionCur] == SIDE_ENEMY &&
+                         gBattEnemies[gBattActorIndex[gBattActionCur]].Id == 6;
+    if (dogActs && !darkening && beforeDark.empty()) beforeDark = PlatTestLastFrame();
+    InpUpdate();
+    SceneProcess();
+    SceneDraw(1);
+    const std::vector<uint16_t> shown = PlatTestLastFrame();
+    if (first.empty()) {
+      first = shown;
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-shadows.bmp");
+      // The members and the first enemy stand on their shadows.
+      EXPECT_GT(Shadowed(first, gBattPartyHomeX[0], gBattPartyHomeY[0]), 20);
+      EXPECT_GT(Shadowed(first, gBattPartyHomeX[1], gBattPartyHomeY[1]), 20);
+      EXPECT_GT(Shadowed(first, gBattEnemyHomeX[target], gBattEnemyHomeY[target]), 20);
+    }
+    if (shaken.empty() && (gBattShake[0] != 0 || gBattShake[1] != 0)) {
+      shaken = shown;
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-shake.bmp");
+    }
+    if (gBattColourFxOn && gBattColourFxNo == 0 && gBattColourFxFrame == 15) {
+      darkening = true;
+      darkened = shown;
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-dark.bmp");
+    }
+    if (darkening && restored.empty() && gBattPhase != BATT_PHASE_ACTION) {
+      restored = shown;
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-after.bmp");
+    }
+    if (styled.empty() && gBattFxObj[2].InUse && gBattFxObj[2].Visible && gBattFxObj[1].Visible &&
+        gBattOverlayShown && gBattOverlayLevel > 128) {
+      styled = shown;
+      PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-objects.bmp");
+    }
+    if (!shaken.empty() && !restored.empty() && !styled.empty()) break;
+  }
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(shaken.empty()) << "no attack shook the view";
+  EXPECT_NE(Corner(shaken), Corner(first));
+  ASSERT_FALSE(darkened.empty()) << "the dog never darkened the view";
+  ASSERT_FALSE(restored.empty());
+  ASSERT_FALSE(beforeDark.empty());
+  EXPECT_NE(Corner(darkened), Corner(beforeDark));
+  EXPECT_EQ(Corner(restored), Corner(beforeDark));
+  EXPECT_FALSE(styled.empty()) << "the snake's objects never showed";
 }
 
 }  // namespace

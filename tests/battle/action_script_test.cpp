@@ -10,6 +10,7 @@
 
 #include "action_script_fixture.h"
 #include "battle/camera.h"
+#include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -174,7 +175,7 @@ int RunLabel0(const std::string& text, int limit = 2000) {
 std::string Nested(int levels, int count) {
   std::string s = "label 0\n";
   for (int i = 0; i < levels; ++i) s += "LoopBegin " + std::to_string(count) + "\n";
-  s += "SetMotion 0 9\n";
+  s += "LoadSound 0 \"A\"\n";
   for (int i = 0; i < levels; ++i) s += "LoopEnd\n";
   return s + "End\n";
 }
@@ -192,20 +193,20 @@ TEST_F(ActionScript, LoopsRunTheirBodyCountTimesEightDeep) {
   for (const Case& c : cases) {
     const size_t n = PlatTestTraceLines().size();
     EXPECT_EQ(RunLabel0(c.text), 1);
-    EXPECT_EQ(BattleTrace(n, "motion 1 0 9").size(), c.passes);
+    EXPECT_EQ(BattleTrace(n, "sound 0 DATA\\Battle\\Se\\A").size(), c.passes);
   }
 }
 
 TEST_F(ActionScript, FaultsEndTheScriptAsItsEndDoes) {
-  const std::string prefix = "label 0\n  SetMotion 0 9\n";
+  const std::string prefix = "label 0\n  LoadSound 0 \"A\"\n";
   struct Case {
     const char* name;
     std::string text;
   } cases[] = {
-      {"a ninth loop", "label 0\n  bytes F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 10 00 09"},
-      {"a lone loop end", prefix + "  bytes F1 10 00 09 FF"},
-      {"a bad byte", prefix + "  bytes 13 10 00 09 FF"},
-      {"a run into the next label", prefix + "  bytes FE 05 10 00 09 FF"},
+      {"a ninth loop", "label 0\n  bytes F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 70 00 41 00"},
+      {"a lone loop end", prefix + "  bytes F1 70 00 41 00 FF"},
+      {"a bad byte", prefix + "  bytes 13 70 00 41 00 FF"},
+      {"a run into the next label", prefix + "  bytes FE 05 70 00 41 00 FF"},
       {"a cut string", prefix + "  bytes 20 00 41 42"},
       {"a cut word", prefix + "  bytes 50 01 00 02"},
       {"the end of the file", prefix + "  bytes 10 00"},
@@ -215,7 +216,7 @@ TEST_F(ActionScript, FaultsEndTheScriptAsItsEndDoes) {
     const size_t n = PlatTestTraceLines().size();
     EXPECT_EQ(RunLabel0(c.text), 1);
     // Nothing after the fault ran; the ninth loop's body never did.
-    EXPECT_LE(BattleTrace(n, "motion 1 0 9").size(), 1u);
+    EXPECT_LE(BattleTrace(n, "sound 0 DATA\\Battle\\Se\\A").size(), 1u);
     EXPECT_EQ(gBattScrRunning, 1);  // set again for the next action
   }
 }
@@ -294,16 +295,23 @@ TEST_F(ActionScript, StatusLabelsStand32FramesAfterTheScript) {
 
 TEST_F(ActionScript, ACriticalHitZoomsOnTheTargetOnce) {
   gBattCritical = 1;
-  const size_t n = PlatTestTraceLines().size();
+  gBattZoomStep = 9;
   EXPECT_EQ(RunLabel0("label 0\n  Wait 1\n  End\n"), 2);
-  const std::vector<std::string> zoom = {"zoom from 0 32 32 576 336", "zoom rewind", "zoom steps 16",
-                                         "zoom to 2 0 -64 288 152", "zoom start", "zoom stop"};
-  EXPECT_EQ(BattleTrace(n, "zoom"), zoom);
+  // From the whole view to 288 x 152 centred 64 px above enemy 0, rewound:
+  // both frames of the action stepped it, and the end of the action switched
+  // it off.
+  const BattRect from = gBattZoomFrom, to = gBattZoomTo;
+  EXPECT_EQ((std::vector<int>{from.x, from.y, from.width, from.height}), (std::vector<int>{32, 32, 576, 336}));
+  EXPECT_EQ((std::vector<int>{to.x, to.y, to.width, to.height}),
+            (std::vector<int>{gBattEnemyX[0] - 144, gBattEnemyY[0] - 64 - 76, 288, 152}));
+  EXPECT_EQ(gBattZoomSteps, 16);
+  EXPECT_EQ(gBattZoomStep, 2);
+  EXPECT_EQ(gBattZoomOn, 0);
   EXPECT_EQ(gBattCritical, 0);
 }
 
 TEST_F(ActionScript, TheMagicScriptReplacesTheActorsAndSetsTheSharedFlag) {
-  WriteScript("MagicScr.vsr", "label 10\n  SetMotion 0 8\n  End\n");
+  WriteScript("MagicScr.vsr", "label 10\n  SetMotion 0 8\n  Wait 1\n  End\n");
   WriteScript("Chr_00.vsr", "label 249\n  PartyAway 1\n  RunMagicScript\n");
   gBattParty[0].MagicBits[1] = 0x04;
   OneRow(ACT_MAGIC, 0, 1, 0, SIDE_PARTY, 0);
@@ -313,7 +321,7 @@ TEST_F(ActionScript, TheMagicScriptReplacesTheActorsAndSetsTheSharedFlag) {
   const size_t n = PlatTestTraceLines().size();
   BattPhaseAction();
   EXPECT_EQ(gBattScrShared, 1);
-  EXPECT_EQ(BattleTrace(n, "motion 1 0 8").size(), 1u);
+  EXPECT_EQ(gBattPartyMotion[0], 8);
   // The first script's moves are gone with it.
   EXPECT_EQ(gBattPartyX[0], gBattPartyHomeX[0]);
 }

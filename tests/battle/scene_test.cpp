@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "battle/action_script.h"
+#include "battle/camera.h"
+#include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/setup.h"
@@ -198,24 +200,41 @@ std::vector<std::string> StandInCalls(size_t n) {
 TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndTheTimers) {
   Combatants();
   Queue({{SIDE_PARTY, 0}, {SIDE_ENEMY, 0}});
+  gBattBackImage = GfxCreateImage(2, 2, nullptr);
+  gBattBackImage->Palette[1][0] = 200;
+  gBattTint[0] = gBattTint[1] = gBattTint[2] = 100;
+  uint16_t base[256];
+  GfxConvertPaletteRgbScaled(base, &gBattBackImage->Palette[0][0], 256, 100, 100, 100);
+  // Mid-action: posed, and the background half darkened.
+  const auto midAction = [] {
+    gBattPartyMotion[0] = gBattEnemyMotion[0] = 3;
+    BattColourEffectStart(0);
+    for (int f = 0; f < 8; ++f) BattColourFxTick();
+  };
+  midAction();
   size_t n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
-  // The results are applied first.
-  const std::vector<std::string> goesOn = {"receives", "motion 1 255 0", "motion 0 255 0", "colour effect 10",
-                                           "colour effect tick"};
-  EXPECT_EQ(StandInCalls(n), goesOn);
+  // The results are applied; both sides stand, the base colours are back.
+  EXPECT_EQ(StandInCalls(n), std::vector<std::string>{"receives"});
+  EXPECT_EQ(gBattPartyMotion[0], 0);
+  EXPECT_EQ(gBattEnemyMotion[0], 0);
+  EXPECT_EQ(gBattColourFxOn, 0);
+  EXPECT_EQ(gBattBackImage->Colour[1], base[1]);
+  midAction();
   gBattActionCur = gBattActionCount - 1;
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
-  std::vector<std::string> roundEnds = goesOn;
-  roundEnds.insert(roundEnds.end(), {"motion 1 255 0", "motion 0 255 0", "command window"});
-  EXPECT_EQ(StandInCalls(n), roundEnds);
+  EXPECT_EQ(StandInCalls(n), (std::vector<std::string>{"receives", "command window"}));
+  EXPECT_EQ(gBattBackImage->Colour[1], base[1]);
   // An action that ends the battle leaves the colours as they are.
+  midAction();
   for (int s = 0; s < 6; ++s) gBattEnemies[s].HP = 0;
-  n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 0);
-  const std::vector<std::string> over = {"receives", "motion 1 255 0", "motion 0 255 0"};
-  EXPECT_EQ(StandInCalls(n), over);
+  EXPECT_EQ(gBattPartyMotion[0], 0);
+  EXPECT_EQ(gBattColourFxOn, 1);
+  EXPECT_NE(gBattBackImage->Colour[1], base[1]);
+  GfxFreeImage(gBattBackImage);
+  gBattBackImage = nullptr;
 }
 
 TEST_F(BattleScene, SkippedRowsStillLeadThroughBothPoisonRowsIntoTheNextRound) {

@@ -11,6 +11,7 @@
 #include "action_script_fixture.h"
 #include "battle/action_script.h"
 #include "battle/camera.h"
+#include "battle/draw.h"
 #include "battle/plan.h"
 #include "battle/effects.h"
 #include "battle/results.h"
@@ -163,9 +164,9 @@ TEST_F(ScriptOps, AnEnemyCastersSharedScriptIsMirroredItsOwnIsNot) {
     EXPECT_EQ(m.EndX, gBattEnemyHomeX[0] + (shared ? -30 : 30));
     EXPECT_EQ(m.EndY, gBattEnemyHomeY[0] + (shared ? -10 : 10));
     // The zoom is never mirrored.
-    const size_t n = PlatTestTraceLines().size();
     Exec("ZoomFrom 0 100 50 288 152");
-    EXPECT_EQ(BattleTrace(n, "zoom"), std::vector<std::string>{"zoom from 0 100 50 288 152"});
+    EXPECT_EQ(gBattZoomFrom.x, 100);
+    EXPECT_EQ(gBattZoomFrom.y, 50);
   }
   // A party caster of the shared script is not mirrored either.
   OneRow(ACT_MAGIC, 0, 1, 1, SIDE_PARTY, 0);
@@ -191,32 +192,28 @@ TEST_F(ScriptOps, RandomPlacesFallOnTheirGround) {
 }
 
 TEST_F(ScriptOps, MotionsGoToTheActorTheTargetsOrTheTargetSlot) {
+  // Who got motion 7: the party's slots, then the enemies'.
   struct Case {
     int who, scope, target;
-    std::vector<std::string> calls;
+    const char *party, *enemies;
   } cases[] = {
-      {0, 1, 2, {"motion 1 1 7"}},
-      {1, 0, 2, {"motion 1 2 7"}},
-      {1, 1, 2, {"motion 0 2 7"}},
-      {1, 2, 2, {"motion 1 255 7"}},
-      {1, 3, 2, {"motion 0 255 7"}},
-      {1, 4, 2, {"motion 1 255 7", "motion 0 255 7"}},
-      {2, 0, 2, {"motion 1 2 7"}},
-      {2, 1, 2, {"motion 0 2 7"}},
-      {2, 2, 2, {"motion 1 2 7"}},
-      {2, 3, 2, {"motion 0 2 7"}},
-      {2, 4, 2, {}},
-      {3, 1, 2, {}},
-      {1, 1, -1, {}},
-      {2, 3, 6, {}},
-      {1, 0, 4, {}},
+      {0, 1, 2, "0100", "000000"}, {1, 0, 2, "0010", "000000"}, {1, 1, 2, "0000", "001000"},
+      {1, 2, 2, "1111", "000000"}, {1, 3, 2, "0000", "111111"}, {1, 4, 2, "1111", "111111"},
+      {2, 0, 2, "0010", "000000"}, {2, 1, 2, "0000", "001000"}, {2, 2, 2, "0010", "000000"},
+      {2, 3, 2, "0000", "001000"}, {2, 4, 2, "0000", "000000"}, {3, 1, 2, "0000", "000000"},
+      {1, 1, -1, "0000", "000000"}, {2, 3, 6, "0000", "000000"}, {1, 0, 4, "0000", "000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.who) + " " + std::to_string(c.scope) + " " + std::to_string(c.target));
     OneRow(ACT_ATTACK, 0, c.scope, c.target, SIDE_PARTY, 1);
-    const size_t n = PlatTestTraceLines().size();
+    std::memset(gBattPartyMotion, 0, sizeof gBattPartyMotion);
+    std::memset(gBattEnemyMotion, 0, sizeof gBattEnemyMotion);
     Exec("SetMotion " + std::to_string(c.who) + " 7");
-    EXPECT_EQ(BattleTrace(n, "motion"), c.calls);
+    std::string party, enemies;
+    for (int m : gBattPartyMotion) party += m == 7 ? '1' : '0';
+    for (int m : gBattEnemyMotion) enemies += m == 7 ? '1' : '0';
+    EXPECT_EQ(party, c.party);
+    EXPECT_EQ(enemies, c.enemies);
   }
 }
 
@@ -500,9 +497,12 @@ TEST_F(ScriptOps, ShakeColourEffectAndTheOverlayPicture) {
   Exec("Shake 5 -3");
   EXPECT_EQ(gBattShake[0], -5);
   EXPECT_EQ(gBattShake[1], 3);
-  const size_t n = PlatTestTraceLines().size();
+  gBattColourFxFrame = 7;
   Exec("ColourEffect 4");
-  EXPECT_EQ(BattleTrace(n, "colour"), std::vector<std::string>{"colour effect 4"});
+  EXPECT_EQ(gBattColourFxOn, 1);
+  EXPECT_EQ(gBattColourFxNo, 4);
+  EXPECT_EQ(gBattColourFxFrame, 0);
+  gBattColourFxOn = 0;
   // No picture in this folder: the level and speed are taken, nothing shows.
   Exec("OverlayPicture 1 128 -16");
   EXPECT_EQ(gBattOverlayLevel, 128);

@@ -1,0 +1,3 @@
+#include "battle/debug.h"
+
+int gBattDebugDetail = 0;
