@@ -10,7 +10,6 @@
 
 int gBattResultsDone = 1;
 int gBattOverlaySpeed = 0;
-int gBattDebugDetail = 0;
 
 namespace {
 
