@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/bgm.h"
+#include "game/debug.h"
 #include "game/gamestate.h"
 #include "game/options.h"
 #include "game/scene.h"
@@ -53,16 +54,12 @@ void AppMatchAccessCode(char c) {
   }
 }
 
-void AppLoadAccessCode() {
-  std::string code;
-  if (PlatSettingGetString(APP_SETTINGS_KEY, "AccessCode", &code)) gAccessCode = code;
-}
-
 }  // namespace
 
-void AppSetAccessCode(const char* code) {
-  gAccessCode = code ? code : "";
+void AppLoadAccessCode() {
+  gAccessCode.clear();
   gTyped.clear();
+  PlatSettingGetString(APP_SETTINGS_KEY, "AccessCode", &gAccessCode);
 }
 
 void AppInputThread(void*) {
@@ -126,9 +123,19 @@ intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intp
       break;
     default: break;
   }
-  // Second stage: the debug keys, once debug mode is on.
+  // Second stage: the debug keys, menu and commands, once debug mode is on.
   if (!gDebugMode) return PlatDefWindowProc(window, message, wParam, lParam);
-  if (message == PLAT_MSG_KEYDOWN) return 0;
+  switch (message) {
+    case PLAT_MSG_KEYDOWN: DbgHotKey(wParam); return 0;
+    case PLAT_MSG_COMMAND:
+      if (DbgMenuCommand(wParam)) return 0;
+      break;
+    case PLAT_MSG_SYSCOMMAND: DbgMenuOpen(window); break;
+    case PLAT_MSG_MENUSELECT:
+      if (lParam == 0) DbgMenuClosed(window);
+      break;
+    default: break;
+  }
   return PlatDefWindowProc(window, message, wParam, lParam);
 }
 
