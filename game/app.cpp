@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 PlatWindow* gMainWnd = nullptr;
@@ -43,6 +44,7 @@ void AppMatchAccessCode(char c) {
   if (!gAccessCode.empty() && gTyped == gAccessCode) {
     SndPlaySe(4);
     gDebugMode = 1;
+    PlatTestTrace("debug mode on: sound 4");
   }
   // At the first difference the typed characters are dropped, the breaking
   // one with them.

@@ -26,6 +26,7 @@
 #include "media/text.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 PlatMenu* gDebugMenu = nullptr;
@@ -144,6 +145,8 @@ int DbgWarp(int id) {
     MapWarp(w.map, w.x, w.y);
     MapFreeActors();
     MapRedrawView();
+    PlatTestTrace("debug warp: map " + std::to_string(gMapId) + " at " + std::to_string(MapGetActorX(gCameraActor)) +
+                  " " + std::to_string(MapGetActorY(gCameraActor)));
     return 1;
   }
   return 0;
