@@ -1,5 +1,7 @@
 #include "battle/command.h"
 
+#include "battle/debug.h"
+#include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/stand_in.h"
 #include "battle/view.h"
@@ -22,7 +24,12 @@ int BattDrawPhaseTurnStart() {
 }
 int BattDrawPhaseCommand() { return BattDrawPhaseTurnStart(); }
 int BattDrawPhaseNextAction() { return BattDrawPhaseTurnStart(); }
-int BattDrawPhaseActionStart() { return BattDrawPhaseTurnStart(); }
+// The detail display while each action waits for its confirm press.
+int BattDrawPhaseActionStart() {
+  BattDrawPhaseTurnStart();
+  if (gBattDebugDetail) BattDebugDrawActionDetail(gBattActionCur);
+  return 1;
+}
 int BattDrawPhaseAction() { return BattDrawPhaseTurnStart(); }
 int BattDrawPhaseVanish() { return BattDrawPhaseTurnStart(); }
 int BattCmdPrepareRound() {

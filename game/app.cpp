@@ -4,6 +4,7 @@
 
 #include "event/show.h"
 #include "game/bgm.h"
+#include "game/debug.h"
 #include "game/gamestate.h"
 #include "game/options.h"
 #include "game/scene.h"
@@ -17,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 PlatWindow* gMainWnd = nullptr;
@@ -43,6 +45,7 @@ void AppMatchAccessCode(char c) {
   if (!gAccessCode.empty() && gTyped == gAccessCode) {
     SndPlaySe(4);
     gDebugMode = 1;
+    PlatTestTrace("debug mode on: sound 4");
   }
   // At the first difference the typed characters are dropped, the breaking
   // one with them.
@@ -54,16 +57,12 @@ void AppMatchAccessCode(char c) {
   }
 }
 
-void AppLoadAccessCode() {
-  std::string code;
-  if (PlatSettingGetString(APP_SETTINGS_KEY, "AccessCode", &code)) gAccessCode = code;
-}
-
 }  // namespace
 
-void AppSetAccessCode(const char* code) {
-  gAccessCode = code ? code : "";
+void AppLoadAccessCode() {
+  gAccessCode.clear();
   gTyped.clear();
+  PlatSettingGetString(APP_SETTINGS_KEY, "AccessCode", &gAccessCode);
 }
 
 void AppInputThread(void*) {
@@ -127,9 +126,19 @@ intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intp
       break;
     default: break;
   }
-  // Second stage: the debug keys, once debug mode is on.
+  // Second stage: the debug keys, menu and commands, once debug mode is on.
   if (!gDebugMode) return PlatDefWindowProc(window, message, wParam, lParam);
-  if (message == PLAT_MSG_KEYDOWN) return 0;
+  switch (message) {
+    case PLAT_MSG_KEYDOWN: DbgHotKey(wParam); return 0;
+    case PLAT_MSG_COMMAND:
+      if (DbgMenuCommand(wParam)) return 0;
+      break;
+    case PLAT_MSG_SYSCOMMAND: DbgMenuOpen(window); break;
+    case PLAT_MSG_MENUSELECT:
+      if (lParam == 0) DbgMenuClosed(window);
+      break;
+    default: break;
+  }
   return PlatDefWindowProc(window, message, wParam, lParam);
 }
 

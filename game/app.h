@@ -35,6 +35,7 @@ int AppStartInputThread();
 // gInputThreadRun is cleared.
 void AppInputThread(void* unused);
 
-// Sets the debug access code the typed characters are matched against
-// (read from the setting AccessCode at start-up; empty: never matches).
-void AppSetAccessCode(const char* code);
+// Reads the debug access code the typed characters are matched against from
+// the setting AccessCode (start-up; unset or empty: nothing ever matches) and
+// forgets what was typed.
+void AppLoadAccessCode();

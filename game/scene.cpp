@@ -12,6 +12,7 @@
 #include "field/mini.h"
 #include "field/status.h"
 #include "field/shop.h"
+#include "game/debug.h"
 #include "game/options.h"
 #include "game/save.h"
 #include "game/title.h"
@@ -119,8 +120,10 @@ int SceneDraw(int force) {
   const int drawnScene = gSceneId;
   scene->draw(drawn);
   if (drawnScene == SCENE_SHOW) drawn = 1;
+  if (!force) DbgDrawOverlay();
   if (drawn) {
     GfxPresent();
+    if (gShotEnabled == 1) AppSaveScreenshot(gShotNumber++);
     gFramesSinceDraw = 0;
     PlatWaitUntil(gFrameBaseTick + gFrameDeadline);
     const uint32_t elapsed = PlatGetTickCount() - gFrameBaseTick;

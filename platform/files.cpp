@@ -253,26 +253,79 @@ bool PlatFileGetTimeUnder(const char* hostRoot, const char* gamePath, PlatFileTi
   return true;
 }
 
-std::string PlatSaveDir() {
-  std::string dir;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-    dir = x;
-  else if (const char* h = std::getenv("HOME"); h && *h)
-    dir = std::string(h) + "/.local/share";
-  if (dir.empty()) {
-    PlatWarnOnce("savedir", "cannot find the save folder: neither XDG_DATA_HOME nor HOME is set");
-    return {};
-  }
-  dir += "/oskavind";
+namespace {
+
+// Creates dir with its parents; false with the reason when a part cannot be made.
+bool MakeDirs(const std::string& dir, std::string* why) {
   for (size_t i = 1; i <= dir.size(); ++i) {
     if (i < dir.size() && dir[i] != '/') continue;
     const std::string part = dir.substr(0, i);
     if (!IsDir(part) && mkdir(part.c_str(), 0700) != 0 && !(errno == EEXIST && IsDir(part))) {
-      PlatWarnOnce("savedir", ("cannot create the save folder " + part + ": " + std::strerror(errno)).c_str());
-      return {};
+      *why = part + ": " + std::strerror(errno);
+      return false;
     }
   }
+  return true;
+}
+
+// $<variable>/oskavind, else ~/<fallback>/oskavind, created when missing.
+std::string UserDir(const char* variable, const char* fallback, std::string* why) {
+  std::string dir;
+  if (const char* x = std::getenv(variable); x && *x == '/')
+    dir = x;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    dir = std::string(h) + "/" + fallback;
+  if (dir.empty()) {
+    *why = std::string("neither ") + variable + " nor HOME is set";
+    return {};
+  }
+  dir += "/oskavind";
+  return MakeDirs(dir, why) ? dir : std::string();
+}
+
+}  // namespace
+
+std::string PlatSaveDir() {
+  std::string why;
+  std::string dir = UserDir("XDG_DATA_HOME", ".local/share", &why);
+  if (dir.empty()) PlatWarnOnce("savedir", ("cannot create the save folder: " + why).c_str());
   return dir;
+}
+
+std::string PlatPicturesDir(std::string* why) { return UserDir("XDG_PICTURES_DIR", "Pictures", why); }
+
+int PlatFileCreateNew(const std::string& dir, const std::string& name, const PlatBytes* pieces, size_t count,
+                      std::string* why) {
+  std::string temp = dir + "/." + name + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    *why = dir + ": " + std::strerror(errno);
+    return -1;
+  }
+  bool ok = true;
+  for (size_t i = 0; ok && i < count; ++i) {
+    const char* p = static_cast<const char*>(pieces[i].data);
+    for (size_t left = pieces[i].size; ok && left > 0;) {
+      const ssize_t n = write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) {
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+    }
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (!ok) *why = temp + ": " + std::strerror(errno);
+  close(fd);
+  int result = ok ? 1 : -1;
+  // A link is made only when the name is free, so nothing is ever overwritten.
+  if (ok && link(temp.c_str(), (dir + "/" + name).c_str()) != 0) {
+    result = errno == EEXIST ? 0 : -1;
+    if (result < 0) *why = dir + "/" + name + ": " + std::strerror(errno);
+  }
+  unlink(temp.c_str());
+  return result;
 }
 
 bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out) {

@@ -67,6 +67,16 @@ bool PlatFileGetTimeUnder(const char* hostRoot, const char* gamePath, PlatFileTi
 // ~/.local/share/oskavind), created with its parents when missing. Empty (said
 // once on standard error) when it cannot be made.
 std::string PlatSaveDir();
+// The folder of the player's pictures, $XDG_PICTURES_DIR/oskavind (default
+// ~/Pictures/oskavind), created with its parents when missing. Empty, with the
+// reason in why, when it cannot be made.
+std::string PlatPicturesDir(std::string* why);
+// Writes the pieces as the new host file dir/name without ever replacing one:
+// into a temporary file in dir, flushed, then linked to the name only if that
+// is free. 1 written; 0 the name was taken (nothing changed); -1 a failure,
+// with the reason in why (no file is left behind either way).
+int PlatFileCreateNew(const std::string& dir, const std::string& name, const PlatBytes* pieces, size_t count,
+                      std::string* why);
 
 // Reads a whole file into out; false when it cannot be read.
 bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out);

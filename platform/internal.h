@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 struct PlatWaveFormat;
 
@@ -26,6 +27,11 @@ void WaitForEvents(uint32_t ms);
 // A modal loop starting: key input still queued as messages was typed for it,
 // so it leaves the queue and goes to the modal handler (main thread).
 void GiveQueuedInputToModal();
+extern void (*gModalEventHandler)(const SDL_Event&);  // set while a modal dialog or menu runs
+
+// dialog.cpp: the dialog kit's drawing, shared with the menu (640x480 ARGB)
+void UiFill(std::vector<uint32_t>& px, int x, int y, int w, int h, uint32_t c);
+void UiEdge(std::vector<uint32_t>& px, int x, int y, int w, int h, bool sunken);
 
 // input.cpp: key, mouse and pad state kept from the window's events
 void InputEvent(const SDL_Event& event);

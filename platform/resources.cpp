@@ -115,9 +115,37 @@ bool LoadDialogResource(int id, DialogResource* out) {
       DialogControl c{DialogControl::Button, Num(w, 1), Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5),
                       w.size() > 6 ? w[6] : "", w.size() > 7 && w[7] == "default"};
       out->controls.push_back(c);
+    } else if (w[0] == "edit" || w[0] == "list") {
+      DialogControl c{w[0] == "edit" ? DialogControl::Edit : DialogControl::List, Num(w, 1), Num(w, 2), Num(w, 3),
+                      Num(w, 4), Num(w, 5), "", false};
+      out->controls.push_back(c);
     }
   }
   return out->width > 0 && out->height > 0;
+}
+
+bool LoadMenuResource(int id, std::vector<MenuEntry>* out) {
+  std::vector<std::string> lines;
+  if (!FindResource("menu", id, &lines)) return false;
+  out->clear();
+  // The popups still open, innermost last; "end" closes one.
+  std::vector<std::vector<MenuEntry>*> open{out};
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> w = Words(lines[i]);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::vector<MenuEntry>& into = *open.back();
+    if (w[0] == "popup" && w.size() > 1) {
+      into.push_back({MenuEntry::Popup, 0, w[1], {}});
+      open.push_back(&into.back().children);
+    } else if (w[0] == "item" && w.size() > 2) {
+      into.push_back({MenuEntry::Item, Num(w, 1), w[2], {}});
+    } else if (w[0] == "separator") {
+      into.push_back({MenuEntry::Separator, 0, "", {}});
+    } else if (w[0] == "end" && open.size() > 1) {
+      open.pop_back();
+    }
+  }
+  return !out->empty();
 }
 
 SDL_Surface* ResourceIconSurface(int id) {

@@ -15,8 +15,8 @@ struct IconResource {
 };
 
 struct DialogControl {
-  enum Kind { Text, Icon, Button } kind;
-  int id = 0;  // button id, icon resource
+  enum Kind { Text, Icon, Button, Edit, List } kind;
+  int id = 0;  // button, edit or list id; icon resource
   int x = 0, y = 0, w = 0, h = 0;
   std::string text;  // UTF-8
   bool isDefault = false;
@@ -31,7 +31,17 @@ struct DialogResource {
   std::vector<DialogControl> controls;
 };
 
+// One entry of a menu: a command item, a separator, or a popup of entries.
+struct MenuEntry {
+  enum Kind { Item, Separator, Popup } kind = Item;
+  int id = 0;  // command id of an item
+  std::string text;  // UTF-8
+  std::vector<MenuEntry> children;  // a popup's entries
+};
+
 bool LoadIconResource(int id, IconResource* out);
+// The menu bar's popups; false when the menu does not exist or is empty.
+bool LoadMenuResource(int id, std::vector<MenuEntry>* out);
 bool LoadDialogResource(int id, DialogResource* out);
 // The icon as an SDL surface (the caller frees it); null when it does not exist.
 SDL_Surface* ResourceIconSurface(int id);

@@ -18,6 +18,7 @@
 struct PlatWindow {
   SDL_Window* sdl = nullptr;
   PlatWndProc proc = nullptr;
+  PlatMenu* menu = nullptr;  // attached with PlatSetMenu
 };
 
 namespace plat {
@@ -369,7 +370,14 @@ void PlatPostQuitMessage(int exitCode) {
 
 intptr_t PlatDefWindowProc(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t) {
   if (id == PLAT_MSG_SYSCOMMAND && wParam == PLAT_SC_CLOSE) return PlatSendMessage(window, PLAT_MSG_CLOSE, 0, 0);
+  if (id == PLAT_MSG_SYSCOMMAND && wParam == PLAT_SC_KEYMENU) PlatTrackMenu(window);
   return 0;
 }
+
+void PlatSetMenu(PlatWindow* window, PlatMenu* menu) {
+  if (window) window->menu = menu;
+}
+
+PlatMenu* PlatGetMenu(PlatWindow* window) { return window ? window->menu : nullptr; }
 
 void PlatShowGdiSurface() { plat::RepaintOutput(); }

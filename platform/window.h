@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct PlatWindow;
 
@@ -95,7 +96,8 @@ intptr_t PlatSendMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intp
 void PlatPostMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
 void PlatPostQuitMessage(int exitCode);
 // What the system does with a message the game passes on: PLAT_SC_CLOSE
-// becomes PLAT_MSG_CLOSE; everything else is accepted and ignored.
+// becomes PLAT_MSG_CLOSE; PLAT_SC_KEYMENU opens the window's attached menu
+// (PlatTrackMenu); everything else is accepted and ignored.
 intptr_t PlatDefWindowProc(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t lParam);
 
 // Drains the window events now (the layer does this in every peek, present
@@ -106,9 +108,13 @@ void PlatPumpEvents();
 void PlatShowGdiSurface();
 
 // Modal dialogs from the resources, drawn by the layer over the game's last
-// picture and driven by keyboard and mouse: Tab and the arrow keys move the
-// focus between buttons, Enter presses the focused button, Esc is the command
-// of id 2, a click presses a button. The procedure gets PLAT_MSG_INITDIALOG
+// picture and driven by keyboard and mouse: Tab moves the focus through the
+// edit boxes, list boxes and buttons (Shift+Tab back), the arrow keys move it
+// between buttons and the selection in a list box, Enter presses the focused
+// button (elsewhere the default one, else id 1), Esc is the command of id 2, a
+// click presses a button, focuses an edit box or selects a list row. The focus
+// starts on the first edit box, else on the default button; an edit box taking
+// the focus has its text selected, so typing replaces it. The procedure gets PLAT_MSG_INITDIALOG
 // when the dialog opens and PLAT_MSG_COMMAND with the control id for each
 // press; it ends the dialog with PlatEndDialog. Returns the result, or -1 when
 // the resource does not exist.
@@ -116,3 +122,40 @@ struct PlatDialog;
 using PlatDlgProc = intptr_t (*)(PlatDialog* dialog, uint32_t id, uintptr_t wParam, intptr_t lParam);
 int PlatDialogBox(int resourceId, PlatWindow* owner, PlatDlgProc proc);
 void PlatEndDialog(PlatDialog* dialog, int result);
+
+// The dialog open now (innermost), null when none is.
+PlatDialog* PlatActiveDialog();
+// An edit box's text (UTF-8); false when the dialog has no edit box of that id.
+bool PlatDlgSetItemText(PlatDialog* dialog, int id, const char* utf8);
+bool PlatDlgGetItemText(PlatDialog* dialog, int id, std::string* out);
+// An edit box's unsigned number: set as decimal; read back only when the text
+// is a decimal number below 2^32 (blanks around it allowed), else false and
+// out is untouched.
+bool PlatDlgSetItemInt(PlatDialog* dialog, int id, uint32_t value);
+bool PlatDlgGetItemInt(PlatDialog* dialog, int id, uint32_t* out);
+// A list box: adds a row at the end (its index, -1 for no such list); selects
+// a row, or none with -1 (false for a row it does not have).
+int PlatDlgListAdd(PlatDialog* dialog, int id, const char* utf8);
+bool PlatDlgListSelect(PlatDialog* dialog, int id, int row);
+int PlatDlgListSelection(PlatDialog* dialog, int id);  // -1: none
+int PlatDlgListCount(PlatDialog* dialog, int id);
+
+// Menus from the resources: a bar of popups, each holding items (a text and a
+// command id), separators and popups of their own.
+struct PlatMenu;
+// Null when the resource does not exist.
+PlatMenu* PlatLoadMenu(int resourceId);
+void PlatDestroyMenu(PlatMenu* menu);  // detach it first; null does nothing
+// Attaches a menu to the window (null detaches); the previous one stays alive.
+void PlatSetMenu(PlatWindow* window, PlatMenu* menu);
+PlatMenu* PlatGetMenu(PlatWindow* window);
+// Opens the window's attached menu as the keyboard menu command does: a modal
+// loop over the game's last picture (the game loop waits, as under a dialog).
+// Left and Right move across the bar, Up and Down through a popup, Enter or
+// Right opens a popup, Enter chooses an item, Esc closes one level, Alt or F10
+// closes the menu; a click opens a popup or chooses an item, a click outside
+// closes the menu. When it closes the window procedure gets
+// PLAT_MSG_MENUSELECT with lParam 0 at once, and a chosen item comes later as
+// a queued PLAT_MSG_COMMAND with its id. Returns the chosen id, 0 for none (or
+// no menu attached).
+int PlatTrackMenu(PlatWindow* window);

@@ -2,6 +2,7 @@
 // run loop with its waits, loops and faults, and phase 4 up to the end of
 // the action.
 #include "battle/action_script.h"
+#include "battle/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "battle/setup.h"
 #include "battle/victory.h"
 #include "game/gamestate.h"
+#include "support/input.h"
 #include "support/testing.h"
 
 namespace {
@@ -147,12 +149,22 @@ TEST_F(ActionScript, FleeAndUnknownKindsGoStraightToTheEndOfTheAction) {
 }
 
 TEST_F(ActionScript, TheDetailDisplayHoldsEachActionUntilConfirm) {
-  // gBattDebugDetail is 0 until the debug switches exist: no action waits.
   WriteEveryLabel();
-  OneRow(ACT_ATTACK, 0, 1, 0, SIDE_PARTY, 0);
-  gBattPhase = BATT_PHASE_ACTION_START;
-  BattPhaseActionStart();
-  EXPECT_EQ(gBattPhase, BATT_PHASE_ACTION);
+  PlatTestFocus(true);
+  for (int detail : {0, 1}) {
+    BattDebugSetDetail(detail);
+    OneRow(ACT_ATTACK, 0, 1, 0, SIDE_PARTY, 0);
+    gBattPhase = BATT_PHASE_ACTION_START;
+    // Confirm held from before is no fresh press: only the switch off goes on.
+    SetFrameInput({}, {INP_KEY_CONFIRM}, {});
+    BattPhaseActionStart();
+    EXPECT_EQ(gBattPhase, detail ? BATT_PHASE_ACTION_START : BATT_PHASE_ACTION) << detail;
+    SetFrameInput({INP_KEY_CONFIRM}, {}, {});
+    if (detail) BattPhaseActionStart();
+    EXPECT_EQ(gBattPhase, BATT_PHASE_ACTION) << detail;
+    SetFrameInput({}, {}, {});
+  }
+  BattDebugSetDetail(0);
 }
 
 // Runs text's label 0 in phase 4 from row 0 (party 0 attacks enemy 0): the

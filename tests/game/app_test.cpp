@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/audio.h"
+#include "support/settings_file.h"
 #include "support/testing.h"
 
 namespace {
@@ -15,9 +16,15 @@ class AppTest : public ::testing::Test {
     gFieldShortcut = 0;
   }
   void TearDown() override {
-    AppSetAccessCode("");
+    AppLoadAccessCode();
     gDebugMode = 0;
   }
+  // Starts as a run does with code as the setting AccessCode (null: unset).
+  void UseAccessCode(const char* code) {
+    SettingsFileScope file(dir_.path() + "/settings.ini", AccessCodeSettings(code));
+    AppLoadAccessCode();
+  }
+  TempDir dir_;
   // Types the characters one by one; returns how often sound effect 4 started.
   int Type(const char* text) {
     int plays = 0;
@@ -33,7 +40,6 @@ class AppTest : public ::testing::Test {
 };
 
 TEST_F(AppTest, AccessCodeMatcher) {
-  TempDir dir;
   TestModeScope testMode;
   mkdir("DATA", 0777);
   mkdir("DATA/SOUND", 0777);
@@ -49,7 +55,7 @@ TEST_F(AppTest, AccessCodeMatcher) {
       {"abcXabc", 2, 1}, {"ab", 0, 0},     {"xabc", 1, 1},
   };
   for (const Case& c : cases) {
-    AppSetAccessCode("abc");
+    UseAccessCode("abc");
     gDebugMode = 0;
     EXPECT_EQ(Type(c.typed), c.plays) << c.typed;
     EXPECT_EQ(gDebugMode, c.mode) << c.typed;
@@ -57,11 +63,13 @@ TEST_F(AppTest, AccessCodeMatcher) {
   SndRelease();
 }
 
-TEST_F(AppTest, EmptyAccessCodeNeverMatches) {
-  AppSetAccessCode("");
-  Type("abc");
-  Type("");
-  EXPECT_EQ(gDebugMode, 0);
+TEST_F(AppTest, UnsetOrEmptyAccessCodeNeverMatches) {
+  for (const char* code : {static_cast<const char*>(nullptr), ""}) {
+    UseAccessCode(code);
+    Type("abc");
+    Type("");
+    EXPECT_EQ(gDebugMode, 0);
+  }
 }
 
 TEST_F(AppTest, FunctionKeysOnlyRecordAShortcut) {
