@@ -1,6 +1,7 @@
 // The town's east stones in the running program on the sample tree: the inn
-// (a night for 50 gold, the offer to save declined) and the panel puzzle
-// (scrambled, left to run out of time). The program traces what each event
+// (a night for 50 gold, the offer to save declined), the panel puzzle
+// (scrambled, left to run out of time) and the ambush (thrown at while
+// walking, ending in the room, and the script's warp back). The program traces what each event
 // left; the frames are kept under the build folder (frames/e2e-town-*.bmp).
 #include <gtest/gtest.h>
 
@@ -62,6 +63,20 @@ TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
   EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
+}
+
+TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
+  const std::string script = kToTheTown +
+                             "19200 down Right\n20400 up Right\n"
+                             "20530 down Up\n20790 up Up\n"  // onto the ambush's stones
+                             + Shot(26000, "ambush") + "27000 down Left\n27300 up Left\n" +  // she walks freely
+                             Shot(48000, "room") + "49900 tap Return 40\n" +  // the message in the room
+                             "51900 close\n52100 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  EXPECT_NE(ends.back().find("map 100 at 696 232,"), std::string::npos) << ends.back();
 }
 
 }  // namespace
