@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "battle/scene.h"
 #include "field/clock.h"
 #include "field/map_scene.h"
 #include "field/mini_fixture.h"
@@ -281,9 +282,11 @@ TEST_F(InnTest, AfterTheBattleTheLineupIsBackAndOnlyTheLivingLearn) {
     EXPECT_EQ(gBattleLineup[0], c.character);
     EXPECT_EQ(gBattleLineup[1], kNone);
     EXPECT_EQ(gLineupBackup[1], c.character);
-    // The battle's outcome, then back through the field's rebuild.
+    // The battle's outcome; the battle's leave frees what it loaded, then the
+    // field's rebuild goes back to the shop scene.
     r->HP = static_cast<int16_t>(c.hp);
     r->Status = c.status;
+    BattSceneLeave();
     gSceneId = SCENE_SHOP;
     Frame();
     EXPECT_EQ(ShopTrainingPhase(), TRAINING_START);
