@@ -1,7 +1,8 @@
 // The minigames' frames over the sample tree: a drum lottery frame of the
 // sample models during the camera's flight, and shooting-gallery frames with
-// four targets at camera widths 640 and 240 (the zoom scales the view up);
-// beside a plain copy of the screen.
+// four targets at camera widths 640 and 240 (the zoom scales the view up), a
+// 5 x 5 panel puzzle frame, an ambush frame and a step of the inn's night
+// fade; beside a plain copy of the screen.
 #include "field/mini.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "bench/baseline.h"
+#include "event/story.h"
+#include "field/map_actor.h"
+#include "field/shop.h"
+#include "game/gamestate.h"
 #include "media/display.h"
 #include "media/g3d.h"
 #include "media/media.h"
@@ -81,5 +86,47 @@ void BM_GalleryFrame(benchmark::State& state) {
   MiniGalleryProcess();
 }
 BENCHMARK(BM_GalleryFrame)->Arg(640)->Arg(240);
+
+void BM_PanelPuzzleFrame(benchmark::State& state) {
+  Open();
+  gStoryFlags[STORY_PANEL_LEVEL] = 2;  // the 5 x 5 board
+  gMiniGame.Kind = MINI_PANELS;
+  gMiniGame.State = MINI_STATE_SETUP;
+  for (int i = 0; i < 40; ++i) MiniLightsProcess();  // scrambled, in play
+  for (auto _ : state) {
+    MiniLightsDraw(1);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  gMiniGame.State = MINI_STATE_FINISH;
+  MiniLightsProcess();
+}
+BENCHMARK(BM_PanelPuzzleFrame);
+
+void BM_AmbushFrame(benchmark::State& state) {
+  Open();
+  gMiniGame.Kind = MINI_AMBUSH;
+  gMiniGame.State = MINI_STATE_SETUP;
+  for (int i = 0; i < 120; ++i) MiniAmbushProcess();  // attackers walking, stars flying
+  for (auto _ : state) {
+    MiniAmbushDraw(1);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  MapFreeActors();
+}
+BENCHMARK(BM_AmbushFrame);
+
+void BM_InnNightFadeStep(benchmark::State& state) {
+  Open();
+  gShopCtx.Background = gAuxScreenBuf;
+  for (auto _ : state) {
+    ShopInnFadeStep(-16, true);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kScreenPixels);
+  gShopCtx.Background = nullptr;
+}
+BENCHMARK(BM_InnNightFadeStep);
 
 }  // namespace

@@ -227,13 +227,6 @@ void OpBattle(int group, int bg) {
   gEvtState = EVT_STATE_RUN;
 }
 
-// The minigames still to come (the ambush, the panel puzzle): until then the
-// script goes on at the next frame with result 0.
-void EvtMinigameStandIn(int kind) {
-  (void)kind;
-  gEvtReg[EVT_REG_RESULT] = 0;
-}
-
 // 60: the movie scene takes over when the pass yields; the pass goes on.
 void EvtMovieEnter(int n) { MovieSceneEnter(n); }
 
@@ -254,10 +247,8 @@ void EvtOpMinigame(int kind) {
   // The state is set first: a game that leaves at once resumes the script
   // inside the switch.
   gEvtState = EVT_STATE_RUN;
-  if (kind == MINI_LOTTERY || kind == MINI_QUIZ || kind == MINI_GALLERY)
+  if (kind >= MINI_LOTTERY && kind <= MINI_GALLERY)
     MiniSceneEnter(kind);
-  else if (kind == MINI_AMBUSH || kind == MINI_PANELS)
-    EvtMinigameStandIn(kind);
   else
     gEvtReg[EVT_REG_RESULT] = 0;  // no game of that kind: the script goes on
 }

@@ -8,6 +8,7 @@
 #include "field/map_scene.h"
 #include "field/map_view.h"
 #include "field/menu_field.h"
+#include "game/app.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "media/acf.h"
@@ -279,6 +280,9 @@ int MapLedgeFlyDown() { return Fly(kLedgeSpeed); }
 
 int MapPlayerStep() {
   if (gSceneId != SCENE_FIELD && gSceneId != SCENE_MINIGAME) return 0;
+  // The status and formation screens leave to the field, not to the scene
+  // that opened them: in a minigame they are dropped unrun.
+  if (gSceneId == SCENE_MINIGAME && (gFieldShortcut == 5 || gFieldShortcut == 6)) gFieldShortcut = 0;
   MapShortcutDispatch();
   int bits = MapKeyMove();
   if (bits == 0) bits = MapMouseMove();

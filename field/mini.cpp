@@ -24,6 +24,8 @@ int MiniSceneProcess() {
   switch (gMiniGame.Kind) {
     case MINI_LOTTERY: return MiniLotteryProcess();
     case MINI_QUIZ: return MiniQuizProcess();
+    case MINI_AMBUSH: return MiniAmbushProcess();
+    case MINI_PANELS: return MiniLightsProcess();
     case MINI_GALLERY: return MiniGalleryProcess();
     default:
       // No game of this kind: report a loss and go back rather than hold the
@@ -38,6 +40,8 @@ void MiniSceneDraw(int drawn) {
   switch (gMiniGame.Kind) {
     case MINI_LOTTERY: MiniLotteryDraw(drawn); break;
     case MINI_QUIZ: MiniQuizDraw(drawn); break;
+    case MINI_AMBUSH: MiniAmbushDraw(drawn); break;
+    case MINI_PANELS: MiniLightsDraw(drawn); break;
     case MINI_GALLERY: MiniGalleryDraw(drawn); return;
     default: return;
   }

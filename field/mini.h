@@ -1,7 +1,8 @@
 // The minigame scene (32): event scripts start its small games, each a state
 // machine run by the scene's process and drawn by its draw function, leaving
 // its result in the event registers and story bytes before it returns to the
-// scene it came from. Kinds: 0 drum lottery, 1 quiz, 4 shooting gallery.
+// scene it came from. Kinds: 0 drum lottery, 1 quiz, 2 ambush, 3 panel
+// puzzle, 4 shooting gallery.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +56,34 @@ struct MiniGame {
   int32_t IconPhase;
   int32_t SecondsUsed;
   int32_t Ticker;
+  // Panel puzzle and ambush: the ambush reads the puzzle's first two fields
+  // under its own names.
+  union {
+    int32_t BoardSize;  // 0 for 3 x 3, 1 for 5 x 5; after a win the closing pause's frames
+    int32_t ScriptPos;  // the ambush script's read position
+  };
+  union {
+    int32_t ScrambleCount;
+    int32_t ScriptWait;  // frames before the ambush script goes on
+  };
+  int32_t PanelCursor;  // -1 before play
+  int32_t TimeLeft;     // frames
+  GfxImage* BackImage;
+  GfxImage* LevelPicture;
 };
 extern MiniGame gMiniGame;
+
+// The panel puzzle's board: 1 = the panel shows its part of the picture.
+constexpr int PANEL_MAX = 25;
+extern uint8_t gPanelLit[PANEL_MAX];
+// The ambush's attackers: frames since each appeared (8 bits), and the
+// direction of each one's throw.
+constexpr int AMBUSH_SLOTS = 7;
+constexpr int AMBUSH_PATHS = 21;
+extern uint8_t gAmbushTimer[AMBUSH_SLOTS];
+extern uint8_t gAmbushDir[AMBUSH_SLOTS];
+extern const uint8_t gAmbushScript[];
+extern const char* const gAmbushPaths[AMBUSH_PATHS];
 
 struct QuizQuestion {
   const char* Question;
@@ -143,6 +170,24 @@ void MiniQuizShuffle(int32_t* order, int n);
 int MiniQuizWipeRows(uint32_t e);
 // 1 when quiz category c is marked solved in the story bytes.
 int MiniQuizSolved(int c);
+
+int MiniLightsProcess();
+void MiniLightsDraw(int drawn);
+// Board width (3 or 5) and panel size (100 or 60) of a BoardSize.
+int MiniLightsWidth(int boardSize);
+int MiniLightsPanelSize(int boardSize);
+// Flips panel p and its neighbours above, below, left and right on a board of
+// width w.
+void MiniLightsPress(int p, int w);
+// The panel under a pointer: column (x - 170) / s and row (y - 50) / s,
+// truncated toward zero; false when either is off the board.
+bool MiniLightsPanelAt(int boardSize, int x, int y, int* column, int* row);
+
+int MiniAmbushProcess();
+void MiniAmbushDraw(int drawn);
+// The direction of a throw from an attacker at (dx, dy) from the player (map
+// pixels): 0 down, 1 down-left ... 7 down-right.
+int MiniAmbushAim(int dx, int dy);
 
 int MiniGalleryProcess();
 void MiniGalleryDraw(int drawn);

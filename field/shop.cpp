@@ -110,25 +110,34 @@ int ShopOwnedCount(int id) {
 
 int ShopSceneEnter(int row) {
   gEvtReg[EVT_REG_MAP] = 0;
-  // Only the trading counters open here; any other row leaves the calling
+  // A row outside the table, or a kind with no counter, leaves the calling
   // scene as it is.
   if (row < 0 || row >= SHOP_ROWS) return 1;
   const ShopDef& def = gShopDefs[row];
-  if (def.Kind != SHOP_KIND_SHOP && def.Kind != SHOP_KIND_EXCHANGE) return 1;
+  if (def.Kind != SHOP_KIND_SHOP && def.Kind != SHOP_KIND_EXCHANGE && def.Kind != SHOP_KIND_INN &&
+      def.Kind != SHOP_KIND_TRAINING)
+    return 1;
   ShopFreeLists();
   gShopCtx.Spent = 0;
   gShopCtx.ReturnScene = gSceneId;
-  gShopCtx.Background = gAuxScreenBuf;
-  SceneDraw(1);
-  SceneDraw(1);
-  GfxReadSurface(gAuxScreenBuf, nullptr);
+  // The hall draws its own picture over the view: it keeps no background.
+  gShopCtx.Background = nullptr;
+  if (def.Kind != SHOP_KIND_TRAINING) {
+    gShopCtx.Background = gAuxScreenBuf;
+    SceneDraw(1);
+    SceneDraw(1);
+    GfxReadSurface(gAuxScreenBuf, nullptr);
+  }
   gShopCtx.Row = row;
   gShopVariant = def.Variant;
+  gShopHelpText = nullptr;
   InpClearKeys();
-  if (def.Kind == SHOP_KIND_SHOP)
-    ShopOpenMainMenu();
-  else
-    ShopOpenExchange();
+  switch (def.Kind) {
+    case SHOP_KIND_SHOP: ShopOpenMainMenu(); break;
+    case SHOP_KIND_EXCHANGE: ShopOpenExchange(); break;
+    case SHOP_KIND_INN: ShopInnOpen(); break;
+    default: ShopTrainingOpen(); break;
+  }
   SceneChange(SCENE_SHOP);
   return 1;
 }
@@ -142,6 +151,10 @@ void ShopSceneLeave() {
 
 int ShopSceneProcess() {
   switch (gShopCtx.State) {
+    case SHOP_STATE_INN: ShopInnInput(); break;
+    case SHOP_STATE_INN_SAVE: ShopInnSaveInput(); break;
+    case SHOP_STATE_INN_SAVED: ShopInnAfterSave(); break;
+    case SHOP_STATE_TRAINING: ShopTrainingProcess(); break;
     case SHOP_STATE_MENU: ShopMenuInput(); break;
     case SHOP_STATE_BUY: ShopBuyInput(); break;
     case SHOP_STATE_QUANTITY: ShopQuantityInput(); break;
@@ -163,6 +176,9 @@ void ShopSceneDraw(int drawn) {
   if (!drawn) return;
   if (gShopCtx.Background) std::memcpy(gScreenBuf, gShopCtx.Background, sizeof gScreenBuf);
   switch (gShopCtx.State) {
+    case SHOP_STATE_INN:
+    case SHOP_STATE_INN_SAVE: ShopInnDraw(); return;
+    case SHOP_STATE_TRAINING: ShopTrainingDraw(); return;
     case SHOP_STATE_MENU:
     case SHOP_STATE_BUY:
     case SHOP_STATE_QUANTITY:

@@ -30,9 +30,13 @@ constexpr uint16_t SHOP_LOTTERY_TICKET = 70;
 // Sub-states of the scene.
 enum : int32_t {
   SHOP_STATE_NONE = -1,  // no counter: the scene leaves
+  SHOP_STATE_INN = 0,    // the inn's question
   SHOP_STATE_MENU = 1,
   SHOP_STATE_BUY = 2,
   SHOP_STATE_QUANTITY = 3,
+  SHOP_STATE_INN_SAVE = 4,   // the offer to save
+  SHOP_STATE_INN_SAVED = 5,  // back from the save screen
+  SHOP_STATE_TRAINING = 8,
   SHOP_STATE_SELL = 10,
   SHOP_STATE_SELL_ASK = 11,
   SHOP_STATE_EXCHANGE = 12,
@@ -64,7 +68,7 @@ struct ShopCtx {
   WinList* SubList;  // quantities, yes/no
   GfxImage* Picture;
   uint32_t Spent;  // money paid since entry, saturating
-  int32_t Training[3];
+  int32_t Training[3];  // Phase (low 16 bits) and Member (high); UpRepeat; DownRepeat
   int32_t MessageFrames;
 };
 extern ShopCtx gShopCtx;
@@ -85,3 +89,47 @@ int ShopSceneProcess();
 void ShopSceneDraw(int drawn);
 // The four party panels of the equipment preview for an item id (gScreenBuf).
 void ShopDrawEquipPreview(int id);
+
+// The inn and the training hall.
+constexpr int SHOP_INN_PRICE = 50;
+constexpr int SHOP_INN_CLOCK = 2304;  // the morning after
+constexpr int SHOP_INN_STEP_MS = 40;
+constexpr int SHOP_INN_PAUSE_MS = 3700;
+enum : int { TRAINING_START = 0, TRAINING_MEMBER, TRAINING_BUILD, TRAINING_SPELL, TRAINING_BATTLE, TRAINING_AFTER };
+// The highlighted spell's description beside the hall's list (null before the first).
+extern const char* gShopHelpText;
+// The battle line-up kept while a member trains alone.
+extern uint16_t gLineupBackup[4];
+
+void ShopInnOpen();
+void ShopInnInput();
+// The night's rest: holds the main loop (fades of 32 steps of 40 ms and a
+// 3,700 ms pause), restores records 0-7 and sets the morning clock. False when
+// the night left the scene (the special night of episode 33 at row 57).
+bool ShopInnNight();
+// One step of the night's fades over the Background: the view darkened by
+// offset, then the whole screen (or only the view) to the back surface and
+// presented, 40 ms from the step's start.
+void ShopInnFadeStep(int offset, bool whole);
+void ShopInnOfferSave();
+void ShopInnSaveInput();
+void ShopInnAfterSave();
+void ShopInnLeave();
+void ShopInnDraw();
+
+int ShopTrainingPhase();
+int ShopTrainingMember();
+void ShopTrainingSetPhase(int phase);
+void ShopTrainingSetMember(int member);
+void ShopTrainingOpen();
+void ShopTrainingLeave();
+void ShopTrainingProcess();
+// 1 known; 2 the character's MPMax is below the cost (80 for the all-MP
+// cost); else 0.
+int ShopTrainingCanLearn(int character, int magic);
+void ShopTrainingLearn(int position, int magic);
+// The enemy group of a lesson: 87 + m % 10, or 96 + m / 10 for m % 10 = 9.
+int ShopTrainingGroup(int magic);
+// The member row of party position at row slot i (y 112 + 60 i).
+void ShopTrainingDrawMember(int i, int position);
+void ShopTrainingDraw();

@@ -176,6 +176,25 @@ void WindowToPicture(int windowX, int windowY, int* x, int* y) {
   *y = static_cast<int>(floorDiv((py - l.dst.y) * kHeight, l.dst.h));
 }
 
+bool PictureToWindow(int x, int y, int* windowX, int* windowY) {
+  if (!gRenderer) return false;
+  // The centre of the picture pixel in output pixels, then in window
+  // coordinates: WindowToPicture maps it back to the same pixel.
+  const Layout l = OutputLayout();
+  const int64_t px = l.dst.x + (static_cast<int64_t>(x) * l.dst.w + l.dst.w / 2) / kWidth;
+  const int64_t py = l.dst.y + (static_cast<int64_t>(y) * l.dst.h + l.dst.h / 2) / kHeight;
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(SDL_RenderGetWindow(gRenderer), &ww, &wh);
+  SDL_GetRendererOutputSize(gRenderer, &ow, &oh);
+  *windowX = static_cast<int>(ow > 0 ? px * ww / ow : px);
+  *windowY = static_cast<int>(oh > 0 ? py * wh / oh : py);
+  return true;
+}
+
+void WarpWindowPointer(int windowX, int windowY) {
+  if (gRenderer) SDL_WarpMouseInWindow(SDL_RenderGetWindow(gRenderer), windowX, windowY);
+}
+
 void ShowMoviePicture(const uint16_t* pixels, bool is565) {
   if (PlatTestMode()) plat::RecordFrame(pixels, kWidth, is565);
   if (gRenderer && gTexture) {

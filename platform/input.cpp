@@ -316,6 +316,13 @@ bool PlatCursorPosClient(PlatWindow* /*window*/, int* x, int* y) {
   return true;
 }
 
+void PlatWarpPointer(int x, int y) {
+  gCursorX.store(x, std::memory_order_relaxed);
+  gCursorY.store(y, std::memory_order_relaxed);
+  int wx, wy;
+  if (!PlatTestMode() && plat::PictureToWindow(x, y, &wx, &wy)) plat::WarpWindowPointer(wx, wy);
+}
+
 int PlatJoyNumDevs() { return gPadFound.load(std::memory_order_relaxed) ? 1 : 0; }
 
 bool PlatJoyGetCaps(int id, PlatJoyCaps* caps) {

@@ -36,6 +36,11 @@ bool PlatMouseGetButtons(uint8_t buttons[2]);
 // coordinates (the window's scaling and letterbox undone); outside the
 // picture it lies outside 0-639 or 0-479. False before the input is open.
 bool PlatCursorPosClient(PlatWindow* window, int* x, int* y);
+// Moves the system pointer to a point of the 640x480 picture (through the
+// window's scaling and letterbox). The cached position takes the point at once,
+// so the next read sees it even before the window reports the move; in the
+// test mode only the cached position moves.
+void PlatWarpPointer(int x, int y);
 // The system pointer's display count over the window: show adds one, hide
 // takes one away, and the pointer shows while the count is 0 or more (it
 // starts at 0). Returns the new count. Closing the input shows the pointer

@@ -53,6 +53,9 @@ extern const int kScanCodeCount;
 
 // display.cpp
 void WindowToPicture(int windowX, int windowY, int* x, int* y);  // undoes scaling and letterbox
+// The window point over a picture pixel (its centre); false without a window.
+bool PictureToWindow(int x, int y, int* windowX, int* windowY);
+void WarpWindowPointer(int windowX, int windowY);
 void RepaintOutput();  // shows the primary picture again (after a dialog)
 // The picture on screen and its layout, for the dialog kit to draw over.
 const uint16_t* ShownPicture(bool* is565);

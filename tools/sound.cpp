@@ -1,8 +1,9 @@
 // The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
 // and others, the sample line-up's level-up voices under DATA\Battle\Se, and
 // at the top of the tree (the audio root when the game runs there) two pieces
-// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, two ripped CD tracks,
-// CD\TRACK03.WAV (the world map's music) and CD\TRACK04.WAV (the towns'), and
+// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, three ripped CD tracks,
+// CD\TRACK03.WAV (the world map's music), CD\TRACK04.WAV (the towns') and
+// CD\TRACK10.WAV (the training battle's), and
 // an event's voice line, VOICE\V027_01.WAV.
 #include <sys/stat.h>
 
@@ -141,6 +142,11 @@ bool BuildSounds(const std::string&, const std::string& out) {
   AddLine(&town, {{74, 1}, {76, 1}, {79, 1}, {81, 1}, {79, 2}, {76, 1}, {74, 1}, {76, 4}}, 112, 0.25f, 3.0f);
   AddLine(&town, {{50, 4}, {55, 4}, {50, 4}}, 112, 0.25f, 1.0f);
   if (!WriteMono(out + "/CD/TRACK03.WAV", road) || !WriteMono(out + "/CD/TRACK04.WAV", town)) return false;
+  // Track 10, the training battle: a tense figure over a drone.
+  std::vector<float> training;
+  AddLine(&training, {{64, 0.5f}, {67, 0.5f}, {64, 0.5f}, {71, 1}, {69, 0.5f}, {67, 0.5f}, {64, 2}}, 144, 0.25f, 4.0f);
+  AddLine(&training, {{40, 4}, {43, 4}}, 144, 0.3f, 1.0f);
+  if (!WriteMono(out + "/CD/TRACK10.WAV", training)) return false;
 
   // A voice line: a lilting phrase of short syllables, about a second long.
   if (!MakeDir(out + "/VOICE")) return false;

@@ -73,7 +73,7 @@ TEST(BvsrText, TheSampleScriptsSurviveTheRoundTrip) {
     EXPECT_EQ(again, bytes) << entry.path();
     ++files;
   }
-  EXPECT_EQ(files, 8);
+  EXPECT_EQ(files, 11);
 }
 
 }  // namespace

@@ -189,10 +189,10 @@ TEST_F(LotteryTest, MissingModelsAreSkippedAndThePrizeIsStillGiven) {
   EXPECT_EQ(gStoryFlags[160], 1);
 }
 
-// C4 with each kind: the games return to the event scene and the script goes
-// on; the kinds without a game report 0 in register 5 at once.
+// C4 with kinds that have no game: they report 0 in register 5 at once and
+// the script goes on.
 TEST_F(LotteryTest, OpcodeC4ForEveryKind) {
-  for (int kind : {2, 3, 5}) {
+  for (int kind : {5, 6}) {
     gEvtReg[EVT_REG_RESULT] = 9;
     StartBytes({EVT_LABEL_BYTE, 0, 0xC4, static_cast<uint8_t>(kind), 0xB1, 160, 1, 0xFF});
     EXPECT_EQ(gSceneId, SCENE_EVENT) << kind;

@@ -456,7 +456,7 @@ TEST_F(ShopTest, DamagedInventoriesAndBrokenValuablesAreLeftOutOrGrey) {
 }
 
 TEST_F(ShopTest, RowsThatOpenNothingLeaveTheSceneAsItIs) {
-  for (int row : {248, 65535, -1, 40, 79, 241, 247}) {
+  for (int row : {248, 65535, -1}) {
     gSceneId = SCENE_FIELD;
     gEvtReg[EVT_REG_MAP] = 7;
     gShopCtx.State = SHOP_STATE_NONE;
@@ -478,7 +478,7 @@ TEST_F(ShopTest, RowsThatOpenNothingLeaveTheSceneAsItIs) {
   Press(INP_KEY_CANCEL);
   EXPECT_EQ(gShopCtx.State, SHOP_STATE_MENU);
   // A State without a handler leaves.
-  gShopCtx.State = 8;
+  gShopCtx.State = 9;
   Frame();
   EXPECT_EQ(gSceneId, SCENE_FIELD);
 }

@@ -113,6 +113,26 @@ TEST_F(RealDisplayTest, PointerMapsOnceToThePictureAndHitsTheDialog) {
   }
 }
 
+TEST_F(RealDisplayTest, PointerWarpLandsOnThePicturePointAtAnyScale) {
+  const int sizes[][2] = {{640, 480}, {1280, 960}, {1920, 1080}, {1000, 1000}};
+  const int points[][2] = {{0, 0}, {470, 200}, {639, 479}};
+  for (const auto& s : sizes)
+    for (const auto& p : points) {
+      SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " to " << p[0] << "," << p[1]);
+      SDL_SetWindowSize(sdl_, s[0], s[1]);
+      PlatPumpEvents();
+      PlatWarpPointer(p[0], p[1]);
+      int x = -1, y = -1;
+      ASSERT_TRUE(PlatCursorPosClient(window_, &x, &y));  // before any event comes back
+      EXPECT_EQ(x, p[0]);
+      EXPECT_EQ(y, p[1]);
+      PlatPumpEvents();  // the window's own motion event maps back to the same pixel
+      ASSERT_TRUE(PlatCursorPosClient(window_, &x, &y));
+      EXPECT_EQ(x, p[0]);
+      EXPECT_EQ(y, p[1]);
+    }
+}
+
 TEST(WindowSize, WindowScaleIsClampedToTheDesktop) {
   struct Case {
     int desktopW, desktopH;

@@ -107,6 +107,16 @@ TEST_F(InputTest, MouseKeepsPositionAndButtons) {
   EXPECT_EQ(buttons[1], 0);
 }
 
+TEST_F(InputTest, WarpInTestModeMovesTheCachedPointer) {
+  Open();
+  PlatTestMouseMove(10, 10);
+  PlatWarpPointer(320, 180);
+  int x, y;
+  ASSERT_TRUE(PlatCursorPosClient(nullptr, &x, &y));
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 180);
+}
+
 TEST_F(InputTest, NoPadReadsAsNone) {
   Open();
   PlatJoyPos pos;

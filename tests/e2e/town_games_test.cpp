@@ -1,0 +1,82 @@
+// The town's east stones in the running program on the sample tree: the inn
+// (a night for 50 gold, the offer to save declined), the panel puzzle
+// (scrambled, left to run out of time) and the ambush (thrown at while
+// walking, ending in the room, and the script's warp back). The program traces what each event
+// left; the frames are kept under the build folder (frames/e2e-town-*.bmp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+std::vector<std::string> EventEnds(const ProgramRun& run) {
+  std::vector<std::string> ends;
+  for (const std::string& l : run.trace)
+    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
+  return ends;
+}
+
+std::string Shot(int ms, const std::string& name) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  return std::to_string(ms) + " shot " + folder + "/e2e-town-" + name + ".bmp\n";
+}
+
+// From a new game into the town (through the gate and onto the stone), then
+// east along the road, arriving at about 19 s.
+const std::string kToTheTown =
+    "2000 tap Return 40\n"
+    "4500 down Left\n6000 up Left\n"
+    "7300 down Down\n7900 up Down\n"
+    "10200 tap Right 40\n"
+    "11500 down Left\n12300 up Left\n"
+    "12600 tap Space 40\n13200 tap Return 40\n"
+    "13600 down Left\n13900 up Left\n"
+    "15100 down Right\n19170 up Right\n";
+
+TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
+  const std::string script = kToTheTown +
+                             "19300 down Up\n19560 up Up\n"  // onto the inn's stones
+                             + Shot(19800, "inn") + "19900 tap Return 40\n" +  // yes: the night
+                             Shot(27000, "offer") + "27100 tap Down 40\n27400 tap Return 40\n" +  // no
+                             "28000 close\n28200 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  EXPECT_NE(ends.back().find("map 100 at 552 220, money 150,"), std::string::npos) << ends.back();
+}
+
+TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
+  const std::string script = kToTheTown +
+                             "19200 down Right\n20070 up Right\n"
+                             "20200 down Up\n20460 up Up\n"  // onto the puzzle's stones
+                             + Shot(22000, "puzzle") + "64000 tap Return 40\n" +  // the time-out's message
+                             "65000 close\n65200 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
+  EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
+}
+
+TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
+  const std::string script = kToTheTown +
+                             "19200 down Right\n20400 up Right\n"
+                             "20530 down Up\n20790 up Up\n"  // onto the ambush's stones
+                             + Shot(26000, "ambush") + "27000 down Left\n27300 up Left\n" +  // she walks freely
+                             Shot(48000, "room") + "49900 tap Return 40\n" +  // the message in the room
+                             "51900 close\n52100 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  EXPECT_NE(ends.back().find("map 100 at 696 232,"), std::string::npos) << ends.back();
+}
+
+}  // namespace
