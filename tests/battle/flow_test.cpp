@@ -95,6 +95,7 @@ class BattleFlow : public ::testing::Test {
     BattSetBackground(background);
     BattSceneEnter();
     for (BattAction& c : gBattPartyCmd) c = {ACT_FLEE, 0, 0, 0, 0};
+    BattCmdPrepareRound();
   }
 
   // The main loop's passes until the battle is left; the first drawn frame
@@ -105,6 +106,7 @@ class BattleFlow : public ::testing::Test {
     bool saved = false;
     while (gSceneId == SCENE_BATTLE && course.framesInBattle < 2000) {
       InpUpdate();
+      FixtureConfirmCommands();
       SceneProcess();
       if (gSceneId != SCENE_BATTLE) break;
       if (gBattPhase != lastPhase) {
@@ -175,11 +177,15 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
 TEST_F(BattleFlow, ABattleFromARunningScriptReturnsToItAndTheScriptGoesOn) {
   ASSERT_EQ(EvtLoadScript(gMapDefs[27].Script), 1);
   ASSERT_EQ(EvtSeekLabel(50), 1);
-  EvtSceneEnter();  // its first pass stops at the battle instruction
-  ASSERT_EQ(gSceneId, SCENE_EVENT);
-  EXPECT_EQ(gStoryFlags[105], 0);
   GameRandSetState(11);
-  Enter(FIELD_STATE_EVENT_BATTLE, 1, 18);
+  EvtSceneEnter();  // its first pass enters the battle and stops there
+  ASSERT_EQ(gSceneId, SCENE_BATTLE);
+  EXPECT_EQ(gFieldState, FIELD_STATE_EVENT_BATTLE);
+  EXPECT_EQ(gBattEnemyGroup, 1);
+  EXPECT_EQ(gBattBackground, 18);
+  EXPECT_EQ(gStoryFlags[105], 0);
+  for (BattAction& c : gBattPartyCmd) c = {ACT_FLEE, 0, 0, 0, 0};
+  BattCmdPrepareRound();
   ASSERT_NE(gBattBackImage, nullptr);
   ASSERT_NE(gBattFrontImage, nullptr);
   const Course course = Run("battle-script-frame.bmp");
@@ -224,6 +230,7 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
   for (uint16_t c : kLineup) PartyGetCharRecord(c)->Agility = 1;  // the enemies strike first
   Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, 0, 0};
+  BattCmdPrepareRound();
   int enemyHp = 0;
   for (int s = 0; s < 6; ++s) enemyHp += gBattEnemyPresent[s] ? gBattEnemies[s].HP : 0;
   int exp = 0, gold = 0;
@@ -237,6 +244,7 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
       SetFrameInput({INP_KEY_CONFIRM}, {}, {});
     else
       SetFrameInput({}, {}, {});
+    FixtureConfirmCommands();
     SceneProcess();
     if (gSceneId != SCENE_BATTLE) break;
     for (int i = 0; i < 4; ++i) rolled = rolled || (gBattPhase == BATT_PHASE_SETTLE && gBattGaugeLeft[i][GAUGE_HP] < 0);

@@ -208,7 +208,7 @@ TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndT
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
   std::vector<std::string> roundEnds = goesOn;
-  roundEnds.insert(roundEnds.end(), {"motion 1 255 0", "motion 0 255 0", "command window"});
+  roundEnds.insert(roundEnds.end(), {"motion 1 255 0", "motion 0 255 0"});
   EXPECT_EQ(StandInCalls(n), roundEnds);
   // An action that ends the battle leaves the colours as they are.
   for (int s = 0; s < 6; ++s) gBattEnemies[s].HP = 0;
