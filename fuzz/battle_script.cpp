@@ -1,11 +1,13 @@
 // An action script of arbitrary bytes run from an arbitrary label for a
 // bounded number of frames, for an arbitrary action row: every read must stay
-// inside the script and every record the opcodes index.
+// inside the script and every record the opcodes index, and drawing what it
+// set up must stay inside the screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "battle/action_script.h"
+#include "battle/command.h"
 #include "battle/plan.h"
 #include "battle/effects.h"
 #include "battle/scene.h"
@@ -42,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattScrGotoLabel(data[0]);
   gBattScrRunning = 1;
   gBattPhase = BATT_PHASE_ACTION;
-  for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) BattPhaseAction();
+  // Each frame is drawn as well: the numbers, labels, zoom trail and status
+  // labels the script set up.
+  for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) {
+    BattPhaseAction();
+    BattDrawPhaseAction();
+  }
   BattResetState();
   PlatTestEnd();
   PlatTestBegin();
