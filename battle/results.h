@@ -37,3 +37,29 @@ struct BattMsgBox {
   int32_t ShadeBorder;
 };
 extern BattMsgBox gBattMsgBoxes[BATT_MSG_BOXES];
+
+// The pop-up layer is gWorkScreenBuf (0 transparent) with its dirty
+// rectangle; the maximum is exclusive. Empty: 640, 480, 0, 0.
+extern uint16_t gBattPopupCell[24][96];
+extern int gBattPopupMinX, gBattPopupMinY, gBattPopupMaxX, gBattPopupMaxY;
+// 1 when no record was active in the previous drawn frame.
+extern int gBattPopupsWereIdle;
+
+// The layer cleared and its rectangle emptied. 1.
+int BattPopupClearLayer();
+// Renders, adds and fades the active result numbers. 1.
+int BattPopupsUpdate();
+// One number of a record (slot 0-3 party, enemy slot + 4); 0 from frame 8 on
+// (nothing drawn), else 1.
+int BattPopupRender(int slot, int frame, int duration, int x, int y, int value, int colourRow, int enemy);
+// The cell stretched by scale s onto the layer centred on (x, y), within
+// 32-608 x 32-368: non-zero pixels overwrite and grow the rectangle.
+int BattPopupCompose(int s, int x, int y);
+// The same, adding with per-channel saturation and leaving the rectangle.
+int BattPopupComposeAdditive(int s, int x, int y);
+// Adds the layer's rectangle onto gScreenBuf. 1.
+int BattPopupBlit();
+// Darkens the layer's rectangle by (48, 48, 48). 1.
+int BattPopupFade();
+// The eight script labels, active ones in order. 1.
+int BattDrawMessageBoxes();

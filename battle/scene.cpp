@@ -7,6 +7,7 @@
 #include "battle/command.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
+#include "battle/results.h"
 #include "battle/query.h"
 #include "battle/setup.h"
 #include "battle/transition.h"
@@ -186,6 +187,7 @@ int BattSceneEnter() {
                  : r < gBattOpeningOdds[h][1] ? OPENING_PARTY_FIRST
                                               : OPENING_AMBUSH;
   BattResetState();
+  BattCmdResetState();
   gEnemyVanishEffect = VANISH_NORMAL;
   if (gBattBackground < 0 || gBattBackground >= BATT_BACKGROUND_COUNT) gBattBackground = 0;
   const BattBgDef& bg = gBattBackgrounds[gBattBackground];
@@ -212,7 +214,8 @@ int BattSceneEnter() {
     ++gBattTargetCursor;
   BattLabelHideOn();
   BattLabelCheerOn();
-  std::memset(gWorkScreenBuf, 0, sizeof gWorkScreenBuf);
+  if (gBattPhase == BATT_PHASE_COMMAND) BattCmdPrepareRound();
+  BattPopupClearLayer();
   BattLoadPalAnim();
   InpClearKeys();
   return 1;

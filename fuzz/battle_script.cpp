@@ -1,12 +1,14 @@
 // An action script of arbitrary bytes run from an arbitrary label for a
 // bounded number of frames, for an arbitrary action row: every read must stay
-// inside the script and every record the opcodes index, and the ticks and the
-// scene's drawing must stay inside every record and image they use.
+// inside the script and every record the opcodes index, and the ticks, the
+// scene's drawing and the phase draw must stay inside every record, image and
+// the screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "battle/action_script.h"
+#include "battle/command.h"
 #include "battle/plan.h"
 #include "battle/effects.h"
 #include "battle/scene.h"
@@ -45,13 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattScrGotoLabel(data[0]);
   gBattScrRunning = 1;
   gBattPhase = BATT_PHASE_ACTION;
-  // Each frame's ticks, then the scene drawn (every third frame only stepped).
+  // Each frame's ticks, then the frame drawn (every third frame only stepped):
+  // the scene, the numbers, labels, zoom trail and status labels.
   for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) {
     BattPhaseAction();
     if (frame % 3 == 2)
       BattAnimStep(gScreenBuf);
     else
-      BattDrawScene(gScreenBuf, 0);
+      BattDrawPhaseAction();
   }
   BattResetState();
   PlatTestEnd();

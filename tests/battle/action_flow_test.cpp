@@ -17,6 +17,7 @@
 #include "battle/camera.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
+#include "battle_fixture.h"
 #include "battle/setup.h"
 #include "battle/view.h"
 #include "field/clock.h"
@@ -89,11 +90,13 @@ TEST_F(ActionFlow, EachAttackShowsItsScriptWithItsSoundsBeforeItsResults) {
   int target = 0;
   while (target < 5 && !gBattEnemyPresent[target]) ++target;
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, target, 0};
+  BattCmdPrepareRound();
   std::vector<Performed> actions;
   size_t seen = PlatTestTraceLines().size();
   for (int frame = 0; frame < 1500 && gSceneId == SCENE_BATTLE && actions.size() < 8; ++frame) {
     const bool inAction = gBattPhase == BATT_PHASE_ACTION;
     InpUpdate();
+    FixtureConfirmCommands();
     SceneProcess();
     SceneDraw(0);
     const std::vector<std::string> lines = PlatTestTraceLines();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/command.h"
+#include "battle/scene.h"
 #include "battle/setup.h"
 #include "game/random.h"
 #include "game/gamestate.h"
@@ -14,6 +16,7 @@
 #include "platform/files.h"
 #include "tools/acf.h"
 #include "tools/image.h"
+#include "support/input.h"
 
 // An animation of 20 sequences (0-19), each showing frames 0-3 for a tick
 // apiece, the first at offset (dx, dy); every frame's hot spot y is hotY.
@@ -71,4 +74,10 @@ inline void PrimeRand(int v) {
   uint32_t inverse = 214013;
   for (int k = 0; k < 5; ++k) inverse *= 2 - 214013u * inverse;
   GameRandSetState(((static_cast<uint32_t>(v) << 16) - 2531011u) * inverse);
+}
+
+// In command input, confirm in every frame: each member takes the command
+// stored for it (and the first target its scope offers).
+inline void FixtureConfirmCommands() {
+  if (gBattPhase == BATT_PHASE_COMMAND) SetFrameInput({INP_KEY_CONFIRM}, {}, {});
 }

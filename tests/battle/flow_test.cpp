@@ -95,6 +95,7 @@ class BattleFlow : public ::testing::Test {
     BattSetBackground(background);
     BattSceneEnter();
     for (BattAction& c : gBattPartyCmd) c = {ACT_FLEE, 0, 0, 0, 0};
+    BattCmdPrepareRound();
   }
 
   // The main loop's passes until the battle is left; the first drawn frame
@@ -105,6 +106,7 @@ class BattleFlow : public ::testing::Test {
     bool saved = false;
     while (gSceneId == SCENE_BATTLE && course.framesInBattle < 2000) {
       InpUpdate();
+      FixtureConfirmCommands();
       SceneProcess();
       if (gSceneId != SCENE_BATTLE) break;
       if (gBattPhase != lastPhase) {
@@ -223,6 +225,7 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
   for (uint16_t c : kLineup) PartyGetCharRecord(c)->Agility = 1;  // the enemies strike first
   Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, 0, 0};
+  BattCmdPrepareRound();
   int enemyHp = 0;
   for (int s = 0; s < 6; ++s) enemyHp += gBattEnemyPresent[s] ? gBattEnemies[s].HP : 0;
   int exp = 0, gold = 0;
@@ -236,6 +239,7 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
       SetFrameInput({INP_KEY_CONFIRM}, {}, {});
     else
       SetFrameInput({}, {}, {});
+    FixtureConfirmCommands();
     SceneProcess();
     if (gSceneId != SCENE_BATTLE) break;
     for (int i = 0; i < 4; ++i) rolled = rolled || (gBattPhase == BATT_PHASE_SETTLE && gBattGaugeLeft[i][GAUGE_HP] < 0);

@@ -224,7 +224,7 @@ TEST_F(BattleScene, AfterEachActionTheResultsMotionsAndColoursAndAtTheRoundsEndT
   gBattActionCur = gBattActionCount - 1;
   n = PlatTestTraceLines().size();
   EXPECT_EQ(BattEndAction(), 1);
-  EXPECT_EQ(StandInCalls(n), (std::vector<std::string>{"receives", "command window"}));
+  EXPECT_EQ(StandInCalls(n), std::vector<std::string>{"receives"});
   EXPECT_EQ(gBattBackImage->Colour[1], base[1]);
   // An action that ends the battle leaves the colours as they are.
   midAction();
