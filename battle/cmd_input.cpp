@@ -341,7 +341,7 @@ int BattCmdCommit() {
     default:  // flee
       if (NoEscape()) return 0;
       a.Scope = 0;
-      if (gBattDebugFleeEnds) gBattInProgress = 0;
+      BattDebugFleeAccepted();  // with the debug switch on, the battle ends
       break;
   }
   gBattCmdTargeting = 1;

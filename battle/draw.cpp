@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/action_script.h"
+#include "battle/command.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/query.h"
@@ -32,9 +33,8 @@ enum { kPoisonAnim, kParalysisAnim, kConfusionAnim, kSilenceAnim, kSleepAnim, kD
 
 enum Mode { kAll, kParty, kEnemies, kObjects, kMembers, kGuests };
 
-// Until command input keeps its targeting and window state, no target is ever
-// being chosen and the command window never slides in.
-bool CommandInputBusy() { return false; }
+// A target is being chosen, or the command window slides in.
+bool CommandInputBusy() { return gBattCmdTargeting || gBattMenuSliding; }
 
 // One combatant's records by side (SIDE_PARTY or SIDE_ENEMY) and slot.
 struct Fighter {
@@ -138,7 +138,9 @@ bool OverlaysHidden(int side, int i) {
          gBattActions[gBattActionCur].Kind != ACT_POISON;
 }
 
-void DrawFighter(uint16_t* dst, int side, int i) {
+}  // namespace
+
+int BattDrawCombatant(uint16_t* dst, int side, int i) {
   const Fighter f = Of(side, i);
   const int n = Parts(f);
   // Enemy 154's sprites face the other way.
@@ -156,7 +158,10 @@ void DrawFighter(uint16_t* dst, int side, int i) {
     if (dark) BattDrawSilhouette(f.parts[p], f.x, f.y);
   }
   if (!OverlaysHidden(side, i)) Overlays(f, dst);
+  return 1;
 }
+
+namespace {
 
 bool PartyDrawn(int i, int mode) {
   if (!gBattPartyPresent[i] || Hidden(gBattParty[i])) return false;
@@ -219,9 +224,9 @@ int BattDrawScene(uint16_t* dst, int mode) {
   for (int y = kDepthFirst; y <= kDepthLast; ++y) {
     if (objects) Objects(dst, 0, true, y);
     for (int i = 0; party && i < BATT_PARTY_SLOTS; ++i)
-      if (gBattPartyY[i] == y && PartyDrawn(i, mode)) DrawFighter(dst, SIDE_PARTY, i);
+      if (gBattPartyY[i] == y && PartyDrawn(i, mode)) BattDrawCombatant(dst, SIDE_PARTY, i);
     for (int s = 0; enemies && s < EnemySlots(); ++s)
-      if (gBattEnemyY[s] == y && EnemyDrawn(s)) DrawFighter(dst, SIDE_ENEMY, s);
+      if (gBattEnemyY[s] == y && EnemyDrawn(s)) BattDrawCombatant(dst, SIDE_ENEMY, s);
   }
   if (objects) Objects(dst, 2, false, 0);
   return 1;

@@ -22,6 +22,11 @@ enum {
   BATT_MOTION_DEFEND = 30,
   BATT_MOTION_ALWAYS = 31,  // shown even on a disabled combatant
 };
+// One combatant (side SIDE_PARTY or SIDE_ENEMY, slot i) as the scene draws it:
+// its parts stepped, their shadows, the parts (mirrored for the mirrored
+// enemy, darkened for an idle member during command input) and its overlays. 1.
+int BattDrawCombatant(uint16_t* dst, int side, int i);
+
 // The enemy whose sprites are drawn mirrored.
 constexpr int BATT_ENEMY_MIRRORED = 154;
 

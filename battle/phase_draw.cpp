@@ -7,10 +7,12 @@
 #include "battle/action_script.h"
 #include "battle/command.h"
 #include "battle/debug.h"
+#include "battle/draw.h"
 #include "battle/plan.h"
 #include "battle/results.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
+#include "battle/vanish.h"
 #include "battle/view.h"
 #include "game/gamestate.h"
 #include "media/acf.h"
@@ -20,11 +22,7 @@
 
 namespace {
 
-constexpr int kMirroredEnemy = 154;
 constexpr int kDepthTop = -128, kDepthBottom = 511;
-enum { kAnimStatus0, kAnimStatus1, kAnimStatus2, kAnimStatus3, kAnimStatus4, kAnimDfUp, kAnimDfDown, kAnimAtUp,
-       kAnimAtDown };
-enum { kModeNormal = 0, kModeAdd = 2, kModeSub = 3 };
 
 struct StatusLabel {
   const char* text;  // Big5
@@ -55,45 +53,6 @@ int SceneAndFront() {
 uint16_t HalfAverage(uint16_t a, uint16_t b) {
   const uint16_t m = gIs565 ? 0x7BEF : 0x3DEF;
   return static_cast<uint16_t>(((a >> 1) & m) + ((b >> 1) & m));
-}
-
-// The status overlays after a combatant's parts, each advanced a step.
-void DrawOverlays(const BattChar& c, const BattChar& base, AcfAnim* const* anims, const int* markOffset, int x,
-                  int y) {
-  const auto draw = [&](int anim, int ax, int ay, int mode) {
-    if (anims[anim]) AcfAnimStepDraw(anims[anim], gScreenBuf, SCREEN_W, SCREEN_H, ax, ay, mode);
-  };
-  if (c.Defence > base.Defence) draw(kAnimDfUp, x, y - 40, kModeAdd);
-  if (c.Defence < base.Defence) draw(kAnimDfDown, x, y - 40, kModeAdd);
-  if (c.Attack > base.Attack) draw(kAnimAtUp, x, y, kModeAdd);
-  if (c.Attack < base.Attack) draw(kAnimAtDown, x, y, kModeSub);
-  if (c.Status & STATUS_POISON) draw(kAnimStatus0, x, y, kModeAdd);
-  if (c.Status & STATUS_PARALYSIS) draw(kAnimStatus1, x, y, kModeAdd);
-  if (c.Status & STATUS_CONFUSION) draw(kAnimStatus2, x + markOffset[0], y + markOffset[1], kModeAdd);
-  if (c.Status & STATUS_SILENCE) draw(kAnimStatus3, x, y, kModeSub);
-  if (c.Status & STATUS_SLEEP) draw(kAnimStatus4, x, y, kModeAdd);
-}
-
-void DrawCombatant(const BattChar& c, AcfAnim* const* parts, int x, int y) {
-  for (int p = 0; p < std::clamp(c.PartCount, 0, BATT_PARTS); ++p)
-    if (parts[p]) AcfAnimStepDraw(parts[p], gScreenBuf, SCREEN_W, SCREEN_H, x, y, c.Parts[p].DrawMode);
-}
-
-// A vanishing enemy: each part on sequence 1, rewound, drawn at the enemy's
-// place. The vanish effect routines draw it here once they exist; until then
-// its parts are drawn plainly.
-void DrawVanishingEnemy(int slot, const BattEnemyFx& fx) {
-  if (fx.Effect < 0 || fx.Effect > 9) return;
-  const BattChar& e = gBattEnemies[slot];
-  const bool mirrored = e.Id == kMirroredEnemy;
-  (void)mirrored;
-  for (int p = 0; p < std::clamp(e.PartCount, 0, BATT_PARTS); ++p) {
-    AcfAnim* anim = gBattEnemyAnims[slot][p];
-    if (!anim) continue;
-    AcfAnimSetSequence(anim, 1);
-    AcfAnimStep(anim);
-    AcfAnimDraw(anim, gScreenBuf, SCREEN_W, SCREEN_H, gBattEnemyX[slot], gBattEnemyY[slot], kModeNormal);
-  }
 }
 
 }  // namespace
@@ -158,24 +117,15 @@ int BattDrawGhostBlur(int on, int x, int y, int width, int height) {
 int BattDrawPhaseVanish() {
   const int enemies = std::min<int>(gBattEnemyCount, BATT_ENEMY_SLOTS);
   for (int row = kDepthTop; row <= kDepthBottom; ++row) {
-    for (int i = 0; i < BATT_PARTY_SLOTS; ++i) {
-      const BattChar& c = gBattParty[i];
-      if (gBattPartyY[i] != row || c.AiType == 0 || (c.Status & STATUS_HIDDEN)) continue;
-      DrawCombatant(c, gBattPartyAnims[i], gBattPartyX[i], gBattPartyY[i]);
-      DrawOverlays(c, gBattPartyBase[i], gBattPartyStatusAnims[i], gBattPartyMarkOffset[i], gBattPartyX[i],
-                   gBattPartyY[i]);
-    }
+    for (int i = 0; i < BATT_PARTY_SLOTS; ++i)
+      if (gBattPartyY[i] == row && gBattPartyPresent[i] && !(gBattParty[i].Status & STATUS_HIDDEN))
+        BattDrawCombatant(gScreenBuf, SIDE_PARTY, i);
     for (int s = 0; s < enemies; ++s) {
       const BattChar& e = gBattEnemies[s];
       if (gBattEnemyY[s] != row || !gBattEnemyPresent[s] || (e.Status & STATUS_HIDDEN)) continue;
-      if (gBattEnemyFx[s].Active) {
-        DrawVanishingEnemy(s, gBattEnemyFx[s]);
-        continue;
-      }
-      if (e.HP == 0) continue;
-      DrawCombatant(e, gBattEnemyAnims[s], gBattEnemyX[s], gBattEnemyY[s]);
-      DrawOverlays(e, gBattEnemiesBase[s], gBattEnemyStatusAnims[s], gBattEnemyMarkOffset[s], gBattEnemyX[s],
-                   gBattEnemyY[s]);
+      // A dying enemy is drawn by its vanish effect alone.
+      if (BattVanishDrawEnemy(s, gScreenBuf, SCREEN_W, SCREEN_H, gBattEnemyX[s], gBattEnemyY[s])) continue;
+      if (e.HP != 0) BattDrawCombatant(gScreenBuf, SIDE_ENEMY, s);
     }
   }
   Front();

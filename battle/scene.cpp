@@ -112,9 +112,9 @@ void EndRound() {
   gBattOpening = OPENING_NORMAL;
 }
 
-// Until the phase draw renders the zoom's rectangle into the zoom picture, the
-// view is drawn and presented as with the zoom off.
-bool ZoomShown() { return false; }
+// While the zoom is on, phase 4's draw renders the zoom's rectangle into the
+// zoom picture, which is presented in place of the view.
+bool ZoomShown() { return gBattZoomOn != 0; }
 
 // The view's background: the zoom's part of the back picture, or by the
 // overlay level the back or overlay picture, or both blended. A missing

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "battle/scene.h"
 #include "event/movie.h"
 #include "event/script.h"
 #include "event/story.h"
@@ -215,11 +216,19 @@ void OpSave() {
   gEvtScript.Wait = 1;
 }
 
-// The battle of a script: until the battle commands exist, the script goes on
-// at the next frame as after a battle the party survived.
+// The battle of a script: group 255 is the map's own encounter at the
+// player's cell. The field comes back in state 254, which returns here.
 void EvtBattleEnter(int group, int bg) {
-  (void)group;
-  (void)bg;
+  if (group == 255) {
+    MapStartBattle();
+    MapSetState(FIELD_STATE_EVENT_BATTLE);
+    return;
+  }
+  MapRelease(0);
+  MapSetState(FIELD_STATE_EVENT_BATTLE);
+  BattSetEnemyGroup(static_cast<uint16_t>(group));
+  BattSetBackground(bg);
+  BattSceneEnter();
 }
 
 void OpBattle(int group, int bg) {

@@ -1,8 +1,10 @@
 #include "field/map_scene.h"
 
+#include "battle/scene.h"
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/story.h"
+#include "field/battle_transition.h"
 #include "field/equip.h"
 #include "field/formation.h"
 #include "field/map.h"
@@ -15,6 +17,7 @@
 #include "field/menu_magic.h"
 #include "field/status.h"
 #include "game/app.h"
+#include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/options.h"
 #include "game/save.h"
@@ -310,9 +313,34 @@ int MapEncounterStep() {
   return 0;
 }
 
-// The battle scene is not built yet: a triggered encounter starts nothing and
-// the field walks on.
-int MapStartBattle() { return 1; }
+namespace {
+
+// Episodes whose field battles play the second battle music.
+bool SecondBattleMusic(int episode) {
+  return episode == 10 || episode == 13 || episode == 20 || (episode >= 31 && episode <= 44);
+}
+
+}  // namespace
+
+int MapStartBattle() {
+  SndStopBgm();
+  SndPlaySe(134);
+  MapPlayBattleTransition(GameRand() % 6);
+  SndRequestBgm(SecondBattleMusic(EvtGetEpisode()) ? 10 : 9);
+  // The player's cell is read before the field lets go of its map.
+  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+  const int group = cell < 0 ? 0 : gMapBattleLayers.EnemyGroup[cell];
+  const int bg = cell < 0 ? 0 : gMapBattleLayers.BattleBg[cell];
+  MapRelease(0);
+  if (gEncounterRate != ENCOUNTER_SCRIPTED) {
+    BattSetEnemyGroup(static_cast<uint16_t>(group));
+    BattSetBackground(bg);
+  }
+  StawndSlideIn();
+  BattSceneEnter();
+  gFieldState = FIELD_STATE_FIELD_BATTLE;
+  return 1;
+}
 
 int MapCheckPartyAlive() {
   bool living = false, standing = false;

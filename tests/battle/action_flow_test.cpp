@@ -193,6 +193,7 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
   int target = 0;
   while (target < 5 && !gBattEnemyPresent[target]) ++target;
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, target, 0};
+  BattCmdPrepareRound();
 
   std::vector<uint16_t> first, shaken, darkened, restored, styled, beforeDark;
   bool darkening = false;
@@ -205,6 +206,7 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
                          gBattEnemies[gBattActorIndex[gBattActionCur]].Id == 6;
     if (dogActs && !darkening && beforeDark.empty()) beforeDark = PlatTestLastFrame();
     InpUpdate();
+    FixtureConfirmCommands();
     SceneProcess();
     SceneDraw(1);
     const std::vector<uint16_t> shown = PlatTestLastFrame();

@@ -175,12 +175,16 @@ TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns)
 
 TEST_F(BattleFlow, ABattleFromARunningScriptReturnsToItAndTheScriptGoesOn) {
   ASSERT_EQ(EvtLoadScript(gMapDefs[27].Script), 1);
-  ASSERT_EQ(EvtSeekLabel(50), 1);
-  EvtSceneEnter();  // its first pass stops at the battle instruction
-  ASSERT_EQ(gSceneId, SCENE_EVENT);
-  EXPECT_EQ(gStoryFlags[105], 0);
+  ASSERT_EQ(EvtSeekLabel(76), 1);  // the battle post
   GameRandSetState(11);
-  Enter(FIELD_STATE_EVENT_BATTLE, 1, 18);
+  EvtSceneEnter();  // its first pass enters the battle and stops there
+  ASSERT_EQ(gSceneId, SCENE_BATTLE);
+  EXPECT_EQ(gFieldState, FIELD_STATE_EVENT_BATTLE);
+  EXPECT_EQ(gBattEnemyGroup, 1);
+  EXPECT_EQ(gBattBackground, 18);
+  EXPECT_EQ(gStoryFlags[105], 0);
+  for (BattAction& c : gBattPartyCmd) c = {ACT_FLEE, 0, 0, 0, 0};
+  BattCmdPrepareRound();
   ASSERT_NE(gBattBackImage, nullptr);
   ASSERT_NE(gBattFrontImage, nullptr);
   const Course course = Run("battle-script-frame.bmp");

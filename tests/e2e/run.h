@@ -50,7 +50,7 @@ inline std::string Shift(const std::string& script, int ms) {
 // ends the show, and the title's first frame comes about kShowSkipMs after
 // start-up.
 inline const char* const kSkipShow = "2300 tap Return 40\n";
-constexpr int kShowSkipMs = 2350;
+constexpr int kShowSkipMs = 2300;
 
 // A script timed from the title's first frame, after the show's skip.
 inline std::string AfterShow(const std::string& script) { return kSkipShow + Shift(script, kShowSkipMs); }

@@ -22,7 +22,7 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
   // Times from the field's first frame of a new game.
   const std::string script = "2000 tap Return 40\n"  // the prologue's page
                              "4300 down Up\n4700 up Up\n"       // up to the posts
-                             "4800 down Left\n4900 up Left\n"   // a step west, below the tablet
+                             "4800 down Right\n4900 up Right\n" // a step east, below the tablet
                              "5000 down Up\n5100 up Up\n" +     // facing it
                              shot(5300, "field") + "5400 tap Space 40\n" + shot(7000, "question") +
                              "7100 tap Up 40\n7300 tap Return 40\n" +  // yes

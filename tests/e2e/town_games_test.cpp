@@ -5,6 +5,7 @@
 // left; the frames are kept under the build folder (frames/e2e-town-*.bmp).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ const std::string kToTheTown =
 
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
-                             "19300 down Up\n19560 up Up\n"  // onto the inn's stones
+                             "19220 down Right\n19320 up Right\n"  // to the middle of the inn's run
+                             "19400 down Up\n19660 up Up\n"  // onto the inn's stones
                              + Shot(19800, "inn") + "19900 tap Return 40\n" +  // yes: the night
                              Shot(27000, "offer") + "27100 tap Down 40\n27400 tap Return 40\n" +  // no
                              "28000 close\n28200 tap Return 40\n";
@@ -48,7 +50,12 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<std::string> ends = EventEnds(run);
   ASSERT_FALSE(ends.empty());
-  EXPECT_NE(ends.back().find("map 100 at 552 220, money 150,"), std::string::npos) << ends.back();
+  // On the inn's run (cells 33-35 of row 13), 50 gold the poorer.
+  int x = 0, y = 0, money = 0;
+  ASSERT_EQ(std::sscanf(ends.back().c_str(), "event ended: map 100 at %d %d, money %d,", &x, &y, &money), 3)
+      << ends.back();
+  EXPECT_TRUE(x >= 33 * 16 && x < 36 * 16 && y == 220) << ends.back();
+  EXPECT_EQ(money, 150) << ends.back();
 }
 
 TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {

@@ -378,9 +378,10 @@ TEST_F(EvtScriptTest, TintRamp) {
 }
 
 TEST_F(EvtScriptTest, HandOffsEndThePass) {
-  // Shop, battle and minigame end the pass in state 255; the script goes on
-  // at the next frame (the shop row is one that opens no counter).
-  for (const char* op : {"shop 300", "battle 1 2", "minigame 7"}) {
+  // Shop and minigame end the pass in state 255; the script goes on at the
+  // next frame (the shop row is one that opens no counter). The battle's
+  // hand-over is the battle flow's.
+  for (const char* op : {"shop 300", "minigame 7"}) {
     Start(std::string("label 0\n ") + op + "\n setflag 160 1\n end\n");
     EXPECT_EQ(gStoryFlags[160], 0) << op;
     EXPECT_EQ(gEvtState, EVT_STATE_RUN);

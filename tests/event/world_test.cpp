@@ -311,7 +311,7 @@ TEST_F(EvtWorldTest, HandOversAndWhereTheScriptGoesOn) {
     int reg, value;
   } cases[] = {
       {"shop 65535", 1, EVT_REG_MAP, 0},      {"shop 248", 1, EVT_REG_MAP, 0},
-      {"battle 1 2", 1, -1, 0},            {"minigame 7", 1, EVT_REG_RESULT, 0}, {"minigame 5", 1, EVT_REG_RESULT, 0},
+      {"minigame 7", 1, EVT_REG_RESULT, 0}, {"minigame 5", 1, EVT_REG_RESULT, 0},
       {"travel 2", 0, -1, 0},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,7 @@ class SampleWalk : public SampleField {
 };
 
 TEST_F(SampleWalk, SheWalksStopsSlidesAndJumpsTheLedge) {
+  MapSetEncounter(ENCOUNTER_NONE);  // the walk meets no battle
   const int startCol = gOriginCol;
   Hold("Right", 20);
   EXPECT_EQ(gActorPos[0].x, 682 + 80);
