@@ -35,11 +35,7 @@ void Plate(int x, int y, int sx, int sy, int w, int h) {
   if (gBattPlateImage) GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, x, y, gBattPlateImage, sx, sy, w, h, 0);
 }
 
-void Front() {
-  if (gBattFrontImage)
-    GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, BATT_VIEW_X, BATT_VIEW_Y, gBattFrontImage, 0, 0, BATT_VIEW_W,
-                 BATT_VIEW_H, 0);
-}
+void Front() { BattDrawFront(); }
 
 void Darken() { GfxFillRect(gScreenBuf, SCREEN_W, SCREEN_H, BATT_VIEW_X, BATT_VIEW_Y, BATT_VIEW_W, BATT_VIEW_H, 0, 1); }
 

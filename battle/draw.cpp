@@ -140,6 +140,13 @@ bool OverlaysHidden(int side, int i) {
 
 }  // namespace
 
+int BattDrawFront() {
+  if (gBattFrontImage)
+    GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, BATT_VIEW_X, BATT_VIEW_Y, gBattFrontImage, 0, 0, BATT_VIEW_W,
+                 BATT_VIEW_H, 1);
+  return 1;
+}
+
 int BattDrawCombatant(uint16_t* dst, int side, int i) {
   const Fighter f = Of(side, i);
   const int n = Parts(f);

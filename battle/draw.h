@@ -22,6 +22,10 @@ enum {
   BATT_MOTION_DEFEND = 30,
   BATT_MOTION_ALWAYS = 31,  // shown even on a disabled combatant
 };
+// The background's front picture, if any, whole over the view (32, 32) with
+// colour 0 transparent. 1.
+int BattDrawFront();
+
 // One combatant (side SIDE_PARTY or SIDE_ENEMY, slot i) as the scene draws it:
 // its parts stepped, their shadows, the parts (mirrored for the mirrored
 // enemy, darkened for an idle member during command input) and its overlays. 1.

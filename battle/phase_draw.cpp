@@ -37,11 +37,7 @@ constexpr StatusLabel kLabels[BATT_FLASH_COLUMNS] = {
     {"\xA5\xDB\xA4\xC6", -18},  // petrification
 };
 
-void Front() {
-  if (gBattFrontImage)
-    GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, BATT_VIEW_X, BATT_VIEW_Y, gBattFrontImage, 0, 0, BATT_VIEW_W,
-                 BATT_VIEW_H, 0);
-}
+void Front() { BattDrawFront(); }
 
 int SceneAndFront() {
   BattDrawScene(gScreenBuf, 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/query.h"
@@ -61,11 +62,7 @@ constexpr const char* kLevelUpText = "%.*s \xB5\xA5\xAF\xC5\xB4\xA3\xAA\x40";
 constexpr const char* kNewTechText = "\xB7\x73\xA7\xDE \"%.*s\"";
 
 // The front picture over the view, colour 0 transparent.
-void DrawFront() {
-  if (gBattFrontImage)
-    GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, BATT_VIEW_X, BATT_VIEW_Y, gBattFrontImage, 0, 0, BATT_VIEW_W,
-                 BATT_VIEW_H, 1);
-}
+void DrawFront() { BattDrawFront(); }
 
 void PlaySequence(int slot, int sequence) {
   for (int p = 0; p < std::min(gBattParty[slot].PartCount, BATT_PARTS); ++p)
