@@ -6,6 +6,7 @@
 
 #include "battle/action_script.h"
 #include "battle/command.h"
+#include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/query.h"
@@ -85,11 +86,12 @@ void PlainRow(const char* text, int y) {
   TxtDraw(gScreenBuf, SCREEN_W, SCREEN_H, 204, y, 248, 20, line, 16, kWhite);
 }
 
-// One sprite part of a combatant again; the enemy drawn mirrored in the scene
-// is drawn plainly here until the scene drawing offers its mirrored blit.
+// One sprite part of a combatant again, mirrored as the scene draws it.
 void DrawPartForTarget(AcfAnim* anim, int x, int y, int mode, bool mirrored) {
-  (void)mirrored;
-  AcfAnimDraw(anim, gScreenBuf, SCREEN_W, SCREEN_H, x, y, mode);
+  if (mirrored)
+    BattDrawMirrored(anim, gScreenBuf, SCREEN_W, SCREEN_H, x, y, mode);
+  else
+    AcfAnimDraw(anim, gScreenBuf, SCREEN_W, SCREEN_H, x, y, mode);
 }
 
 void DrawParts(const BattChar& c, AcfAnim* const* anims, int x, int y, bool mirrored) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/action_script.h"
+#include "battle/command.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/query.h"
@@ -32,9 +33,8 @@ enum { kPoisonAnim, kParalysisAnim, kConfusionAnim, kSilenceAnim, kSleepAnim, kD
 
 enum Mode { kAll, kParty, kEnemies, kObjects, kMembers, kGuests };
 
-// Until command input keeps its targeting and window state, no target is ever
-// being chosen and the command window never slides in.
-bool CommandInputBusy() { return false; }
+// A target being chosen or the command window sliding in.
+bool CommandInputBusy() { return gBattCmdTargeting != 0 || gBattMenuSliding != 0; }
 
 // One combatant's records by side (SIDE_PARTY or SIDE_ENEMY) and slot.
 struct Fighter {
