@@ -205,6 +205,7 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
                          gBattEnemies[gBattActorIndex[gBattActionCur]].Id == 6;
     if (dogActs && !darkening && beforeDark.empty()) beforeDark = PlatTestLastFrame();
     InpUpdate();
+    FixtureConfirmCommands();  // each member confirms its attack
     SceneProcess();
     SceneDraw(1);
     const std::vector<uint16_t> shown = PlatTestLastFrame();
