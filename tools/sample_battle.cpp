@@ -273,8 +273,9 @@ GfxImage* MountainRoadFront() {
   return image;
 }
 
-// Placeholders of the battle's interface pictures: a plate, a status strip
-// and the result window's frame (clear inside).
+// Placeholders of the battle's interface pictures: a status strip and the
+// result window's frame (clear inside). The interface sheet is the party
+// screens' step's.
 GfxImage* Placeholder(int w, int h, int border) {
   GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
     SetColour(c, 1, 232, 200, 96);
@@ -293,7 +294,6 @@ bool BuildBattlePictures(const std::string&, const std::string& out) {
   return SampleStageGrpPicture(out, "BAK_01.CGR", Meadow()) &&
          SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
          SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
-         SampleStageGrpPicture(out, "BPLATE.CGR", Placeholder(128, 24, 4)) &&
          SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
          SampleStageGrpPicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
 }

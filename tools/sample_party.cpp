@@ -1,8 +1,10 @@
 // The pictures of the party screens in the sample tree: the label plates
 // (status plates in rows 0-55, equipment labels from row 56), the name
-// images, the element panel with its bar strips, the page icons, the
+// images, the element panel with its bar strips, the battle interface sheet
+// (whose technique and magic icons are the page icons), the
 // formation marker (members of DATA\GRP.PAK), the technique page's frame as a
 // loose 8-bit BMP and the magic page's frame as a CGR member only.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,11 +96,25 @@ Canvas MakeElements() {
   return c;
 }
 
-// 96 x 32: page icons at x 0, 32 and 64.
-Canvas MakeIcons() {
-  Canvas c(96, 32);
-  const uint8_t grounds[3] = {GREY, BLUE, RED};
-  for (int i = 0; i < 3; ++i) c.Plate(32 * i, 0, 32, 32, grounds[i], i + 1);
+// 240 x 32: the battle interface sheet. The six command icons (attack,
+// technique, magic, item, other action, flee) at x 32 k, each its own ground
+// and k + 1 marks (the party screens' page icons are the technique's and the
+// magic's); the target marker, a yellow wedge pointing down, at x 192; the
+// list's scroll arrows up and down at (224, 0) and (224, 16).
+Canvas MakeBattlePlate() {
+  Canvas c(240, 32);
+  const uint8_t grounds[6] = {GREY, BLUE, RED, GREEN, BROWN, PURPLE};
+  for (int k = 0; k < 6; ++k) c.Plate(32 * k, 0, 32, 32, grounds[k], std::min(k + 1, 5));
+  c.Fill(32 * 5 + 6, 24, 20, 3, WHITE);  // flee: a sixth mark, a bar under the five
+  for (int j = 0; j < 14; ++j) {
+    c.Fill(192 + 2 + j, 4 + j, 28 - 2 * j, 1, j == 0 ? GOLD_DARK : YELLOW);
+    c.Fill(192 + 2 + j, 4 + j, 1, 1, GOLD_DARK);
+    c.Fill(192 + 29 - j, 4 + j, 1, 1, GOLD_DARK);
+  }
+  for (int j = 0; j < 7; ++j) {
+    c.Fill(224 + 7 - j, 4 + j, 2 + 2 * j, 1, WHITE);        // up: the point on top
+    c.Fill(224 + 1 + j, 16 + 5 + j, 14 - 2 * j, 1, WHITE);  // down: the point below
+  }
   return c;
 }
 
@@ -125,7 +141,7 @@ Canvas MakePageFrame(uint8_t line) {
 
 bool BuildPartyScreens(const std::string&, const std::string& out) {
   if (!Stage(out, "SPLATE.CGR", MakePlates()) || !Stage(out, "SNAME.CGR", MakeNames()) ||
-      !Stage(out, "SZOKUSEI.CGR", MakeElements()) || !Stage(out, "BPLATE.CGR", MakeIcons()) ||
+      !Stage(out, "SZOKUSEI.CGR", MakeElements()) || !Stage(out, "BPLATE.CGR", MakeBattlePlate()) ||
       !Stage(out, "TMARK.CGR", MakeMark()) || !Stage(out, "JUTUWAKU.CGR", MakePageFrame(RED)))
     return false;
   const Canvas tech = MakePageFrame(BLUE);

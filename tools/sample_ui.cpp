@@ -279,9 +279,29 @@ void DrawPlates(Picture& p) {
   }
 }
 
+// Icons 147-151: the elements earth, water, fire, wind and thunder, each a
+// diamond in its colour with a pale heart; 152-156 the same greyed.
+constexpr int kElementIcon = 147, kElementIcons = 5;
+void DrawElementIcon(Picture& p, int x, int y, int e, bool greyed) {
+  const uint8_t colours[kElementIcons] = {BROWN, BLUE, RED, GREEN, YELLOW};
+  const uint8_t body = greyed ? GREY : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
+  for (int j = 0; j < 13; ++j) {
+    const int half = j < 7 ? j : 12 - j;
+    p.Fill(x + 8 - half, y + 2 + j, 2 * half + 1, 1, body);
+  }
+  p.Fill(x + 7, y + 7, 3, 3, heart);
+  p.Set(x + 8, y + 2, greyed ? DARK_GREY : INK);
+}
+
 void DrawIcons(Picture& p) {
   for (int n = 0; n < 256; ++n) {
     const int x = SKIN_TILE * (n % SKIN_ICONS_PER_ROW), y = SKIN_ICON_Y + SKIN_TILE * (n / SKIN_ICONS_PER_ROW);
+    if (n >= kElementIcon && n < kElementIcon + 2 * kElementIcons) {
+      const int i = n - kElementIcon;
+      DrawElementIcon(p, x, y, i % kElementIcons, i >= kElementIcons);
+      p.Outline(x, y, SKIN_TILE, SKIN_TILE, INK);
+      continue;
+    }
     const uint8_t tint = kTints[n % kTintCount];
     switch ((n / SKIN_ICONS_PER_ROW) % 4) {
       case 0:  // a bottle
