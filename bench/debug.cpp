@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bench/beside.h"
+#include "bench/bench_util.h"
+#include "bench/sample_field.h"
 #include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
@@ -24,19 +26,8 @@
 namespace {
 
 void BM_FieldFrameWithOverlay(benchmark::State& state) {
-  const std::filesystem::path old = std::filesystem::current_path();
-  if (chdir(OSKAVIND_SAMPLE_DIR) != 0) {
-    state.SkipWithError("no sample tree");
-    return;
-  }
-  PlatTestBegin();
-  MediaInit(nullptr, nullptr, 640, 480, 16, 1);
-  gGameState = gNewGameTemplate;
-  EvtSetEpisode(1);
-  MapSetEncounter(ENCOUNTER_SWITCH_OFF);
-  gSceneId = SCENE_FIELD;
-  MapSceneEnter(27, 682, 268);
-  for (int f = 0; f < 10 && gFieldState != FIELD_STATE_WALKING; ++f) MapSceneProcess();
+  const BenchSampleField field(state, false);
+  if (!field.ok()) return;
   gDebugOverlay = 2;
   std::vector<uint16_t> copy(SCREEN_W * SCREEN_H);
   TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf), [&] {
@@ -45,25 +36,18 @@ void BM_FieldFrameWithOverlay(benchmark::State& state) {
     benchmark::DoNotOptimize(gScreenBuf);
   });
   gDebugOverlay = 0;
-  MapRelease(1);
-  MediaRelease();
-  PlatTestEnd();
-  std::filesystem::current_path(old);
 }
 BENCHMARK(BM_FieldFrameWithOverlay)->UseManualTime();
 
 void BM_Screenshot(benchmark::State& state) {
-  char pattern[] = "/tmp/oskavind-bench-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
-  setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+  const BenchFolder folder;
+  setenv("XDG_PICTURES_DIR", std::filesystem::current_path().c_str(), 1);
   std::vector<uint16_t> copy(SCREEN_W * SCREEN_H);
   int n = 0;
   TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf), [&] {
     benchmark::DoNotOptimize(AppSaveScreenshot(n++));
   });
   unsetenv("XDG_PICTURES_DIR");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_Screenshot)->UseManualTime();
 

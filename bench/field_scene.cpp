@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/beside.h"
+#include "bench/sample_field.h"
 #include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
@@ -21,21 +22,8 @@
 namespace {
 
 void BM_FieldWalkFrame(benchmark::State& state) {
-  const std::filesystem::path old = std::filesystem::current_path();
-  if (chdir(OSKAVIND_SAMPLE_DIR) != 0) {
-    state.SkipWithError("no sample tree");
-    return;
-  }
-  PlatTestBegin();
-  MediaInit(nullptr, nullptr, 640, 480, 16, 1);
-  PlatTestFocus(true);
-  InpInit(nullptr, nullptr);
-  gGameState = gNewGameTemplate;
-  EvtSetEpisode(1);
-  MapSetEncounter(ENCOUNTER_SWITCH_OFF);
-  gSceneId = SCENE_FIELD;
-  MapSceneEnter(27, 682, 268);
-  for (int f = 0; f < 10 && gFieldState != FIELD_STATE_WALKING; ++f) MapSceneProcess();
+  const BenchSampleField field(state, true);
+  if (!field.ok()) return;
   std::vector<uint16_t> copy(SCREEN_W * SCREEN_H);
   int frame = 0;
   TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf), [&] {
@@ -51,11 +39,6 @@ void BM_FieldWalkFrame(benchmark::State& state) {
   });
   PlatTestKey("Right", false);
   PlatTestKey("Left", false);
-  InpRelease();
-  MapRelease(1);
-  MediaRelease();
-  PlatTestEnd();
-  std::filesystem::current_path(old);
 }
 BENCHMARK(BM_FieldWalkFrame)->UseManualTime();
 
