@@ -89,7 +89,9 @@ void AllHome() {
 }
 
 // The actor's own script name, bounded by its field.
-std::string OwnScript(const BattChar& c) { return std::string(c.ScriptName, strnlen(c.ScriptName, sizeof c.ScriptName)); }
+std::string OwnScript(const BattChar& c) {
+  return std::string(c.ScriptName, strnlen(c.ScriptName, sizeof c.ScriptName));
+}
 
 // Loads the file and seeks the label, as the trace shows.
 void Start(const std::string& file, int label) {
@@ -147,7 +149,7 @@ int BattPhaseActionStart() {
       if (actor) Start(OwnScript(*actor), BSCR_LABEL_GUARD + row->Param);
       break;
     case ACT_GUARD_END:
-      Start(kCommonScript, row->Param == GUARD_DEFEND  ? BSCR_COM_DEFEND_END
+      Start(kCommonScript, row->Param == GUARD_DEFEND ? BSCR_COM_DEFEND_END
                            : row->Param == GUARD_HIDE ? BSCR_COM_HIDE_END
                                                       : -1);
       break;
@@ -185,7 +187,7 @@ int BattPhaseAction() {
   BattOverlayFadeTick();
   if (gBattScrRunning == 1) return 1;
   if (gBattStatusFlashArmed) {
-    const auto collect = [](const ReceiveStatus* recv, int (*flash)[BATT_FLASH_COLUMNS], int count) {
+    const auto collect = [](const ReceiveStatus* recv, int(*flash)[BATT_FLASH_COLUMNS], int count) {
       for (int i = 0; i < count; ++i)
         for (int c = 0; c < BATT_FLASH_COLUMNS; ++c)
           if (recv[i].RAddStatus & kFlashBits[c]) {

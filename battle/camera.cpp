@@ -115,7 +115,7 @@ int Restore(int) { return Recolour(true, R(), G(), B()), 1; }
 
 }  // namespace
 
-int (*const gBattColourFx[BATT_COLOUR_FX])(int) = {Darken, Undarken, Yellow, Unyellow, Blue,    Unblue,
+int (*const gBattColourFx[BATT_COLOUR_FX])(int) = {Darken, Undarken, Yellow, Unyellow, Blue,   Unblue,
                                                    White,  Unwhite,  Burn,   BurnHold, Restore};
 
 int BattZoomSetFrom(int mode, int x, int y, int width, int height) {
@@ -276,7 +276,8 @@ int BattScrTickBrightness() {
     const AcfData* d = o.Anim ? o.Anim->Data : nullptr;
     if (d && d->Palette) {
       const int count = std::min({d->PaletteCount, d->PaletteBytes / 4, ACF_MAX_COLOURS});
-      if (count > 1) GfxConvertPaletteBgrScaled(o.Anim->Colour + 1, d->Palette + 4, count - 1, o.Level, o.Level, o.Level);
+      if (count > 1)
+        GfxConvertPaletteBgrScaled(o.Anim->Colour + 1, d->Palette + 4, count - 1, o.Level, o.Level, o.Level);
     }
     if (finished || o.LevelStep == 0) o.RampOn = 0;
   }

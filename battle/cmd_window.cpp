@@ -147,9 +147,7 @@ int BattDrawPhaseCommand() {
           BattDrawMemberNames();
           BattDrawEnemyNames();
           break;
-        default:
-          Scene(0), Front();
-          break;
+        default: Scene(0), Front(); break;
       }
     }
   }
@@ -223,8 +221,8 @@ int BattMenuDrawRowHighlight(int wx, int wy, int listX, int listY, int listW, in
 
 int BattDrawSelectBox() {
   if (gBattSlideBox[2] == 0 || gBattSlideBox[3] == 0) return 0;
-  GfxFillRect(gScreenBuf, SCREEN_W, SCREEN_H, gBattSlideBox[0], gBattSlideBox[1], gBattSlideBox[2], gBattSlideBox[3],
-              0, 1);
+  GfxFillRect(gScreenBuf, SCREEN_W, SCREEN_H, gBattSlideBox[0], gBattSlideBox[1], gBattSlideBox[2], gBattSlideBox[3], 0,
+              1);
   return 1;
 }
 

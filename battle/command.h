@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-constexpr int BATT_MENU_KINDS = 6;     // attack, technique, magic, item, other action, flee
-constexpr int BATT_MENU_MAX_ROWS = 13; // visible rows of a technique or magic list
+constexpr int BATT_MENU_KINDS = 6;      // attack, technique, magic, item, other action, flee
+constexpr int BATT_MENU_MAX_ROWS = 13;  // visible rows of a technique or magic list
 constexpr int BATT_MENU_ROW_H = 20;
 constexpr int BATT_HELP_TEXT = 256;
 constexpr int BATT_HELP_NONE = 0xFFFF;  // gBattHelpRow: the next hover copies again

@@ -25,14 +25,15 @@ constexpr int kTextSize = 16;
 constexpr uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kYellow = 0x00FFFF, kBlue = 0xFF3030;
 
 const char* const kKindNames[8] = {
-    "\xB3q\xB1`\xA7\xF0\xC0\xBB",          // 通常攻擊
-    "\xA8\xCF\xA5\xCE\xA9\xDB\xA6\xA1",    // 使用招式
-    "\xA8\xCF\xA5\xCE\xB3N\xAAk",          // 使用術法
-    "\xA8\xCF\xA5\xCE\xB9" "D\xA8\xE3",    // 使用道具
-    "\xA8\xBE\xBFm",                       // 防禦
-    "\xB0k\xB6]",                          // 逃跑
-    "\xA8\xBE\xBFm\xB8\xD1\xB0\xA3",       // 防禦解除
-    "\xA4\xCF\xC0\xBB",                    // 反擊
+    "\xB3q\xB1`\xA7\xF0\xC0\xBB",        // 通常攻擊
+    "\xA8\xCF\xA5\xCE\xA9\xDB\xA6\xA1",  // 使用招式
+    "\xA8\xCF\xA5\xCE\xB3N\xAAk",        // 使用術法
+    "\xA8\xCF\xA5\xCE\xB9"
+    "D\xA8\xE3",                      // 使用道具
+    "\xA8\xBE\xBFm",                  // 防禦
+    "\xB0k\xB6]",                     // 逃跑
+    "\xA8\xBE\xBFm\xB8\xD1\xB0\xA3",  // 防禦解除
+    "\xA4\xCF\xC0\xBB",               // 反擊
 };
 const char* const kFieldNames[16] = {"RHP",        "RHPMax",     "RTP",     "RTPMax",   "RMP",    "RMPMax",
                                      "RAddStatus", "RSubStatus", "RAttack", "RDefence", "RPower", "RAgility",
@@ -40,8 +41,7 @@ const char* const kFieldNames[16] = {"RHP",        "RHPMax",     "RTP",     "RTP
 
 // Shared by both dialogs: the edit box shows last; OK stores a number's low
 // 16 bits through store and closes.
-intptr_t NumberDialog(PlatDialog* dialog, uint32_t message, uintptr_t wParam, uint16_t* last,
-                      int (*store)(uint16_t)) {
+intptr_t NumberDialog(PlatDialog* dialog, uint32_t message, uintptr_t wParam, uint16_t* last, int (*store)(uint16_t)) {
   if (message == PLAT_MSG_INITDIALOG) {
     PlatDlgSetItemInt(dialog, kEditId, *last);
     return 1;
@@ -128,7 +128,11 @@ int BattDebugDrawActionDetail(int r) {
       std::snprintf(kind, sizeof kind, "%s", kKindNames[a.Kind]);
     else
       std::snprintf(kind, sizeof kind, "#%d", static_cast<int>(a.Kind));  // kinds the name table lacks
-    std::snprintf(line, sizeof line, "\xB1q%s\xA1" "B\xA8\xEC%s\xA1" "B%s", actor, target, kind);  // 從%s、到%s、%s
+    std::snprintf(line, sizeof line,
+                  "\xB1q%s\xA1"
+                  "B\xA8\xEC%s\xA1"
+                  "B%s",
+                  actor, target, kind);  // 從%s、到%s、%s
     Draw(64, 32, 640, line, kGreen);
   } else {
     Draw(64, 32, 640, "TARGET_ALL", kRed);
@@ -138,9 +142,8 @@ int BattDebugDrawActionDetail(int r) {
   Draw(524, 32, 100, line, kYellow);
   static const ReceiveStatus kNone{};
   const ReceiveStatus& s = recv ? *recv : kNone;
-  const int values[16] = {s.RHP,      s.RHPMax,    s.RTP,    s.RTPMax,   s.RMP,   s.RMPMax,
-                          s.RAddStatus, s.RSubStatus, s.RAttack, s.RDefence, s.RPower, s.RAgility,
-                          s.RMind,    s.RSpirit,   s.RLuck,  s.RClass[0]};
+  const int values[16] = {s.RHP,     s.RHPMax,   s.RTP,    s.RTPMax,   s.RMP,   s.RMPMax,  s.RAddStatus, s.RSubStatus,
+                          s.RAttack, s.RDefence, s.RPower, s.RAgility, s.RMind, s.RSpirit, s.RLuck,      s.RClass[0]};
   for (int q = 0; q < 16; ++q) {
     const int y = 52 + 20 * q;
     std::snprintf(line, sizeof line, "%14s : ", kFieldNames[q]);

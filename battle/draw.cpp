@@ -51,12 +51,12 @@ struct Fighter {
 
 Fighter Of(int side, int i) {
   if (side == SIDE_PARTY)
-    return {&gBattParty[i],   &gBattPartyBase[i],        gBattPartyAnims[i],     gBattPartyStatusAnims[i],
+    return {&gBattParty[i],          &gBattPartyBase[i],   gBattPartyAnims[i],        gBattPartyStatusAnims[i],
             gBattPartyMarkOffset[i], &gBattPartyMotion[i], &gBattPartyMotion6Done[i], &PReceiveStatus[i],
-            gBattPartyX[i],   gBattPartyY[i]};
-  return {&gBattEnemies[i],  &gBattEnemiesBase[i],       gBattEnemyAnims[i],     gBattEnemyStatusAnims[i],
+            gBattPartyX[i],          gBattPartyY[i]};
+  return {&gBattEnemies[i],        &gBattEnemiesBase[i], gBattEnemyAnims[i],        gBattEnemyStatusAnims[i],
           gBattEnemyMarkOffset[i], &gBattEnemyMotion[i], &gBattEnemyMotion6Done[i], &EReceiveStatus[i],
-          gBattEnemyX[i],    gBattEnemyY[i]};
+          gBattEnemyX[i],          gBattEnemyY[i]};
 }
 
 int Parts(const Fighter& f) { return std::clamp(f.c->PartCount, 0, BATT_PARTS); }
@@ -155,8 +155,7 @@ int BattDrawCombatant(uint16_t* dst, int side, int i) {
   const bool dark = side == SIDE_PARTY && Darkened(i);
   for (int p = 0; p < n; ++p) AcfAnimStep(f.parts[p]);
   for (int p = 0; p < n; ++p)
-    if (f.c->Parts[p].HasShadow == 1)
-      (mirrored ? BattDrawShadowMirrored : BattDrawShadow)(dst, f.parts[p], f.x, f.y);
+    if (f.c->Parts[p].HasShadow == 1) (mirrored ? BattDrawShadowMirrored : BattDrawShadow)(dst, f.parts[p], f.x, f.y);
   for (int p = 0; p < n; ++p) {
     if (mirrored)
       BattDrawMirrored(f.parts[p], dst, SCREEN_W, SCREEN_H, f.x, f.y, f.c->Parts[p].DrawMode);
@@ -287,8 +286,8 @@ int BattDrawStatusIcons(uint16_t* dst) {
   const auto icons = [dst](const Fighter& f) {
     for (int k = 0; k < static_cast<int>(std::size(kIconBits)); ++k)
       if (f.c->Status & kIconBits[k])
-        GfxDrawImageMode(dst, SCREEN_W, SCREEN_H, f.x + f.mark[0], f.y + f.mark[1], gBattStatusImage, kIconSize * k,
-                         0, kIconSize, kIconSize, 1, 1);
+        GfxDrawImageMode(dst, SCREEN_W, SCREEN_H, f.x + f.mark[0], f.y + f.mark[1], gBattStatusImage, kIconSize * k, 0,
+                         kIconSize, kIconSize, 1, 1);
   };
   for (int y = kDepthFirst; y <= kDepthLast; ++y) {
     for (int i = 0; i < BATT_PARTY_SLOTS; ++i)

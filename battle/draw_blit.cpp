@@ -115,7 +115,8 @@ int BattDrawWaveX(AcfAnim* anim, uint16_t* dst, int width, int height, int x, in
   if (!f || !dst) return 1;
   const int w = f->Width, h = f->Height, sw = w + 64;
   uint8_t* s = Scratch(sw, h);
-  for (int r = 0; r < h; ++r) CopyRow(s + r * sw + 32 + (MathCos(32 * phase + 8 * r) >> 8), f->Pixels + r * w, w, false);
+  for (int r = 0; r < h; ++r)
+    CopyRow(s + r * sw + 32 + (MathCos(32 * phase + 8 * r) >> 8), f->Pixels + r * w, w, false);
   Blend(blend, dst, width, height, x - f->HotX - dx - 32, y - f->HotY - dy, s, sw, h, anim->Colour);
   return 1;
 }

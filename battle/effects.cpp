@@ -124,12 +124,12 @@ struct Effect {
   const int16_t* elemMod;
 };
 Effect FromSkill(const SkillDef& d) {
-  return {d.Elem, d.HP, d.TP, d.MP, d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.Prob, d.AddStatus, d.RemoveStatus,
-          d.StatMod, d.ElemMod};
+  return {d.Elem,     d.HP,   d.TP,        d.MP,           d.HPMaxMod, d.TPMaxMod,
+          d.MPMaxMod, d.Prob, d.AddStatus, d.RemoveStatus, d.StatMod,  d.ElemMod};
 }
 Effect FromItem(const ItemDef& d) {
-  return {d.Elem, d.HP, d.TP, d.MP, d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.Prob, d.AddStatus, d.RemoveStatus,
-          d.StatMod, d.ElemMod};
+  return {d.Elem,     d.HP,   d.TP,        d.MP,           d.HPMaxMod, d.TPMaxMod,
+          d.MPMaxMod, d.Prob, d.AddStatus, d.RemoveStatus, d.StatMod,  d.ElemMod};
 }
 
 void Prologue(const Call& k) {
@@ -584,8 +584,8 @@ int BattApplyAllReceives() {
   PlatTestTrace("battle receives");
   for (int i = 0; i < BATT_PARTY_SLOTS; ++i)
     if (PReceiveStatus[i].Pending)
-      BattApplyReceive(&gBattParty[i], &gBattPartyBase[i], &PReceiveStatus[i], gBattPartyTimers[i],
-                       &gBattPartyAlive[i], SIDE_PARTY, i);
+      BattApplyReceive(&gBattParty[i], &gBattPartyBase[i], &PReceiveStatus[i], gBattPartyTimers[i], &gBattPartyAlive[i],
+                       SIDE_PARTY, i);
   std::memset(gBattEnemyFx, 0, sizeof gBattEnemyFx);
   gBattVanishPending = 0;
   for (int s = 0; s < EnemySlots(); ++s) {
@@ -640,8 +640,8 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
   c->Status = static_cast<uint16_t>(((c->Status & ~rs->RSubStatus) | add) & ~c->StatusGuard);
 
   const auto bound = [](int64_t v, int64_t a, int64_t b) { return std::clamp(v, std::min(a, b), std::max(a, b)); };
-  c->Attack = Sat16(bound(static_cast<int64_t>(c->Attack) + rs->RAttack, base->Attack * 90 / 100 - 1,
-                          base->Attack * 110 / 100 + 1));
+  c->Attack = Sat16(
+      bound(static_cast<int64_t>(c->Attack) + rs->RAttack, base->Attack * 90 / 100 - 1, base->Attack * 110 / 100 + 1));
   int16_t* stats[6] = {&c->Defence, &c->Power, &c->Agility, &c->Mind, &c->Spirit, &c->Luck};
   const int16_t bases[6] = {base->Defence, base->Power, base->Agility, base->Mind, base->Spirit, base->Luck};
   const int16_t changes[6] = {rs->RDefence, rs->RPower, rs->RAgility, rs->RMind, rs->RSpirit, rs->RLuck};

@@ -13,8 +13,8 @@ struct BattAction;
 
 // The change one combatant receives from the current action.
 struct ReceiveStatus {
-  int32_t Pending;     // 1 when the record is to be applied
-  int32_t LuckHalved;  // 1 when the target's luck halved the damage
+  int32_t Pending;      // 1 when the record is to be applied
+  int32_t LuckHalved;   // 1 when the target's luck halved the damage
   int32_t RHP, RHPMax;  // negative: damage
   int16_t RTP, RTPMax, RMP, RMPMax;
   uint16_t RAddStatus;
@@ -71,15 +71,15 @@ extern const int gBattFleeOdds[21];
 extern const int gBattLevelOdds[21];
 
 // Items and weapons the effects know.
-constexpr uint16_t ITEM_ESCAPE = 43;         // escapes outside a boss battle
-constexpr uint16_t ITEM_EXP_DOUBLER = 44;    // doubles a member's experience
-constexpr uint16_t ITEM_LUCKY_BEAD_A = 45;   // turns into 149-151
-constexpr uint16_t ITEM_LUCKY_BEAD_B = 46;   // turns into 152-154
-constexpr uint16_t ITEM_HALF_DAMAGE = 323;   // halves the damage dealt, experience x 1.5
-constexpr uint16_t ITEM_REVIVAL = 329;       // revives its wearer once
-constexpr uint16_t WEAPON_DRAIN = 142;       // drains 30 % of the damage dealt
-constexpr uint16_t WEAPON_TP_GAIN = 145;     // half as much TP again per action
-constexpr uint16_t MAGIC_ESCAPE = 31;        // escapes outside a boss battle
+constexpr uint16_t ITEM_ESCAPE = 43;        // escapes outside a boss battle
+constexpr uint16_t ITEM_EXP_DOUBLER = 44;   // doubles a member's experience
+constexpr uint16_t ITEM_LUCKY_BEAD_A = 45;  // turns into 149-151
+constexpr uint16_t ITEM_LUCKY_BEAD_B = 46;  // turns into 152-154
+constexpr uint16_t ITEM_HALF_DAMAGE = 323;  // halves the damage dealt, experience x 1.5
+constexpr uint16_t ITEM_REVIVAL = 329;      // revives its wearer once
+constexpr uint16_t WEAPON_DRAIN = 142;      // drains 30 % of the damage dealt
+constexpr uint16_t WEAPON_TP_GAIN = 145;    // half as much TP again per action
+constexpr uint16_t MAGIC_ESCAPE = 31;       // escapes outside a boss battle
 // Sequences of a fallen party member's and enemy's parts.
 constexpr int BATT_SEQ_FALL_PARTY = 11;
 constexpr int BATT_SEQ_FALL_ENEMY = 1;

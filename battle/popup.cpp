@@ -131,8 +131,7 @@ int BattPopupFade() {
     for (int c = std::max(gBattPopupMinX, 0); c < std::min(gBattPopupMaxX, SCREEN_W); ++c) {
       const uint16_t d = row[c];
       if (d)
-        row[c] = l.Pack(std::max(l.Red(d) - fr, 0), std::max(l.Green(d) - fg, 0),
-                        std::max(GfxLayout::Blue(d) - fb, 0));
+        row[c] = l.Pack(std::max(l.Red(d) - fr, 0), std::max(l.Green(d) - fg, 0), std::max(GfxLayout::Blue(d) - fb, 0));
     }
   }
   return 1;

@@ -7,12 +7,12 @@
 // One combatant's result numbers: HP, TP and MP changes shown one after
 // another.
 struct BattPopupEntry {
-  int32_t Done;      // 1 when finished
-  int32_t Value;     // the change; negative is a loss
-  int32_t X, Y;      // centre of the number
-  int32_t Duration;  // frames it lasts: 8, or 16 for the last number of a side
-  int32_t Frame;     // frames shown so far
-  int32_t ColourRow; // digit colour: 2 HP, 0 TP, 1 MP
+  int32_t Done;       // 1 when finished
+  int32_t Value;      // the change; negative is a loss
+  int32_t X, Y;       // centre of the number
+  int32_t Duration;   // frames it lasts: 8, or 16 for the last number of a side
+  int32_t Frame;      // frames shown so far
+  int32_t ColourRow;  // digit colour: 2 HP, 0 TP, 1 MP
 };
 struct BattPopup {
   int32_t Done;  // 1 while the record shows nothing

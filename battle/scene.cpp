@@ -7,8 +7,8 @@
 #include "battle/command.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
-#include "battle/results.h"
 #include "battle/query.h"
+#include "battle/results.h"
 #include "battle/setup.h"
 #include "battle/transition.h"
 #include "battle/victory.h"
@@ -309,7 +309,8 @@ int BattEndAction() {
     // The gauges roll the member's own change together with what it receives.
     const BattSelfDelta& d = gBattPartySelfDelta[i];
     BattChar& c = gBattParty[i];
-    const int delta[GAUGES] = {BattGaugeChange(i, GAUGE_HP), BattGaugeChange(i, GAUGE_TP), BattGaugeChange(i, GAUGE_MP)};
+    const int delta[GAUGES] = {BattGaugeChange(i, GAUGE_HP), BattGaugeChange(i, GAUGE_TP),
+                               BattGaugeChange(i, GAUGE_MP)};
     const int now[GAUGES] = {c.HP, c.TP, c.MP};
     const int max[GAUGES] = {c.HPMax, c.TPMax, c.MPMax};
     for (int g = 0; g < GAUGES; ++g) {

@@ -7,8 +7,8 @@
 
 #include "battle/action_script.h"
 #include "battle/camera.h"
-#include "battle/plan.h"
 #include "battle/effects.h"
+#include "battle/plan.h"
 #include "battle/results.h"
 #include "battle/setup.h"
 #include "battle/stand_in.h"
@@ -149,21 +149,21 @@ struct VoiceRun {
   const char* Name;
 };
 constexpr VoiceRun kEnemyVoices[] = {
-    {6, 8, "011.wav"},         {9, 11, "013.wav"},        {15, 17, "018.wav"},       {27, 29, "025.wav"},
-    {36, 38, "032.wav"},       {39, 41, "036.wav"},       {42, 44, "039.wav"},       {45, 47, "Bjyosei05.wav"},
-    {48, 50, "Bojisan08.wav"}, {51, 53, "042.wav"},       {54, 56, "Bwakamo05.wav"}, {60, 62, "Bojisan09.wav"},
-    {66, 68, "Bwakamo08.wav"}, {72, 74, "062.wav"},       {78, 80, "Bojisan07.wav"}, {81, 83, "Bwakamo06.wav"},
-    {84, 86, "065.wav"},       {87, 89, "Bojisan07.wav"}, {93, 95, "Bjyosei06.wav"}, {100, 102, "Bojisan06.wav"},
+    {6, 8, "011.wav"},           {9, 11, "013.wav"},          {15, 17, "018.wav"},         {27, 29, "025.wav"},
+    {36, 38, "032.wav"},         {39, 41, "036.wav"},         {42, 44, "039.wav"},         {45, 47, "Bjyosei05.wav"},
+    {48, 50, "Bojisan08.wav"},   {51, 53, "042.wav"},         {54, 56, "Bwakamo05.wav"},   {60, 62, "Bojisan09.wav"},
+    {66, 68, "Bwakamo08.wav"},   {72, 74, "062.wav"},         {78, 80, "Bojisan07.wav"},   {81, 83, "Bwakamo06.wav"},
+    {84, 86, "065.wav"},         {87, 89, "Bojisan07.wav"},   {93, 95, "Bjyosei06.wav"},   {100, 102, "Bojisan06.wav"},
     {109, 111, "Bojisan07.wav"}, {112, 114, "Bwakamo06.wav"}, {118, 120, "Bojisan07.wav"}, {121, 123, "080_b.wav"},
-    {124, 126, "083.wav"},     {129, 129, "Bokyo01.wav"}, {132, 134, "076_c.wav"},   {135, 135, "Bninya00.wav"},
-    {145, 146, "Bojisan07.wav"}, {147, 147, "Bwakamo05.wav"}, {149, 149, "Bad01.wav"}, {150, 150, "Bsosio01.wav"},
-    {151, 151, "Bmeve01.wav"}, {152, 152, "Bsirou01.wav"}, {153, 153, "Bodium01.wav"}, {154, 154, "Bkokoro08.wav"},
-    {157, 157, "Bsirou01.wav"}, {158, 158, "Bad01.wav"},  {159, 159, "Bsosio01.wav"}, {160, 160, "Bmeve01.wav"},
+    {124, 126, "083.wav"},       {129, 129, "Bokyo01.wav"},   {132, 134, "076_c.wav"},     {135, 135, "Bninya00.wav"},
+    {145, 146, "Bojisan07.wav"}, {147, 147, "Bwakamo05.wav"}, {149, 149, "Bad01.wav"},     {150, 150, "Bsosio01.wav"},
+    {151, 151, "Bmeve01.wav"},   {152, 152, "Bsirou01.wav"},  {153, 153, "Bodium01.wav"},  {154, 154, "Bkokoro08.wav"},
+    {157, 157, "Bsirou01.wav"},  {158, 158, "Bad01.wav"},     {159, 159, "Bsosio01.wav"},  {160, 160, "Bmeve01.wav"},
     {161, 161, "Bojisan07.wav"}, {164, 164, "Bwakamo05.wav"}, {165, 165, "Bjyosei05.wav"}, {169, 169, "039.wav"},
     {174, 174, "076_c.wav"},
 };
-constexpr const char* kPartyVoices[6] = {"Bhina14.wav",    "Biyo12.wav",     "Btanuki11.wav",
-                                         "Byui04.wav",     "Bsizuka11_.wav", "Bkokoro08.wav"};
+constexpr const char* kPartyVoices[6] = {"Bhina14.wav", "Biyo12.wav",     "Btanuki11.wav",
+                                         "Byui04.wav",  "Bsizuka11_.wav", "Bkokoro08.wav"};
 
 constexpr BattScrOpLayout kOps[] = {
     {0x00, "Wait", "b", 0, BattScrOpWait},
@@ -288,7 +288,8 @@ int BattScrOpSetMotion() {
 int BattScrOpMoveCombatant() {
   const int who = B(), mode = B(), frames = B();
   int dx = W(), dy = W();
-  BattMover* m = std::find_if(std::begin(gBattMover), std::end(gBattMover), [](const BattMover& v) { return !v.Active; });
+  BattMover* m =
+      std::find_if(std::begin(gBattMover), std::end(gBattMover), [](const BattMover& v) { return !v.Active; });
   if (m == std::end(gBattMover)) return 1;
   if (Mirrored()) dx = -dx, dy = -dy;
   // The moved combatant: the actor, or the row's target (the enemy side for
@@ -477,8 +478,9 @@ int BattScrOpShowResults() {
     int count;
     int side;
   };
-  const Side sides[2] = {{PReceiveStatus, gBattPartyPopups, BATT_PARTY_SLOTS, SIDE_PARTY},
-                         {EReceiveStatus, gBattEnemyPopups, std::min<int>(gBattEnemyCount, BATT_ENEMY_SLOTS), SIDE_ENEMY}};
+  const Side sides[2] = {
+      {PReceiveStatus, gBattPartyPopups, BATT_PARTY_SLOTS, SIDE_PARTY},
+      {EReceiveStatus, gBattEnemyPopups, std::min<int>(gBattEnemyCount, BATT_ENEMY_SLOTS), SIDE_ENEMY}};
   for (const Side& s : sides) {
     int lastEntry = -1, lastSlot = -1;
     for (int i = 0; i < s.count; ++i) {

@@ -42,8 +42,8 @@ const char* const gBattLevelUpVoice[BATT_VOICE_CHARS] = {
     "Bhina17.wav", "Biyo15.wav", "Btanuki15.wav", "Byui07.wav", "Bsizuka14.wav", "Bkokoro10.wav",
 };
 const char* const gBattVictoryVoice[BATT_VOICE_CHARS][2] = {
-    {"Bhina15.wav", "Bhina16.wav"},     {"Biyo13.wav", "Biyo14.wav"},       {"Btanuki13.wav", "Btanuki14.wav"},
-    {"Byui05.wav", "Byui06.wav"},       {"Bsizuka12.wav", "Bsizuka13.wav"}, {"Bkokoro09.wav", nullptr},
+    {"Bhina15.wav", "Bhina16.wav"}, {"Biyo13.wav", "Biyo14.wav"},       {"Btanuki13.wav", "Btanuki14.wav"},
+    {"Byui05.wav", "Byui06.wav"},   {"Bsizuka12.wav", "Bsizuka13.wav"}, {"Bkokoro09.wav", nullptr},
 };
 
 namespace {

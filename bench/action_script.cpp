@@ -2,13 +2,14 @@
 // attack of party member 0 on enemy 0 (its script loaded and sought, its
 // effect animation loaded, its waits counted out, the action ended); beside a
 // plain copy of the screen.
+#include "battle/action_script.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "battle/action_script.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"

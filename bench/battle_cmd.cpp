@@ -18,8 +18,8 @@
 #include "battle/victory.h"
 #include "battle/view.h"
 #include "bench/baseline.h"
-#include "bench/beside.h"
 #include "bench/bench_util.h"
+#include "bench/beside.h"
 #include "game/items.h"
 #include "media/acf.h"
 #include "media/display.h"
@@ -32,7 +32,8 @@ namespace {
 AcfAnim* Anim(int size) {
   static int serial = 0;
   ToolAcf a;
-  for (int i = 0; i < 16; ++i) a.palette.push_back({static_cast<uint8_t>(16 * i), 96, static_cast<uint8_t>(255 - 16 * i)});
+  for (int i = 0; i < 16; ++i)
+    a.palette.push_back({static_cast<uint8_t>(16 * i), 96, static_cast<uint8_t>(255 - 16 * i)});
   ToolAcfFrame fr{size, size, size / 2, size - 4, std::vector<uint8_t>(static_cast<size_t>(size) * size)};
   for (int i = 0; i < size * size; ++i) fr.pixels[i] = static_cast<uint8_t>(i / 5 % 16);
   a.frames.push_back(fr);

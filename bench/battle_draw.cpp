@@ -13,8 +13,8 @@
 #include "battle/setup.h"
 #include "battle/view.h"
 #include "bench/baseline.h"
-#include "bench/beside.h"
 #include "bench/bench_util.h"
+#include "bench/beside.h"
 #include "media/acf.h"
 #include "media/display.h"
 #include "media/media.h"
@@ -28,14 +28,15 @@ namespace {
 AcfAnim* Anim(int size) {
   static int serial = 0;
   ToolAcf a;
-  for (int i = 0; i < 16; ++i) a.palette.push_back({static_cast<uint8_t>(16 * i), 128, static_cast<uint8_t>(255 - 16 * i)});
+  for (int i = 0; i < 16; ++i)
+    a.palette.push_back({static_cast<uint8_t>(16 * i), 128, static_cast<uint8_t>(255 - 16 * i)});
   for (int f = 0; f < 2; ++f) {
     ToolAcfFrame fr{size, size, size / 2, size - 4, std::vector<uint8_t>(static_cast<size_t>(size) * size)};
     for (int i = 0; i < size * size; ++i) fr.pixels[i] = static_cast<uint8_t>((i / 7 + f) % 16);
     a.frames.push_back(fr);
   }
-  a.sequences.push_back({{0, 0, 0, 2}, {1, 0, 0, 2}, {ACF_LOOP_FOREVER, 0, 0, 0}, {0, 0, 0, 2}, {1, 0, 0, 2},
-                         {ACF_LOOP_END, 0, 0, 0}});
+  a.sequences.push_back(
+      {{0, 0, 0, 2}, {1, 0, 0, 2}, {ACF_LOOP_FOREVER, 0, 0, 0}, {0, 0, 0, 2}, {1, 0, 0, 2}, {ACF_LOOP_END, 0, 0, 0}});
   const std::string name = "bench" + std::to_string(serial++) + ".acf";
   ToolWriteBytes(name.c_str(), ToolAcfFile(a, 2));
   return AcfAnimLoadFile(name.c_str());
@@ -56,7 +57,8 @@ void Cast() {
       c.Status = 0x0001 | 0x0002 | 0x0400;
       c.Attack = c.Defence = 10;
       for (int p = 0; p < 4; ++p) (side ? gBattPartyAnims : gBattEnemyAnims)[i][p] = Anim(160);
-      for (int k = 0; k < BATT_STATUS_ANIMS; ++k) (side ? gBattPartyStatusAnims : gBattEnemyStatusAnims)[i][k] = Anim(64);
+      for (int k = 0; k < BATT_STATUS_ANIMS; ++k)
+        (side ? gBattPartyStatusAnims : gBattEnemyStatusAnims)[i][k] = Anim(64);
       if (side) gBattPartyPresent[i] = 1;
     }
   for (int o = 0; o < BATT_FX_OBJECTS; ++o) {

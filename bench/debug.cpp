@@ -1,5 +1,7 @@
 // A field frame with the debug overlay at level 2, and a screenshot, each
 // beside a copy of the screen.
+#include "game/debug.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,15 +9,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "bench/beside.h"
 #include "bench/bench_util.h"
+#include "bench/beside.h"
 #include "bench/sample_field.h"
 #include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "game/app.h"
-#include "game/debug.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "media/display.h"
@@ -44,9 +45,8 @@ void BM_Screenshot(benchmark::State& state) {
   setenv("XDG_PICTURES_DIR", std::filesystem::current_path().c_str(), 1);
   std::vector<uint16_t> copy(SCREEN_W * SCREEN_H);
   int n = 0;
-  TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf), [&] {
-    benchmark::DoNotOptimize(AppSaveScreenshot(n++));
-  });
+  TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf),
+             [&] { benchmark::DoNotOptimize(AppSaveScreenshot(n++)); });
   unsetenv("XDG_PICTURES_DIR");
 }
 BENCHMARK(BM_Screenshot)->UseManualTime();

@@ -2,10 +2,9 @@
 // beside the same display presenting the game's frames with no dialog, and a
 // plain copy of one frame's pixels. Runs through a real renderer (SDL's dummy
 // video driver with its software renderer), on the real clock.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
-
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -44,8 +43,8 @@ struct Display {
   PlatSurface* back = nullptr;
   Display() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const std::string settings = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                 "/oskavind-bench-dialog.ini";
+    const std::string settings =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/oskavind-bench-dialog.ini";
     setenv("OSKAVIND_SETTINGS", settings.c_str(), 1);
     PlatInit();
     PlatSettingSetDword(PLAT_SETTINGS_KEY, "WindowScale", 2);

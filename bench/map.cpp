@@ -1,6 +1,8 @@
 // The field view: a whole render of a 256 x 256 map with 32 actors in mixed
 // modes and the banner, one-pixel scrolls across 256 columns, and a frame of
 // 31 random walkers with their draw, beside a plain copy of the screen's pixels.
+#include "field/map.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "bench/baseline.h"
-#include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_view.h"
 #include "game/scene.h"

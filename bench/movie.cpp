@@ -1,6 +1,8 @@
 // A 640x480 movie's frames decoded, converted and shown stretched; a zoom
 // transition's 32 frames and the travel cut-in's 300, each beside memcpys of
 // the screen's pixels (one per frame).
+#include "platform/movie.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,14 +18,13 @@
 #include "media/display.h"
 #include "media/media.h"
 #include "platform/files.h"
-#include "platform/movie.h"
 #include "platform/testmode.h"
 #include "tests/support/testing.h"
 #include "tools/avi.h"
 
 namespace {
 
-std::vector<uint16_t> gFrom(SCREEN_W * SCREEN_H, 0x1234), gTo(SCREEN_W * SCREEN_H);
+std::vector<uint16_t> gFrom(SCREEN_W*SCREEN_H, 0x1234), gTo(SCREEN_W*SCREEN_H);
 
 auto Copies(int n) {
   return [n] {

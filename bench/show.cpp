@@ -2,6 +2,8 @@
 // channels zooming, fading and ramping their brightness, so that every frame
 // rebuilds the colours and recomposes the screen (a scaled backdrop, scaled
 // and alpha-blended layers), beside a memcpy of the screen's pixels.
+#include "event/show.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "bench/baseline.h"
 #include "bench/beside.h"
-#include "event/show.h"
 #include "game/ui.h"
 #include "media/display.h"
 #include "media/image.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-std::vector<uint16_t> gFrom(SCREEN_W * SCREEN_H, 0x1234), gTo(SCREEN_W * SCREEN_H);
+std::vector<uint16_t> gFrom(SCREEN_W*SCREEN_H, 0x1234), gTo(SCREEN_W*SCREEN_H);
 
 // Channel c with a picture in a state that runs for the whole benchmark.
 void SetChannel(int c, const char* picture, int state, int mode, int step) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/beside.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_view.h"
@@ -15,7 +16,6 @@
 #include "media/media.h"
 #include "platform/testmode.h"
 #include "tests/support/testing.h"
-#include "bench/beside.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class WeatherScene {
   TestModeScope testMode_;
 };
 
-std::vector<uint16_t> gFrom(SCREEN_W * SCREEN_H, 0x1234), gTo(SCREEN_W * SCREEN_H);
+std::vector<uint16_t> gFrom(SCREEN_W*SCREEN_H, 0x1234), gTo(SCREEN_W*SCREEN_H);
 
 void Overlay(benchmark::State& state, int type, int level, const char* ratio) {
   WeatherScene scene(type);

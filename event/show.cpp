@@ -152,8 +152,8 @@ bool ClipSource(const ShowChannel& ch, SourceRect* r) {
   if (sx + w > img->Width) w = img->Width - sx;
   if (sy + h > img->Height) h = img->Height - sy;
   if (w <= 0 || h <= 0 || x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return false;
-  *r = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w),
-        static_cast<int>(h)};
+  *r = {static_cast<int>(x),  static_cast<int>(y), static_cast<int>(sx),
+        static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
   return true;
 }
 
@@ -176,8 +176,8 @@ void DrawChannel(int c) {
   } else if (c == 0) {
     GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, r.x, r.y, img, r.sx, r.sy, r.w, r.h, 0);
   } else if (ch.DrawMode == SHOW_DRAW_ALPHA) {
-    GfxAlphaBlit8(gScreenBuf, SCREEN_W, SCREEN_H, r.x, r.y, img->Pixels, img->Width, img->Height, r.sx, r.sy, r.w,
-                  r.h, img->Colour, ch.Alpha);
+    GfxAlphaBlit8(gScreenBuf, SCREEN_W, SCREEN_H, r.x, r.y, img->Pixels, img->Width, img->Height, r.sx, r.sy, r.w, r.h,
+                  img->Colour, ch.Alpha);
   } else {
     GfxDrawImageMode(gScreenBuf, SCREEN_W, SCREEN_H, r.x, r.y, img, r.sx, r.sy, r.w, r.h, 1, ch.DrawMode);
   }

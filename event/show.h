@@ -41,9 +41,9 @@ enum : int {
 };
 
 struct ShowChannel {
-  int Pos;    // offset of the next command in the script
-  int State;  // SHOW_STATE_*
-  int Clock;  // the channel's own time in ticks
+  int Pos;          // offset of the next command in the script
+  int State;        // SHOW_STATE_*
+  int Clock;        // the channel's own time in ticks
   GfxImage* Image;  // owned; null = none
   int X, Y;
   int SrcX, SrcY, SrcW, SrcH;

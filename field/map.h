@@ -25,7 +25,7 @@ constexpr int BMG_FILE_SIZE = 2 * MAP_LAYER_SIZE;
 
 // The map body as the MPD file stores it after its magic "VMAP".
 struct MapData {
-  char Name[MAP_NAME_SIZE];  // Big5, NUL-terminated when shorter than 64 bytes
+  char Name[MAP_NAME_SIZE];        // Big5, NUL-terminated when shorter than 64 bytes
   uint16_t Lower[MAP_LAYER_SIZE];  // low byte tileset column, high byte row
   uint16_t Upper[MAP_LAYER_SIZE];  // the same; MAP_NO_TILE: none
   int32_t Width, Height;           // in cells, at most 256

@@ -112,7 +112,14 @@ void RunScript(int n) {
     const char c = At(n, pos);
     int16_t& mode = gActorMode[n];
     switch (c) {
-      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7': {
         const int p = c < '4' ? 4 : 6;
         int (*const moves[4])(int, int) = {MapActorMoveUp, MapActorMoveDown, MapActorMoveLeft, MapActorMoveRight};
         if (moves[(c - '0') % 4](n, p)) ++pos;
@@ -131,7 +138,8 @@ void RunScript(int n) {
         pos += 3;
         break;
       }
-      case '%': case 'r': {
+      case '%':
+      case 'r': {
         const int v = Digits(n, pos, 3);
         if (v == kCut) return;
         if (c == '%')

@@ -6,11 +6,11 @@
 
 struct AcfAnim;
 
-constexpr int ACTOR_SLOTS = 33;   // positions, command strings
+constexpr int ACTOR_SLOTS = 33;    // positions, command strings
 constexpr int ACTOR_SPRITES = 32;  // sprites, modes, sequences, pauses
 constexpr int ACTOR_CAMERA = 32;
 constexpr int ACTOR_SCRIPT_SIZE = 128;
-constexpr int ACTOR_SHADOW_SLOTS = 24;  // slots 0-23 cast shadows
+constexpr int ACTOR_SHADOW_SLOTS = 24;       // slots 0-23 cast shadows
 constexpr int16_t ACTOR_MODE_ABOVE = 0x800;  // drawn above the upper tile layer
 constexpr int FOOTSTEP_SLOTS = 8;
 

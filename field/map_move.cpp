@@ -154,7 +154,8 @@ int MapTileFlagsAt(int x, int y) {
 }
 
 int MapReadDirInput() {
-  static constexpr int kKeys[] = {INP_KEY_UP, INP_KEY_DOWN, INP_KEY_LEFT, INP_KEY_RIGHT, INP_KEY_CONFIRM, INP_KEY_CANCEL};
+  static constexpr int kKeys[] = {INP_KEY_UP,    INP_KEY_DOWN,    INP_KEY_LEFT,
+                                  INP_KEY_RIGHT, INP_KEY_CONFIRM, INP_KEY_CANCEL};
   int bits = 0;
   for (int i = 0; i < 6; ++i) {
     const int state = InpGetKeyState(kKeys[i]);

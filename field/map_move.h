@@ -20,7 +20,7 @@ extern int gPlayerSpeed;  // 0, 4 or 6 pixels a frame
 extern int gLedgePushes;  // negative: pushes up an up-ledge; positive: down a down-ledge
 extern int gLedgePhase;   // 2 crouching, 0 flying, 1 landing, 3 done
 extern int gLedgeTimer;
-extern int gIdleFrames;   // 0-600; 600: the idle pose shows
+extern int gIdleFrames;  // 0-600; 600: the idle pose shows
 
 // The flags of the cell of map position (x, y); TILE_OUTSIDE off the layers.
 int MapTileFlagsAt(int x, int y);

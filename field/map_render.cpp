@@ -139,8 +139,8 @@ int MapRender() {
       int sy = spanY ? static_cast<int>(static_cast<uint32_t>(gOriginRow * 1024) / spanY) : 0;
       if (sx + VIEW_W > bg->Width) sx = bg->Width - VIEW_W;
       if (sy + VIEW_H > bg->Height) sy = bg->Height - VIEW_H;
-      GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, bg, std::max(sx, 0), std::max(sy, 0), VIEW_W,
-                   VIEW_H, 0);
+      GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, bg, std::max(sx, 0), std::max(sy, 0), VIEW_W, VIEW_H,
+                   0);
     }
     if (gViewImage) {
       const bool transparent = gMapBackground != nullptr;

@@ -109,9 +109,9 @@ struct MapStem {
   const char* stem;
 };
 constexpr MapStem kStems[] = {
-    {250, "JUKAI"},    {278, "I_MAP02"},  {279, "I_MAP02"},  {283, "S_MAP180"}, {284, "S_MAP181"},
-    {290, "I_MAP01"},  {291, "I_MAP03"},  {350, "tanuki"},   {390, "S_ROM111"}, {391, "S_ROM120"},
-    {392, "S_ROM120"}, {400, "I_MAP00"},  {401, "HIMETAMA"}, {402, "KAIHATU"},
+    {250, "JUKAI"},    {278, "I_MAP02"}, {279, "I_MAP02"},  {283, "S_MAP180"}, {284, "S_MAP181"},
+    {290, "I_MAP01"},  {291, "I_MAP03"}, {350, "tanuki"},   {390, "S_ROM111"}, {391, "S_ROM120"},
+    {392, "S_ROM120"}, {400, "I_MAP00"}, {401, "HIMETAMA"}, {402, "KAIHATU"},
 };
 
 char gStemText[MAP_COUNT][12];

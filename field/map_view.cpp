@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "field/map.h"
-#include "field/map_weather.h"
-#include "field/map_actor.h"
 #include "field/clock.h"
+#include "field/map.h"
+#include "field/map_actor.h"
+#include "field/map_weather.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/ui.h"
@@ -27,8 +27,8 @@ MapObject gMapObjects[MAP_OBJECTS];
 
 const uint8_t gTintRed[24] = {64,  64,  64,  64,  72,  90,  100, 110, 120, 128, 128, 128,
                               130, 140, 150, 160, 160, 164, 140, 130, 110, 90,  80,  72};
-const uint8_t gTintGreen[24] = {64,  64,  64,  64,  72,  80,  80,  110, 120, 128, 130, 140,
-                                140, 140, 130, 130, 120, 100, 90,  90,  90,  80,  80,  72};
+const uint8_t gTintGreen[24] = {64,  64,  64,  64,  72,  80,  80, 110, 120, 128, 130, 140,
+                                140, 140, 130, 130, 120, 100, 90, 90,  90,  80,  80,  72};
 const uint8_t gTintBlue[24] = {80,  80,  80,  80,  80,  80,  80,  110, 120, 128, 128, 128,
                                128, 128, 128, 128, 128, 110, 100, 90,  80,  80,  80,  80};
 
@@ -213,8 +213,8 @@ int MapFadeIn() {
   const int step = 16 * (gDrawInterval + 1);
   for (int level = 0; level < 256; level += step) {
     const uint32_t start = PlatGetTickCount();
-    GfxBlit16(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, gWorkScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, VIEW_W,
-              VIEW_H, 0);
+    GfxBlit16(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, gWorkScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y,
+              VIEW_W, VIEW_H, 0);
     GfxAlphaBlit16(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, gAuxScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y,
                    VIEW_W, VIEW_H, level);
     GfxWriteSurfaceRect(nullptr, VIEW_X, VIEW_Y, gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
@@ -288,8 +288,8 @@ int MapDrawUpperTileAt(int viewX, int viewY) {
   const uint16_t tile = MapGetUpperTile(viewX / kTile + gOriginCol, viewY / kTile + gOriginRow);
   if (tile == MAP_NO_TILE) return 0;
   return UiDrawCell(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X + (viewX & ~15) - (gScrollX & 15),
-                    VIEW_Y + (viewY & ~15) - (gScrollY & 15), gUpperTileset, (tile & 0xFF) * kTile,
-                    (tile >> 8) * kTile, kTile, kTile, 1);
+                    VIEW_Y + (viewY & ~15) - (gScrollY & 15), gUpperTileset, (tile & 0xFF) * kTile, (tile >> 8) * kTile,
+                    kTile, kTile, 1);
 }
 
 int MapLoadObject(int slot, const char* name) {

@@ -173,6 +173,6 @@ void MiniLightsDraw(int drawn) {
         GfxDrawImage(gScreenBuf, SCREEN_W, SCREEN_H, kBoardX + s * column, kBoardY + s * row, M.LevelPicture,
                      s * column, s * row, s, s, 0);
   if (M.State != CLOSING && M.PanelCursor >= 0)
-    WinDrawFrameMode(gScreenBuf, SCREEN_W, SCREEN_H, kBoardX + s * (M.PanelCursor % w), kBoardY + s * (M.PanelCursor / w),
-                     s, s, 0, 1, 2);
+    WinDrawFrameMode(gScreenBuf, SCREEN_W, SCREEN_H, kBoardX + s * (M.PanelCursor % w),
+                     kBoardY + s * (M.PanelCursor / w), s, s, 0, 1, 2);
 }

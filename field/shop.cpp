@@ -103,8 +103,7 @@ WinList* ShopMakeList(int n, int width, int height, bool colours) {
 
 int ShopOwnedCount(int id) {
   int n = 0;
-  for (int i = 0; i < ITEM_LIST_SIZE; ++i)
-    n += (gGameState.Items[i] == id) + (gGameState.SpareEquip[i] == id);
+  for (int i = 0; i < ITEM_LIST_SIZE; ++i) n += (gGameState.Items[i] == id) + (gGameState.SpareEquip[i] == id);
   return n;
 }
 

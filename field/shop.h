@@ -10,7 +10,7 @@ struct WinList;
 struct GfxImage;
 
 constexpr int SHOP_ROWS = 248;
-constexpr int SHOP_IDS = 17;      // the last slot is never read
+constexpr int SHOP_IDS = 17;       // the last slot is never read
 constexpr int SHOP_BUY_ROWS = 16;  // ids a buy list shows at most
 constexpr int SHOP_LIST_ROWS = 64;
 constexpr int SHOP_ROW_TEXT = 32;  // 31 bytes and the terminator
@@ -67,7 +67,7 @@ struct ShopCtx {
   WinList* List;
   WinList* SubList;  // quantities, yes/no
   GfxImage* Picture;
-  uint32_t Spent;  // money paid since entry, saturating
+  uint32_t Spent;       // money paid since entry, saturating
   int32_t Training[3];  // Phase (low 16 bits) and Member (high); UpRepeat; DownRepeat
   int32_t MessageFrames;
 };

@@ -32,15 +32,20 @@ uint16_t gLineupBackup[4];
 
 namespace {
 
-inline constexpr char kInnAsk[] = "\xA6\xED\xA4@\xB1\xDF\xBB\xDD\xA2\xB4\xA2\xAF\xAA\xF7\xA1" "A\xB7Q\xA6\xED\xB1J\xB6\xDC\xA1H";  // 住一晚需５０金，想住宿嗎？
+inline constexpr char kInnAsk[] =
+    "\xA6\xED\xA4@\xB1\xDF\xBB\xDD\xA2\xB4\xA2\xAF\xAA\xF7\xA1"
+    "A\xB7Q\xA6\xED\xB1J\xB6\xDC\xA1H";  // 住一晚需５０金，想住宿嗎？
 inline constexpr char kInnSaveAsk[] = "\xB7Q\xC0x\xA6s\xB6i\xAB\xD7\xB6\xDC\xA1H";  // 想儲存進度嗎？
-inline constexpr char kYes[] = "  \xAC" "O  ";  //   是
-inline constexpr char kNo[] = "  \xA7_  ";      //   否
+inline constexpr char kYes[] =
+    "  \xAC"
+    "O  ";                                                                                     //   是
+inline constexpr char kNo[] = "  \xA7_  ";                                                     //   否
 inline constexpr char kTrainWho[] = "\xADn\xA5s\xBD\xD6\xA5h\xAD\xD7\xA6\xE6\xB3N\xAAk\xA1H";  // 要叫誰去修行術法？
-inline constexpr char kTrainWhich[] = "\xB7Q\xAD\xD7\xA6\xE6\xAD\xFE\xA4@\xBA\xD8\xB3N\xAAk\xA1H";  // 想修行哪一種術法？
+inline constexpr char kTrainWhich[] =
+    "\xB7Q\xAD\xD7\xA6\xE6\xAD\xFE\xA4@\xBA\xD8\xB3N\xAAk\xA1H";                         // 想修行哪一種術法？
 inline constexpr char kUnknownName[] = "\xA1H\xA1H\xA1H\xA1H\xA1H\xA1H\xA1H\xA1H\xA1H";  // ？？？？？？？？？
-inline constexpr char kRowFormat[] = "%-14s \xB3N\xA4O%3d";      // %-14s 術力%3d
-inline constexpr char kRowAllFormat[] = "%-14s \xA5\xFE\xB3N\xA4O";  // %-14s 全術力
+inline constexpr char kRowFormat[] = "%-14s \xB3N\xA4O%3d";                              // %-14s 術力%3d
+inline constexpr char kRowAllFormat[] = "%-14s \xA5\xFE\xB3N\xA4O";                      // %-14s 全術力
 
 constexpr uint32_t kRed = 0x0000FF, kYellow = 0x00FFFF, kDimGrey = 0x606060;  // GDI values
 constexpr int kRecords = 8;
@@ -353,9 +358,7 @@ void ShopTrainingLearn(int position, int magic) {
   if (CharRecord* r = PartyGetCharRecord(gPartyList[position])) r->MagicBits[magic / 8] |= 1 << (magic % 8);
 }
 
-int ShopTrainingGroup(int magic) {
-  return magic % 10 == 9 ? kGroupTens + magic / 10 : kGroupFirst + magic % 10;
-}
+int ShopTrainingGroup(int magic) { return magic % 10 == 9 ? kGroupTens + magic / 10 : kGroupFirst + magic % 10; }
 
 void ShopTrainingDrawMember(int i, int position) {
   const int character = gPartyList[position];

@@ -186,8 +186,7 @@ void ShopTooManyInput() {
 
 void ShopOpenSellList() {
   ShopFreeLists();
-  const uint16_t* source =
-      gShopVariant == SHOP_SELLS_EQUIPMENT ? gGameState.SpareEquip : gGameState.Items;
+  const uint16_t* source = gShopVariant == SHOP_SELLS_EQUIPMENT ? gGameState.SpareEquip : gGameState.Items;
   int n = 0;
   for (int slot = 0; slot < ITEM_LIST_SIZE && source[slot] != ITEM_NONE; ++slot) {
     const ItemDef* d = Def(source[slot]);

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzTake(data, size, EReceiveStatus, sizeof EReceiveStatus);
   FuzzTake(data, size, gBattPartyTimers, sizeof gBattPartyTimers);
   for (int i = 0; i < 4; ++i)
-    BattApplyReceive(&gBattParty[i], &gBattPartyBase[i], &PReceiveStatus[i], gBattPartyTimers[i],
-                     &gBattPartyAlive[i], SIDE_PARTY, i);
+    BattApplyReceive(&gBattParty[i], &gBattPartyBase[i], &PReceiveStatus[i], gBattPartyTimers[i], &gBattPartyAlive[i],
+                     SIDE_PARTY, i);
   for (int s = 0; s < 6; ++s)
     BattApplyReceive(&gBattEnemies[s], &gBattEnemiesBase[s], &EReceiveStatus[s], gBattEnemyTimers[s],
                      &gBattEnemyAlive[s], SIDE_ENEMY, s);

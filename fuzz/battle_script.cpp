@@ -9,13 +9,13 @@
 
 #include "battle/action_script.h"
 #include "battle/command.h"
-#include "battle/plan.h"
 #include "battle/effects.h"
+#include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
 #include "battle/view.h"
-#include "media/display.h"
 #include "fuzz/fuzz_util.h"
+#include "media/display.h"
 
 // Bytes: label (1), kind (1), scope (1), target (1), actor side (1), actor
 // slot (1), then the script.

@@ -1,6 +1,8 @@
 // The movie player on arbitrary bytes: opened as a movie and played on the
 // offline device, stretched and centred, to its end or a bounded number of
 // milliseconds of the virtual clock.
+#include "platform/movie.h"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 
 #include "platform/audio.h"
 #include "platform/files.h"
-#include "platform/movie.h"
 #include "platform/testmode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

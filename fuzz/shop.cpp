@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Open();
   if (size < 2) return 0;
   std::memcpy(&gGameState, &gNewGameTemplate, sizeof gGameState);
-  if (size > kStateAt)
-    std::memcpy(&gGameState, data + kStateAt, std::min(size - kStateAt, sizeof gGameState));
+  if (size > kStateAt) std::memcpy(&gGameState, data + kStateAt, std::min(size - kStateAt, sizeof gGameState));
   gSceneId = SCENE_FIELD;
   ShopSceneEnter(data[0] | data[1] << 8);
   for (int frame = 0; frame < kFrames && gSceneId == SCENE_SHOP; ++frame) {

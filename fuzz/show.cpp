@@ -4,12 +4,13 @@
 // number of frames on the virtual clock, each processed and drawn. The tree
 // holds a small picture "P.CGR" and a whole-screen one "B.CGR" for the
 // script's names to find.
+#include "event/show.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "event/show.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"

@@ -2,12 +2,13 @@
 // a script are disassembled, and the text they give, when it assembles, gives
 // the same bytes back; the bytes as text are assembled, and what assembles
 // survives the same round trip.
+#include "tools/show_text.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
-#include "tools/show_text.h"
 
 namespace {
 

@@ -196,13 +196,17 @@ int DbgDrawOverlay() {
     std::snprintf(line, sizeof line, "MAP @6%2d@7 (%3d,%3d)", gMapId, MapGetActorX(gCameraActor) / 16,
                   MapGetActorY(gCameraActor) / 16);
     OverlayLine(54, line);
-    OverlayLine(80, MapGetWallCheck() ? "@21@7:\xB6i\xB8T\xAA\xAC\xBA" "A:@6\xA6\xB3\xAE\xC4"   // @21@7:進禁狀態:@6有效
-                                      : "@21@7:\xB6i\xB8T\xAA\xAC\xBA" "A:@4\xB5L\xAE\xC4");  // @21@7:進禁狀態:@4無效
-    OverlayLine(94, MapGetEncounterOff() ? "@22@7:\xBE\xD4\xB0\xAB    :@4\xB5L\xAE\xC4"      // @22@7:戰鬥    :@4無效
+    OverlayLine(80, MapGetWallCheck() ? "@21@7:\xB6i\xB8T\xAA\xAC\xBA"
+                                        "A:@6\xA6\xB3\xAE\xC4"  // @21@7:進禁狀態:@6有效
+                                      : "@21@7:\xB6i\xB8T\xAA\xAC\xBA"
+                                        "A:@4\xB5L\xAE\xC4");                            // @21@7:進禁狀態:@4無效
+    OverlayLine(94, MapGetEncounterOff() ? "@22@7:\xBE\xD4\xB0\xAB    :@4\xB5L\xAE\xC4"  // @22@7:戰鬥    :@4無效
                                          : "@22@7:\xBE\xD4\xB0\xAB    :@6\xA6\xB3\xAE\xC4");  // @22@7:戰鬥    :@6有效
     OverlayLine(108, SceneGetFrameRate() == 30 ? "@23@7:\xB5\xA5\xAB\xDD:@6\xA6\xB3\xAE\xC4"  // @23@7:等待:@6有效
-                                               : "@23@7:\xB5\xA5\xAB\xDD:@4\xB5L\xAE\xC4");  // @23@7:等待:@4無效
-    std::snprintf(line, sizeof line, "@24@7:\xB4y\xB5" "e\xB1i\xBC\xC6:@61/%d",  // @24@7:描畫張數:@61/%d
+                                               : "@23@7:\xB5\xA5\xAB\xDD:@4\xB5L\xAE\xC4");   // @23@7:等待:@4無效
+    std::snprintf(line, sizeof line,
+                  "@24@7:\xB4y\xB5"
+                  "e\xB1i\xBC\xC6:@61/%d",  // @24@7:描畫張數:@61/%d
                   SceneGetDrawInterval());
     OverlayLine(122, line);
   }

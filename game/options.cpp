@@ -342,8 +342,8 @@ int AppLoadSettings() {
   uint8_t block[kSetupEntries * 4];
   if (PlatSettingGetBinary(APP_SETTINGS_KEY, "KeySetup", block, sizeof block)) {
     for (int i = 0; i < kSetupEntries; ++i) {
-      const uint32_t e = block[4 * i] | block[4 * i + 1] << 8 | block[4 * i + 2] << 16 |
-                         static_cast<uint32_t>(block[4 * i + 3]) << 24;
+      const uint32_t e =
+          block[4 * i] | block[4 * i + 1] << 8 | block[4 * i + 2] << 16 | static_cast<uint32_t>(block[4 * i + 3]) << 24;
       if (i < kKeyRows) {
         if (e < 256) {
           InpSetKeyConfig(INP_KEY_UP + i, static_cast<int>(e));
@@ -481,8 +481,7 @@ int OptKeyAssignSceneEnter() {
   InpClearKeys();
   SceneDraw(1);
   SceneDraw(1);
-  if (!gAssignScreen)
-    gAssignScreen = static_cast<uint16_t*>(PlatAlloc(sizeof(uint16_t) * SCREEN_W * SCREEN_H, true));
+  if (!gAssignScreen) gAssignScreen = static_cast<uint16_t*>(PlatAlloc(sizeof(uint16_t) * SCREEN_W * SCREEN_H, true));
   if (gAssignScreen) GfxReadSurface(gAssignScreen, nullptr);
   SceneChange(SCENE_KEY_ASSIGN);
   return 1;
@@ -518,8 +517,7 @@ int OptKeyAssignSceneProcess() {
 
 void OptKeyAssignSceneDraw(int drawn) {
   if (!drawn) return;
-  if (gAssignScreen)
-    std::memcpy(gScreenBuf, gAssignScreen, sizeof gScreenBuf);
+  if (gAssignScreen) std::memcpy(gScreenBuf, gAssignScreen, sizeof gScreenBuf);
   WinDrawFrame(gScreenBuf, SCREEN_W, SCREEN_H, kAssignX, kAssignY, kAssignW, kAssignH, 0, 1);
   const int labelW = kAssignW - (kAssignRowX - kAssignX) - 16;
   if (gAssignState == 0) {
@@ -533,13 +531,13 @@ void OptKeyAssignSceneDraw(int drawn) {
   for (int i = 0; i < gAssignCount; ++i) {
     // "label:name": the label in the Ming face, the Japanese name after it.
     const int y = kAssignRowY + WINLIST_ROW_H * i;
-    TxtDraw(gScreenBuf, SCREEN_W, SCREEN_H, kAssignRowX, y, labelW, WINLIST_ROW_H, kOptAssignLabels[i],
-            kAssignTextSize, kWhite);
+    TxtDraw(gScreenBuf, SCREEN_W, SCREEN_H, kAssignRowX, y, labelW, WINLIST_ROW_H, kOptAssignLabels[i], kAssignTextSize,
+            kWhite);
     const int nameX = kAssignRowX + static_cast<int>(std::strlen(kOptAssignLabels[i])) * kAssignTextSize / 2;
     const char* sjis = InpGetKeyName(gAssignCodes[i]);
     const std::string name = ":" + (sjis ? PlatTextToUtf8(PLAT_CHARSET_SHIFTJIS, sjis) : std::string());
-    TxtDrawUtf8Japanese(gScreenBuf, SCREEN_W, SCREEN_H, nameX, y, labelW, WINLIST_ROW_H, name.c_str(),
-                        kAssignTextSize, kWhite);
+    TxtDrawUtf8Japanese(gScreenBuf, SCREEN_W, SCREEN_H, nameX, y, labelW, WINLIST_ROW_H, name.c_str(), kAssignTextSize,
+                        kWhite);
   }
   if (gAssignState == 1) {
     WinDrawFrame(gScreenBuf, SCREEN_W, SCREEN_H, 448, 160, 160, 32, Magenta(), 1);

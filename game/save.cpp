@@ -12,8 +12,8 @@
 #include "field/map_actor.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
-#include "game/scene.h"
 #include "game/save_text.h"
+#include "game/scene.h"
 #include "game/title.h"
 #include "game/ui.h"
 #include "game/window.h"
@@ -51,7 +51,7 @@ constexpr int kRepeatAfter = 7;
 constexpr int kLogoDarken = -24;
 constexpr int kTextSize = 16;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kDateColour = 0xFFE0E0;  // RGB 224, 224, 255
+constexpr uint32_t kDateColour = 0xFFE0E0;      // RGB 224, 224, 255
 constexpr uint32_t kQuestionColour = 0x00FFFF;  // RGB 255, 255, 0
 constexpr uint16_t kWindowColour = 7;
 constexpr int kTitleScenes = SCENE_SHOW - 1;  // scenes from here on have no field under them
@@ -144,7 +144,8 @@ std::string SaveCheckFile(const uint8_t* bytes, size_t size) {
   if (h.MapId < 0 || h.MapId >= MAP_COUNT || !gMapDefs[h.MapId].Stem)
     return "its map " + std::to_string(h.MapId) + " does not exist";
   if (!std::memchr(h.MapScript, 0, sizeof h.MapScript)) return "its map script name is not ended";
-  if (!PlainName(h.MapScript)) return "its map script name \"" + std::string(h.MapScript) + "\" is not a plain file name";
+  if (!PlainName(h.MapScript))
+    return "its map script name \"" + std::string(h.MapScript) + "\" is not a plain file name";
   return {};
 }
 
@@ -237,8 +238,7 @@ int SaveSceneEnter(int mode) {
     GfxDrawImage(gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, logo, 0, 0, SCREEN_W, SCREEN_H, 0);
     GfxFreeImage(logo);
   }
-  GfxAddColourRect(gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken,
-                   kLogoDarken);
+  GfxAddColourRect(gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken, kLogoDarken);
   SaveDrawListScreen();
   SceneChange(SCENE_SAVE);
   return 1;
@@ -306,8 +306,7 @@ int SaveListPick() {
   int picked = SaveListKeys();
   if (!picked) picked = SaveListMouse();
   if (!picked || !SlotInRange(gSaveCursor)) return 0;
-  if (!gSaveMode && MagicIsEmpty(gSaveSlots[gSaveCursor].Header.Magic))
-    return 0;
+  if (!gSaveMode && MagicIsEmpty(gSaveSlots[gSaveCursor].Header.Magic)) return 0;
   return 1;
 }
 
@@ -368,7 +367,8 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
   char text[160];
   if (!MagicIsEmpty(h.Magic)) {
     const int episode = h.EvtRegs[EVT_REG_EPISODE];
-    std::snprintf(text, sizeof text, kSaveChapterFormat, episode, episode < SAVE_CHAPTERS ? kSaveChapterTitles[episode] : "");
+    std::snprintf(text, sizeof text, kSaveChapterFormat, episode,
+                  episode < SAVE_CHAPTERS ? kSaveChapterTitles[episode] : "");
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 60, y + 36, 300, 52, text, kTextSize, kWhite);
     char town[SAVE_NAME_SIZE + 1] = {};
     std::memcpy(town, h.TownName, SAVE_NAME_SIZE);

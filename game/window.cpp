@@ -84,8 +84,8 @@ int WinDrawTextBoxMode(uint16_t* dst, int pitch, int height, int x, int y, int w
 
 int WinDrawHand(uint16_t* dst, int pitch, int height, int x, int y, int picked) {
   if (!dst) return 0;
-  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), picked ? SKIN_HAND2_X : SKIN_HAND_X, 0, SKIN_HAND_W, SKIN_TILE,
-                    1);
+  return UiDrawCell(dst, pitch, height, x, y, WinGetSkin(), picked ? SKIN_HAND2_X : SKIN_HAND_X, 0, SKIN_HAND_W,
+                    SKIN_TILE, 1);
 }
 
 int WinDrawIcon(int n, uint16_t* dst, int pitch, int height, int x, int y) {

@@ -160,8 +160,8 @@ int GfxBlitSurfaceRect(PlatSurface* dst, int dx, int dy, PlatSurface* src, int s
   return PlatSurfaceBlt(d, &to, s, &from, keyed != 0) == PLAT_DRAW_OK ? 1 : 0;
 }
 
-int GfxWriteSurfaceRect(PlatSurface* surface, int dx, int dy, const uint16_t* src, int srcPitch, int srcHeight,
-                        int sx, int sy, int w, int h) {
+int GfxWriteSurfaceRect(PlatSurface* surface, int dx, int dy, const uint16_t* src, int srcPitch, int srcHeight, int sx,
+                        int sy, int w, int h) {
   Locked l(surface);
   if (!l.ok || !src) return 0;
   const int pitch = l.pitch();
@@ -174,8 +174,8 @@ int GfxWriteSurfaceRect(PlatSurface* surface, int dx, int dy, const uint16_t* sr
   return 1;
 }
 
-int GfxReadSurfaceRect(uint16_t* dst, int dstPitch, int dstHeight, int dx, int dy, PlatSurface* surface, int sx,
-                       int sy, int w, int h) {
+int GfxReadSurfaceRect(uint16_t* dst, int dstPitch, int dstHeight, int dx, int dy, PlatSurface* surface, int sx, int sy,
+                       int w, int h) {
   Locked l(surface);
   if (!l.ok || !dst) return 0;
   GfxBlit16(dst, dstPitch, dstHeight, dx, dy, l.lock.pixels, l.pitch(), l.lock.height, sx, sy, w, h, 0);

@@ -58,10 +58,10 @@ int GfxBlitSurface(PlatSurface* dst, PlatSurface* src);
 int GfxBlitSurfaceRect(PlatSurface* dst, int dx, int dy, PlatSurface* src, int sx, int sy, int w, int h, int keyed);
 
 // Lock-and-copy wrappers: 0 when the lock fails.
-int GfxWriteSurfaceRect(PlatSurface* surface, int dx, int dy, const uint16_t* src, int srcPitch, int srcHeight,
-                        int sx, int sy, int w, int h);
-int GfxReadSurfaceRect(uint16_t* dst, int dstPitch, int dstHeight, int dx, int dy, PlatSurface* surface, int sx,
-                       int sy, int w, int h);
+int GfxWriteSurfaceRect(PlatSurface* surface, int dx, int dy, const uint16_t* src, int srcPitch, int srcHeight, int sx,
+                        int sy, int w, int h);
+int GfxReadSurfaceRect(uint16_t* dst, int dstPitch, int dstHeight, int dx, int dy, PlatSurface* surface, int sx, int sy,
+                       int w, int h);
 int GfxReadSurface(uint16_t* dst, PlatSurface* surface);
 int GfxFillSurfaceRect(PlatSurface* surface, int x, int y, int w, int h, uint16_t colour, int half);
 // Blends a rectangle of src onto dst with GfxBlendBlit16 (mode & 0xFF: 0

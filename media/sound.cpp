@@ -115,9 +115,9 @@ void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* for
 
 int SndLoadWave(int slot, const char* path, const char* root) {
   if (!ValidSlot(slot)) return 0;
-  PlatSound* sound = LoadInto(&gSeBuffer[slot].buffer, path, root,
-                              PLAT_SOUND_CTRL_3D | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_VOLUME |
-                                  PLAT_SOUND_STICKY_FOCUS);
+  PlatSound* sound =
+      LoadInto(&gSeBuffer[slot].buffer, path, root,
+               PLAT_SOUND_CTRL_3D | PLAT_SOUND_CTRL_FREQUENCY | PLAT_SOUND_CTRL_VOLUME | PLAT_SOUND_STICKY_FOCUS);
   if (!sound) return 0;
   SndSetWave3dPos(slot, 0, 0, 0);
   return 1;

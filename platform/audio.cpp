@@ -48,9 +48,9 @@ constexpr int32_t kSilent = -10000;
 
 std::mutex gLock;
 PlatAudio* gAudio = nullptr;
-std::vector<PlatSound*> gSounds;  // every sound not yet released
+std::vector<PlatSound*> gSounds;    // every sound not yet released
 std::vector<PlatStream*> gStreams;  // every stream not yet released
-std::vector<float> gMix;          // the accumulator of one mix
+std::vector<float> gMix;            // the accumulator of one mix
 
 float VolumeGain(int32_t centibels) {
   if (centibels <= kSilent) return 0.0f;
@@ -169,7 +169,6 @@ std::unique_lock<std::mutex> Enter() {
   return lock;
 }
 
-
 }  // namespace
 
 namespace plat {
@@ -219,7 +218,8 @@ namespace {
 
 // The terminal learns why there is no sound and how to run mute on purpose.
 void SayNoDevice(const char* reason) {
-  PlatWarnOnce("audio", (std::string("the sound device could not be opened: ") + (reason && *reason ? reason : "no reason given") +
+  PlatWarnOnce("audio", (std::string("the sound device could not be opened: ") +
+                         (reason && *reason ? reason : "no reason given") +
                          "; the game runs without sound (SDL_AUDIODRIVER=dummy runs it mute on purpose)")
                             .c_str());
 }

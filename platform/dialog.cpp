@@ -13,13 +13,13 @@
 struct PlatDialog {
   plat::DialogResource res;
   PlatDlgProc proc = nullptr;
-  int focus = 0;  // index into focusable
-  std::vector<size_t> focusable;  // edit boxes, list boxes and buttons in resource order
-  std::vector<std::string> texts;  // per control: an edit box's text (UTF-8)
+  int focus = 0;                               // index into focusable
+  std::vector<size_t> focusable;               // edit boxes, list boxes and buttons in resource order
+  std::vector<std::string> texts;              // per control: an edit box's text (UTF-8)
   std::vector<std::vector<std::string>> rows;  // per control: a list box's rows
-  std::vector<int> selected;  // per control: a list box's selected row, -1 none
-  bool replaceText = false;  // the focused edit box's text is selected: typing replaces it
-  int pressedButton = -1;  // control index under a held mouse button
+  std::vector<int> selected;                   // per control: a list box's selected row, -1 none
+  bool replaceText = false;                    // the focused edit box's text is selected: typing replaces it
+  int pressedButton = -1;                      // control index under a held mouse button
   bool done = false;
   bool dirty = true;  // the picture must be drawn again
   int result = 0;
@@ -168,8 +168,8 @@ void Draw(PlatDialog* d) {
       UiEdge(px, cx, cy, c.w, c.h, pressed);
       int tw = plat::MeasureUiText(c.text.c_str(), body, r.font.c_str());
       int shift = pressed ? 1 : 0;
-      plat::DrawUiText(px.data(), 640, 640, 480, cx + (c.w - tw) / 2 + shift,
-                       cy + (c.h - r.fontSize) / 2 - 1 + shift, c.text.c_str(), body, r.font.c_str());
+      plat::DrawUiText(px.data(), 640, 640, 480, cx + (c.w - tw) / 2 + shift, cy + (c.h - r.fontSize) / 2 - 1 + shift,
+                       c.text.c_str(), body, r.font.c_str());
     }
   }
   plat::ShowWithOverlay(px.data());

@@ -5,8 +5,8 @@
 // uploaded to a streaming texture and fitted to the window, centred with black
 // borders, sharp and even at any size (nearest pixels up to the next whole
 // factor, then filtered down to the fitted size; plain nearest pixels at a
-// whole factor). The pointer is mapped back through the same fit. Writing the back surface shows nothing until it is flipped or
-// blitted onto the primary.
+// whole factor). The pointer is mapped back through the same fit. Writing the back surface shows nothing until it is
+// flipped or blitted onto the primary.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +59,8 @@ void PlatSurfaceUnlock(PlatSurface* surface);
 PlatDrawResult PlatSurfaceFill(PlatSurface* surface, const PlatRect* rect, uint16_t colour);
 // Copies a rectangle (null: the whole surface) onto another, stretched when the
 // sizes differ, skipping the source's colour key when keyed.
-PlatDrawResult PlatSurfaceBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src,
-                              const PlatRect* srcRect, bool keyed);
+PlatDrawResult PlatSurfaceBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSurface* src, const PlatRect* srcRect,
+                              bool keyed);
 // Shows the back surface: the primary takes its picture. The back surface
 // keeps its own, so both hold the frame afterwards.
 PlatDrawResult PlatPresentFlip(PlatSurface* primary);

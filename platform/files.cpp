@@ -29,8 +29,7 @@ std::atomic<bool> gAllowHostPaths{false};
 bool EqualNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -394,7 +393,8 @@ void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault faul
     return;
   }
   // The archive lacks what a broken loose file stood for: the loose file is the news.
-  if (member && why.rfind("missing", 0) == 0 && !pending.line.empty() && PlatStrICmp(pending.name.c_str(), member) == 0) {
+  if (member && why.rfind("missing", 0) == 0 && !pending.line.empty() &&
+      PlatStrICmp(pending.name.c_str(), member) == 0) {
     what = pending.name;
     line = pending.line;
     pending = {};

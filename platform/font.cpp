@@ -117,8 +117,8 @@ int Run(uint32_t* argb, int pitch, int width, int height, int x, int y, const ch
 
 }  // namespace
 
-int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8,
-               const TextStyle& style, const char* faceName) {
+int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8, const TextStyle& style,
+               const char* faceName) {
   return Run(argb, pitch, width, height, x, y, utf8, style, faceName);
 }
 

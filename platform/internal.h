@@ -64,28 +64,28 @@ void ShowWithOverlay(const uint32_t* argb);
 
 // testmode.cpp: the virtual clock
 uint64_t VirtualNow();
-void VirtualAdvanceTo(uint64_t t);    // main thread: runs sleepers and scheduled input on the way
-void VirtualSleep(uint32_t ms);       // other threads: blocks until the clock passes
-void VirtualThreadStarted();          // a layer thread exists and runs
+void VirtualAdvanceTo(uint64_t t);  // main thread: runs sleepers and scheduled input on the way
+void VirtualSleep(uint32_t ms);     // other threads: blocks until the clock passes
+void VirtualThreadStarted();        // a layer thread exists and runs
 void VirtualThreadEnded();
-void VirtualWaitQuiet();              // main thread: until every layer thread sleeps or ended
+void VirtualWaitQuiet();  // main thread: until every layer thread sleeps or ended
 void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565);
-bool TakeFault(int& counter);         // counts down an injected fault; true when it fires
-void TestModeFromEnvironment();       // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE
+bool TakeFault(int& counter);    // counts down an injected fault; true when it fires
+void TestModeFromEnvironment();  // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE
 
 // The dialog kit's font (font.cpp): draws UTF-8 text into ARGB pixels.
 struct TextStyle {
   int pixelHeight;
   uint32_t argb;
 };
-int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8,
-               const TextStyle& style, const char* faceName);  // returns the advance in pixels
+int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8, const TextStyle& style,
+               const char* faceName);  // returns the advance in pixels
 int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName);
 
 // audio.cpp: the mixer. Its lock is held while mixing and by every sound and
 // CD call; the functions below expect it held.
 std::mutex& AudioLock();
-void AudioCatchUpLocked();  // test mode: mixes what the virtual clock says is due
+void AudioCatchUpLocked();       // test mode: mixes what the virtual clock says is due
 bool AudioMixerRunningLocked();  // whether a device (or the offline one) mixes
 // Mixes PCM frames of data into stereo (interleaved floats at 16-bit scale),
 // from *pos (frames in 32.32 fixed point, moved on) by step a frame, until

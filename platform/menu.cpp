@@ -42,9 +42,7 @@ struct MenuLoop {
 
 MenuLoop* gLoop = nullptr;
 
-int TextWidth(const std::string& text) {
-  return plat::MeasureUiText(text.c_str(), {kFontSize, kBlack}, kFont);
-}
+int TextWidth(const std::string& text) { return plat::MeasureUiText(text.c_str(), {kFontSize, kBlack}, kFont); }
 
 // The entries of open level k (k = 0 is the bar popup's own).
 const std::vector<MenuEntry>& Level(const MenuLoop& m, size_t k) {

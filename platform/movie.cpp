@@ -25,7 +25,7 @@ extern "C" {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kMaxSide = 4096;          // frames beyond this are taken as damage
+constexpr int kMaxSide = 4096;           // frames beyond this are taken as damage
 constexpr size_t kMaxQueuedFrames = 16;  // decoded frames kept ahead of the clock
 constexpr int kIoBuffer = 32768;
 
@@ -62,9 +62,12 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
   if (whence & AVSEEK_SIZE) return size;
   whence &= ~AVSEEK_FORCE;
   int64_t to = offset;
-  if (whence == SEEK_CUR) to += PlatFileTell(f);
-  else if (whence == SEEK_END) to += size;
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    to += PlatFileTell(f);
+  else if (whence == SEEK_END)
+    to += size;
+  else if (whence != SEEK_SET)
+    return -1;
   if (to < 0 || !PlatFileSeek(f, to)) return -1;
   return to;
 }
@@ -112,10 +115,10 @@ struct PlatMovie {
   int width = 0, height = 0;
   std::deque<Shown> queue;
   int64_t firstPts = AV_NOPTS_VALUE;
-  int64_t frameMs = 40;       // one frame's time at the stream's rate
-  int64_t lastShownMs = -1;   // -1: nothing shown yet
+  int64_t frameMs = 40;      // one frame's time at the stream's rate
+  int64_t lastShownMs = -1;  // -1: nothing shown yet
   int64_t decodedCount = 0;
-  bool ended = false;         // nothing more will be decoded
+  bool ended = false;  // nothing more will be decoded
   uint32_t startTick = 0;
   bool is565 = true;
   std::vector<uint16_t> background;  // the game's picture behind a centred movie
@@ -196,8 +199,8 @@ void QueueSound(PlatMovie& m, const AVFrame* f) {
   const int got = swr_convert(m.swr, &out, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
   if (got <= 0) return;
   if (outChannels == 1)
-    for (int i = got - 1; i >= 0; --i) m.pcm[2 * static_cast<size_t>(i)] = m.pcm[2 * static_cast<size_t>(i) + 1] =
-                                           m.pcm[static_cast<size_t>(i)];
+    for (int i = got - 1; i >= 0; --i)
+      m.pcm[2 * static_cast<size_t>(i)] = m.pcm[2 * static_cast<size_t>(i) + 1] = m.pcm[static_cast<size_t>(i)];
   PlatStreamQueue(m.stream, m.pcm.data(), static_cast<size_t>(got));
 }
 
@@ -206,8 +209,7 @@ bool TakeVideoFrames(PlatMovie& m) {
     const int r = avcodec_receive_frame(m.video, m.decoded);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
     if (r < 0) return false;
-    if (m.decoded->width <= 0 || m.decoded->height <= 0 || m.decoded->width > kMaxSide ||
-        m.decoded->height > kMaxSide)
+    if (m.decoded->width <= 0 || m.decoded->height <= 0 || m.decoded->width > kMaxSide || m.decoded->height > kMaxSide)
       return false;
     int64_t pts = m.decoded->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = m.decodedCount;
@@ -275,8 +277,8 @@ uint16_t Pack(const uint8_t* p, bool is565) {
 // at its size centred in the client rectangle over the game's picture.
 bool Compose(PlatMovie& m, const AVFrame* f) {
   const int w = f->width, h = f->height;
-  m.sws = sws_getCachedContext(m.sws, w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_RGB24,
-                               SWS_POINT, nullptr, nullptr, nullptr);
+  m.sws = sws_getCachedContext(m.sws, w, h, static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_RGB24, SWS_POINT,
+                               nullptr, nullptr, nullptr);
   if (!m.sws) return false;
   m.rgb.resize(static_cast<size_t>(w) * h * 3);
   uint8_t* planes[4] = {m.rgb.data(), nullptr, nullptr, nullptr};
@@ -482,7 +484,8 @@ void FreeWriter(PlatMovieWriter* w) {
   delete w;
 }
 
-AVCodecContext* OpenEncoder(AVCodecID id, PlatMovieWriter& w, AVStream** st, void (*setup)(AVCodecContext*, const PlatMovieFormat&)) {
+AVCodecContext* OpenEncoder(AVCodecID id, PlatMovieWriter& w, AVStream** st,
+                            void (*setup)(AVCodecContext*, const PlatMovieFormat&)) {
   const AVCodec* codec = avcodec_find_encoder(id);
   if (!codec) return nullptr;
   AVCodecContext* c = avcodec_alloc_context3(codec);
@@ -512,13 +515,13 @@ AVPixelFormat EncoderFormat(PlatMovieCodec codec) {
 PlatMovieWriter* PlatMovieWriterOpen(const char* gamePath, const PlatMovieFormat& want) {
   if (!gamePath || want.width <= 0 || want.height <= 0 || want.width > kMaxSide || want.height > kMaxSide ||
       want.framesPerSecond <= 0 || want.framesPerSecond > 1000 ||
-      (want.sampleRate != 0 && (want.sampleRate < 100 || want.sampleRate > 200000 || want.channels < 1 ||
-                                want.channels > 2)))
+      (want.sampleRate != 0 &&
+       (want.sampleRate < 100 || want.sampleRate > 200000 || want.channels < 1 || want.channels > 2)))
     return nullptr;
   RouteLog();
   auto* w = new PlatMovieWriter;
   w->want = want;
-  const AVCodecID id = want.codec == PLAT_MOVIE_MSVIDEO1 ? AV_CODEC_ID_MSVIDEO1
+  const AVCodecID id = want.codec == PLAT_MOVIE_MSVIDEO1  ? AV_CODEC_ID_MSVIDEO1
                        : want.codec == PLAT_MOVIE_CINEPAK ? AV_CODEC_ID_CINEPAK
                                                           : AV_CODEC_ID_RAWVIDEO;
   bool ok = (w->file = PlatFileCreate(gamePath)) && (w->io = NewIo(w->file, true)) &&

@@ -40,8 +40,8 @@ void PlatMovieService();
 
 // The writer: frames and PCM into an AVI file.
 enum PlatMovieCodec {
-  PLAT_MOVIE_RAW,      // uncompressed 24-bit frames
-  PLAT_MOVIE_MSVIDEO1, // MS Video 1 (15-bit colour)
+  PLAT_MOVIE_RAW,       // uncompressed 24-bit frames
+  PLAT_MOVIE_MSVIDEO1,  // MS Video 1 (15-bit colour)
   PLAT_MOVIE_CINEPAK,
 };
 struct PlatMovieFormat {

@@ -112,12 +112,24 @@ bool LoadDialogResource(int id, DialogResource* out) {
     } else if (w[0] == "text") {
       out->controls.push_back({DialogControl::Text, 0, Num(w, 1), Num(w, 2), 0, 0, w.size() > 3 ? w[3] : "", false});
     } else if (w[0] == "button") {
-      DialogControl c{DialogControl::Button, Num(w, 1), Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5),
-                      w.size() > 6 ? w[6] : "", w.size() > 7 && w[7] == "default"};
+      DialogControl c{DialogControl::Button,
+                      Num(w, 1),
+                      Num(w, 2),
+                      Num(w, 3),
+                      Num(w, 4),
+                      Num(w, 5),
+                      w.size() > 6 ? w[6] : "",
+                      w.size() > 7 && w[7] == "default"};
       out->controls.push_back(c);
     } else if (w[0] == "edit" || w[0] == "list") {
-      DialogControl c{w[0] == "edit" ? DialogControl::Edit : DialogControl::List, Num(w, 1), Num(w, 2), Num(w, 3),
-                      Num(w, 4), Num(w, 5), "", false};
+      DialogControl c{w[0] == "edit" ? DialogControl::Edit : DialogControl::List,
+                      Num(w, 1),
+                      Num(w, 2),
+                      Num(w, 3),
+                      Num(w, 4),
+                      Num(w, 5),
+                      "",
+                      false};
       out->controls.push_back(c);
     }
   }

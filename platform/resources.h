@@ -34,8 +34,8 @@ struct DialogResource {
 // One entry of a menu: a command item, a separator, or a popup of entries.
 struct MenuEntry {
   enum Kind { Item, Separator, Popup } kind = Item;
-  int id = 0;  // command id of an item
-  std::string text;  // UTF-8
+  int id = 0;                       // command id of an item
+  std::string text;                 // UTF-8
   std::vector<MenuEntry> children;  // a popup's entries
 };
 

@@ -25,8 +25,8 @@ struct Value {
   uint32_t number = 0;
   std::vector<uint8_t> bytes;
   std::string text;
-  int line = 0;          // its line of the file (1 up), 0 when set by the program
-  bool changed = false;  // set since the file was read: its line is written anew
+  int line = 0;            // its line of the file (1 up), 0 when set by the program
+  bool changed = false;    // set since the file was read: its line is written anew
   bool plainForm = false;  // written in the plain form (a decimal number, unquoted text)
 };
 
@@ -148,8 +148,7 @@ bool ParseValue(const std::string& text, Value* v, std::string* problem) {
 
 void WarnLine(int line, const std::string& text, const std::string& why) {
   const std::string where = gPath + " line " + std::to_string(line);
-  PlatWarnOnce(("settings:" + where + ":" + text).c_str(),
-               (where + ": \"" + text + "\" is not read: " + why).c_str());
+  PlatWarnOnce(("settings:" + where + ":" + text).c_str(), (where + ": \"" + text + "\" is not read: " + why).c_str());
 }
 
 void LoadLocked() {

@@ -45,9 +45,7 @@ bool InitSdlSubsystem(uint32_t flags) {
 }
 
 uint64_t RealMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               gStart)
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStart).count();
 }
 
 }  // namespace plat
@@ -112,8 +110,7 @@ void PlatWaitUntil(uint32_t tick) {
   // Any moment of the tick's millisecond releases on time, so the sleeps aim
   // a little into it: a sleep that overshoots by its usual amount then ends
   // inside it and the poll below has nothing left to do.
-  const steady_clock::time_point aim =
-      gStart + std::chrono::milliseconds(nowMs + ahead) + microseconds(kReleaseAimUs);
+  const steady_clock::time_point aim = gStart + std::chrono::milliseconds(nowMs + ahead) + microseconds(kReleaseAimUs);
   // Sleep in slices (keeping the window's events flowing) until only the
   // sleeps' usual overshoot is left, then poll the clock for the release.
   // Every wake-up costs, so the slices are as long as the pumping allows.
@@ -209,8 +206,8 @@ void PlatMessageBox(const char* text, const char* caption) {
   if (PlatTestMode() || !plat::gSdlWindow ||
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, plat::gSdlWindow) != 0) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    if (PlatTestMode()) PlatTestTrace(std::string("message box ") + (caption ? caption : "") + ": " +
-                                      (text ? text : ""));
+    if (PlatTestMode())
+      PlatTestTrace(std::string("message box ") + (caption ? caption : "") + ": " + (text ? text : ""));
   }
 }
 

@@ -25,8 +25,8 @@ PlatTestFaults gFaults;
 std::mutex gClockMutex;
 std::condition_variable gClockChanged;
 uint64_t gNow = 0;
-int gRunning = 0;                          // layer threads that are not asleep
-std::multiset<uint64_t> gWakeTimes;        // wake times of the sleeping ones
+int gRunning = 0;                    // layer threads that are not asleep
+std::multiset<uint64_t> gWakeTimes;  // wake times of the sleeping ones
 
 struct Scheduled {
   uint64_t at;
@@ -72,9 +72,12 @@ void ResetState() {
 }
 
 bool ParseButton(const std::string& s, int* button) {
-  if (s == "left") *button = 0;
-  else if (s == "right") *button = 1;
-  else return false;
+  if (s == "left")
+    *button = 0;
+  else if (s == "right")
+    *button = 1;
+  else
+    return false;
   return true;
 }
 
@@ -180,15 +183,24 @@ void TestModeFromEnvironment() {
     std::stringstream in(faults);
     std::string item;
     while (std::getline(in, item, ',')) {
-      if (item == "555") gFaults.layout555 = true;
-      else if (item == "noaudio") gFaults.noAudioDevice = true;
-      else if (item == "pad") gFaults.padPitch = true;
-      else if (item == "flushfail") gFaults.failReplaceFlush = true;
-      else if (item == "renamefail") gFaults.failReplaceRename = true;
-      else if (item.rfind("writefail=", 0) == 0) gFaults.failReplaceWrite = std::atoi(item.c_str() + 10);
-      else if (item.rfind("vram=", 0) == 0) gFaults.freeVideoMemory = std::strtoul(item.c_str() + 5, nullptr, 10);
-      else if (item.rfind("lost=", 0) == 0) gFaults.loseSurfacesAtPresent = std::atoi(item.c_str() + 5);
-      else if (item.rfind("lockfail=", 0) == 0) gFaults.failLockAt = std::atoi(item.c_str() + 9);
+      if (item == "555")
+        gFaults.layout555 = true;
+      else if (item == "noaudio")
+        gFaults.noAudioDevice = true;
+      else if (item == "pad")
+        gFaults.padPitch = true;
+      else if (item == "flushfail")
+        gFaults.failReplaceFlush = true;
+      else if (item == "renamefail")
+        gFaults.failReplaceRename = true;
+      else if (item.rfind("writefail=", 0) == 0)
+        gFaults.failReplaceWrite = std::atoi(item.c_str() + 10);
+      else if (item.rfind("vram=", 0) == 0)
+        gFaults.freeVideoMemory = std::strtoul(item.c_str() + 5, nullptr, 10);
+      else if (item.rfind("lost=", 0) == 0)
+        gFaults.loseSurfacesAtPresent = std::atoi(item.c_str() + 5);
+      else if (item.rfind("lockfail=", 0) == 0)
+        gFaults.failLockAt = std::atoi(item.c_str() + 9);
     }
   }
   if (const char* script = std::getenv("OSKAVIND_TEST_SCRIPT")) {
@@ -324,8 +336,7 @@ bool PlatTestRunScript(const std::string& script) {
     } else if (cmd == "button") {
       std::string which, state;
       int button;
-      if (!(in >> which >> state) || !ParseButton(which, &button) || (state != "down" && state != "up"))
-        return false;
+      if (!(in >> which >> state) || !ParseButton(which, &button) || (state != "down" && state != "up")) return false;
       bool down = state == "down";
       items.push_back({t, [button, down] { PlatTestMouseButton(button, down); }});
     } else if (cmd == "focus") {
@@ -339,9 +350,8 @@ bool PlatTestRunScript(const std::string& script) {
       std::string path;
       std::getline(in >> std::ws, path);
       if (path.empty()) return false;
-      items.push_back({t, [path] {
-                         PlatTestTrace((PlatTestSaveFrameBmp(path.c_str()) ? "shot " : "shot failed ") + path);
-                       }});
+      items.push_back(
+          {t, [path] { PlatTestTrace((PlatTestSaveFrameBmp(path.c_str()) ? "shot " : "shot failed ") + path); }});
     } else {
       return false;
     }

@@ -46,7 +46,7 @@ void PlatTestAt(uint32_t atMs, std::function<void()> fn);
 // named as SDL names them ("Escape", "Return", "A", "F1", "Left Alt").
 bool PlatTestKey(const char* sdlKeyName, bool down);
 void PlatTestText(const char* utf8);
-void PlatTestMouseMove(int x, int y);  // in window pixels
+void PlatTestMouseMove(int x, int y);             // in window pixels
 void PlatTestMouseButton(int button, bool down);  // 0 left, 1 right
 void PlatTestFocus(bool gained);
 void PlatTestCloseWindow();

@@ -204,10 +204,10 @@ Face* Resolve(const std::string& faceName, int charset) {
                               (PlatSettingsPath().empty() ? std::string("the settings file") : PlatSettingsPath()))
                                  .c_str());
   if (!face && charset == PLAT_CHARSET_SHIFTJIS)
-    PlatWarnOnce("textfont-ja", (std::string("no Japanese font found (\"") + faceName +
-                                 "\"): key names lose their Japanese characters. Install the package " +
-                                 kJapanesePackage)
-                                    .c_str());
+    PlatWarnOnce("textfont-ja",
+                 (std::string("no Japanese font found (\"") + faceName +
+                  "\"): key names lose their Japanese characters. Install the package " + kJapanesePackage)
+                     .c_str());
   gState.resolved[key] = face;
   return face;
 }

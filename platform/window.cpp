@@ -113,8 +113,7 @@ void HandleKeyDown(const SDL_Event& e) {
   if (!vk) return;
   Queue(PLAT_MSG_KEYDOWN, vk, k.repeat ? 1 : 0, &e);
   // The control characters the system would translate; printable ones come as text.
-  if (vk == PLAT_VK_ESCAPE || vk == PLAT_VK_TAB || vk == PLAT_VK_RETURN || vk == PLAT_VK_BACK)
-    Queue(PLAT_MSG_CHAR, vk);
+  if (vk == PLAT_VK_ESCAPE || vk == PLAT_VK_TAB || vk == PLAT_VK_RETURN || vk == PLAT_VK_BACK) Queue(PLAT_MSG_CHAR, vk);
 }
 
 }  // namespace
@@ -124,8 +123,8 @@ namespace plat {
 void HandleEvent(const SDL_Event& e) {
   InputEvent(e);
   if (gModalEventHandler) {
-    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                      e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
       InputFocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
     gModalEventHandler(e);
     return;
@@ -364,9 +363,7 @@ void PlatPostMessage(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t
   gQueue.push_back(q);
 }
 
-void PlatPostQuitMessage(int exitCode) {
-  PlatPostMessage(gWindow, PLAT_MSG_QUIT, static_cast<uintptr_t>(exitCode), 0);
-}
+void PlatPostQuitMessage(int exitCode) { PlatPostMessage(gWindow, PLAT_MSG_QUIT, static_cast<uintptr_t>(exitCode), 0); }
 
 intptr_t PlatDefWindowProc(PlatWindow* window, uint32_t id, uintptr_t wParam, intptr_t) {
   if (id == PLAT_MSG_SYSCOMMAND && wParam == PLAT_SC_CLOSE) return PlatSendMessage(window, PLAT_MSG_CLOSE, 0, 0);

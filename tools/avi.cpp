@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 // The segments of each digit, bit 0 top, then top right, bottom right,
@@ -48,7 +47,8 @@ void DrawNumberedFrame(std::vector<uint8_t>& rgb, int width, int height, int n) 
     x += w * 3 / 2;
   }
   // A bar along the bottom shows the movie's progress.
-  FillRect(rgb, width, height, 0, height - std::max(2, height / 24), (n % 100 + 1) * width / 100, std::max(2, height / 24), ink);
+  FillRect(rgb, width, height, 0, height - std::max(2, height / 24), (n % 100 + 1) * width / 100,
+           std::max(2, height / 24), ink);
 }
 
 }  // namespace

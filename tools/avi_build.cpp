@@ -18,7 +18,8 @@ PlatMovieCodec CodecByName(const std::string& name, bool* known) {
 }
 
 int RunAvi(int argc, char** argv) {
-  const char* usage = "usage: avi build <file.avi> <width> <height> <fps> <frames> raw|msvideo1|cinepak [<tone hz> <rate>]";
+  const char* usage =
+      "usage: avi build <file.avi> <width> <height> <fps> <frames> raw|msvideo1|cinepak [<tone hz> <rate>]";
   if ((argc != 7 && argc != 9) || std::strcmp(argv[0], "build") != 0) return ToolFail(usage);
   PlatMovieFormat format{};
   format.width = std::atoi(argv[2]);
@@ -38,7 +39,8 @@ int RunAvi(int argc, char** argv) {
   return 0;
 }
 
-const ToolCommand kAvi("avi", "build <file.avi> <width> <height> <fps> <frames> <codec> [<tone hz> <rate>]   test movies",
+const ToolCommand kAvi("avi",
+                       "build <file.avi> <width> <height> <fps> <frames> <codec> [<tone hz> <rate>]   test movies",
                        RunAvi);
 
 }  // namespace

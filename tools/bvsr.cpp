@@ -7,9 +7,7 @@
 
 namespace {
 
-int BvsrCommand(int argc, char** argv) {
-  return ToolScriptCommand(argc, argv, "bvsr", BvsrAssemble, BvsrDisassemble);
-}
+int BvsrCommand(int argc, char** argv) { return ToolScriptCommand(argc, argv, "bvsr", BvsrAssemble, BvsrDisassemble); }
 
 const ToolCommand kBvsr("bvsr", "asm <text> <script> | dis <script> [<text>]   battle action scripts", BvsrCommand);
 

@@ -64,8 +64,8 @@ std::string DescribeBmp(const char* path) {
   const uint32_t compression = b[30] | (b[31] << 8) | (b[32] << 16) | (static_cast<uint32_t>(b[33]) << 24);
   static const char* const kCompression[] = {"none", "RLE8", "RLE4", "bit fields", "JPEG", "PNG"};
   const std::string method = compression < 6 ? kCompression[compression] : "unknown";
-  std::string found = "it has " + std::to_string(bits) + " bits per pixel, compression " +
-                      std::to_string(compression) + " (" + method + ")";
+  std::string found = "it has " + std::to_string(bits) + " bits per pixel, compression " + std::to_string(compression) +
+                      " (" + method + ")";
   if (bits == 8 && compression == 0) found += ", but its header, palette or rows are cut short or out of range";
   return found + "; only uncompressed 8-bit pictures are read";
 }

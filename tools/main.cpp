@@ -1,9 +1,10 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -39,7 +40,8 @@ std::vector<Step>& Steps() {
 int Usage(FILE* to = stderr) {
   std::fprintf(to, "usage: oskatool <command> [arguments]\n");
   std::vector<Command> sorted = Commands();
-  std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
   for (const Command& c : sorted) std::fprintf(to, "  %s %s\n", c.name, c.usage);
   return to == stdout ? 0 : 2;
 }

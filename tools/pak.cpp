@@ -78,8 +78,9 @@ int PakExtract(int argc, char** argv) {
   // Every name is checked before anything is made.
   for (const std::string& name : names) {
     if (!SafeFileName(name)) return ToolFail("member name not usable as a file name: " + name);
-    const bool found = std::any_of(dir.begin(), dir.end(),
-                                   [&](const PakEntry& e) { return PlatStrICmp(EntryName(e).c_str(), name.c_str()) == 0; });
+    const bool found = std::any_of(dir.begin(), dir.end(), [&](const PakEntry& e) {
+      return PlatStrICmp(EntryName(e).c_str(), name.c_str()) == 0;
+    });
     if (!found) return ToolFail(std::string("no member ") + name + " in " + archive);
   }
   std::error_code ec;

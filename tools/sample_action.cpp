@@ -93,7 +93,7 @@ bool BuildSounds(const std::string& out) {
     std::vector<float> values;
   } sounds[] = {
       {"NullSound.wav", std::vector<float>(kRate / 20, 0.0f)},
-      {"Hit01.wav", Tone(900, 200, 0.18, 0.6f, 18)},    // a blow
+      {"Hit01.wav", Tone(900, 200, 0.18, 0.6f, 18)},     // a blow
       {"Slash01.wav", Tone(2400, 700, 0.22, 0.5f, 12)},  // a blade's swish
       {"Magic01.wav", Tone(500, 1500, 0.5, 0.1f, 4)},    // a rising shimmer
       {"Heal01.wav", Tone(700, 1100, 0.45, 0.0f, 5)},    // a soft chime

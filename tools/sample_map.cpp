@@ -3,8 +3,6 @@
 // their tilesets: the world map's "MAE_000g/o.CGR" loose beside the maps,
 // the towns' "SAK_000g/o.CGR" and the dark room's "SAK_002g/o.CGR" as
 // members of "DATA\FIELD\MapData.PAK".
-#include "tools/map.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "media/image.h"
 #include "platform/files.h"
 #include "tools/image.h"
+#include "tools/map.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -78,11 +77,10 @@ enum : uint8_t {
 };
 
 constexpr uint8_t kTilesetRgb[T_COLOURS][3] = {
-    {0, 0, 0},       {72, 152, 64},   {48, 112, 48},   {112, 184, 88},  {232, 216, 96}, {216, 192, 128},
-    {176, 152, 96},  {160, 120, 72},  {120, 88, 56},   {120, 112, 104}, {80, 72, 72},   {168, 160, 152},
-    {152, 104, 56},  {96, 64, 32},    {40, 120, 48},   {24, 80, 32},    {80, 160, 72},  {176, 176, 168},
-    {120, 120, 116}, {232, 224, 200}, {184, 172, 148}, {64, 72, 112},   {40, 44, 80},   {96, 108, 152},
-    {200, 48, 40},   {16, 16, 24},
+    {0, 0, 0},      {72, 152, 64}, {48, 112, 48},   {112, 184, 88},  {232, 216, 96},  {216, 192, 128}, {176, 152, 96},
+    {160, 120, 72}, {120, 88, 56}, {120, 112, 104}, {80, 72, 72},    {168, 160, 152}, {152, 104, 56},  {96, 64, 32},
+    {40, 120, 48},  {24, 80, 32},  {80, 160, 72},   {176, 176, 168}, {120, 120, 116}, {232, 224, 200}, {184, 172, 148},
+    {64, 72, 112},  {40, 44, 80},  {96, 108, 152},  {200, 48, 40},   {16, 16, 24},
 };
 
 struct Tileset {
@@ -118,9 +116,7 @@ struct Tileset {
 int Noise(int x, int y, int seed) { return ((x * 73 + y * 151 + seed * 37) ^ (x * y + seed)) & 15; }
 
 uint8_t Grass(int x, int y) { return Noise(x, y, 1) < 3 ? T_GRASS_DARK : Noise(x, y, 2) < 2 ? T_GRASS_LIGHT : T_GRASS; }
-uint8_t Water(int x, int y) {
-  return static_cast<uint8_t>(T_WATER + ((x + 2 * y) / 2) % 8 + (y >= 8 ? 8 : 0));
-}
+uint8_t Water(int x, int y) { return static_cast<uint8_t>(T_WATER + ((x + 2 * y) / 2) % 8 + (y >= 8 ? 8 : 0)); }
 uint8_t Bricks(int x, int y, uint8_t face, uint8_t joint) {
   const int course = y / 4, offset = course % 2 ? 4 : 0;
   return y % 4 == 3 || (x + offset) % 8 == 7 ? joint : face;
@@ -153,8 +149,11 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
     if (x >= 7 && x <= 8 && y > 8) return T_WOOD_DARK;
     return Grass(x, y);
   });
-  lower.Paint(10, 0, [](int x, int y) -> uint8_t { return x >= 5 && x <= 10 ? (x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y); });
-  lower.Paint(11, 0, [](int x, int y) -> uint8_t { return y % 4 == 0 ? T_WOOD_DARK : x == 0 || x == 15 ? T_WOOD_DARK : T_WOOD; });
+  lower.Paint(
+      10, 0, [](int x, int y) -> uint8_t { return x >= 5 && x <= 10 ? (x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y); });
+  lower.Paint(11, 0, [](int x, int y) -> uint8_t {
+    return y % 4 == 0 ? T_WOOD_DARK : x == 0 || x == 15 ? T_WOOD_DARK : T_WOOD;
+  });
   auto crown = [](int x, int y, int cy) -> uint8_t {
     const int d = (x - 8) * (x - 8) + (y - cy) * (y - cy);
     if (d > 64) return T_CLEAR;
@@ -173,9 +172,7 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
     if (y >= 6 && y <= 14 && x >= 3 && x <= 12) return x >= 6 && x <= 9 && y >= 9 ? T_INK : T_STONE;
     return Grass(x, y);
   });
-  auto posts = [](int x, int y) -> uint8_t {
-    return x <= 2 || x >= 13 ? (y == 0 ? T_ROCK_LIGHT : T_ROCK) : T_CLEAR;
-  };
+  auto posts = [](int x, int y) -> uint8_t { return x <= 2 || x >= 13 ? (y == 0 ? T_ROCK_LIGHT : T_ROCK) : T_CLEAR; };
   upper.Paint(2, 0, [&](int x, int y) -> uint8_t {
     const uint8_t p = posts(x, y);
     return p ? p : (x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR;
@@ -189,7 +186,9 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
 bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; });
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE, T_STONE_DARK); });
-  lower.Paint(2, 0, [](int x, int y) -> uint8_t { return x % 8 == 0 ? T_WOOD_DARK : y < 2 ? T_PLASTER_DARK : T_PLASTER; });
+  lower.Paint(2, 0, [](int x, int y) -> uint8_t {
+    return x % 8 == 0 ? T_WOOD_DARK : y < 2 ? T_PLASTER_DARK : T_PLASTER;
+  });
   lower.Paint(3, 0, [](int x, int y) -> uint8_t {
     if (x < 3 || x > 12) return T_PLASTER;
     return x == 3 || x == 12 || y == 2 ? T_WOOD_DARK : T_WOOD;
@@ -216,9 +215,13 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
 
 // Room tiles, row 0: 0 floor boards, 1 wall, 2 mat, 3 stairs up (the way out).
 bool DrawRoom(Tileset& lower) {
-  lower.Paint(0, 0, [](int x, int y) -> uint8_t { return y % 8 == 7 ? T_WOOD_DARK : Noise(x, y, 8) < 2 ? T_WOOD_DARK : T_WOOD; });
+  lower.Paint(0, 0, [](int x, int y) -> uint8_t {
+    return y % 8 == 7 ? T_WOOD_DARK : Noise(x, y, 8) < 2 ? T_WOOD_DARK : T_WOOD;
+  });
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE_DARK, T_INK); });
-  lower.Paint(2, 0, [](int x, int y) -> uint8_t { return x == 0 || y == 0 ? T_DIRT_DARK : x % 2 ? T_SAND : T_SAND_DARK; });
+  lower.Paint(2, 0, [](int x, int y) -> uint8_t {
+    return x == 0 || y == 0 ? T_DIRT_DARK : x % 2 ? T_SAND : T_SAND_DARK;
+  });
   lower.Paint(3, 0, [](int x, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
   return true;
 }
@@ -229,7 +232,8 @@ bool WriteMap(const std::string& out, const std::string& stem, const ToolMap& ma
   std::string lower = map.into;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.ends_with(".pak"))
-    return SampleAddToArchive(out, map.into, stem + ".MPD", mpd) && SampleAddToArchive(out, map.into, stem + ".BMG", bmg);
+    return SampleAddToArchive(out, map.into, stem + ".MPD", mpd) &&
+           SampleAddToArchive(out, map.into, stem + ".BMG", bmg);
   const std::string folder = SampleFolder(out, map.into);
   return !folder.empty() && ToolWriteBytes((folder + "/" + stem + ".MPD").c_str(), mpd) &&
          ToolWriteBytes((folder + "/" + stem + ".BMG").c_str(), bmg);

@@ -116,8 +116,10 @@ Picture Banner() {
       const bool frame = x < 4 || y < 4 || x >= p.w - 4 || y >= p.h - 4;
       const int cx = x % 40 - 20, cy = y - 40;
       const int d = std::abs(cx) + std::abs(cy);
-      if (frame) p.Set(x, y, 31);
-      else if (d < 18) p.Set(x, y, 8 + d);
+      if (frame)
+        p.Set(x, y, 31);
+      else if (d < 18)
+        p.Set(x, y, 8 + d);
     }
   return p;
 }
@@ -139,8 +141,8 @@ bool BuildShow(const std::string& src, const std::string& out) {
   const struct {
     const char* name;
     Picture (*draw)();
-  } pictures[] = {{"SHOWSKY.CGR", Sky},     {"SHOWHILL.CGR", Hills},  {"SHOWMOON.CGR", Moon},
-                  {"SHOWCRST.CGR", Crest},  {"SHOWLOGO.CGR", Banner}, {"SHOWROLL.CGR", Roll}};
+  } pictures[] = {{"SHOWSKY.CGR", Sky},    {"SHOWHILL.CGR", Hills},  {"SHOWMOON.CGR", Moon},
+                  {"SHOWCRST.CGR", Crest}, {"SHOWLOGO.CGR", Banner}, {"SHOWROLL.CGR", Roll}};
   for (const auto& p : pictures)
     if (!WritePicture(out, p.name, p.draw())) return false;
 

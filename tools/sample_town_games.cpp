@@ -78,8 +78,8 @@ Picture PanelBack() {
   p.Colour(5, 24, 20, 36);
   for (int y = 0; y < 336; ++y)
     for (int x = 0; x < 576; ++x) p.Set(x, y, ((x / 24 + y / 24) % 2) ? 1 : 2);
-  p.Fill(128, 8, 320, 320, 3);      // the board's well (the board is at 138, 18 here)
-  p.Fill(16, 216, 112, 96, 5);       // the time's box
+  p.Fill(128, 8, 320, 320, 3);  // the board's well (the board is at 138, 18 here)
+  p.Fill(16, 216, 112, 96, 5);  // the time's box
   p.Fill(0, 336, 576, 80, 3);
   for (int d = 0; d < 10; ++d) Digit(p, 48 * d, 336, d, 4);
   return p;
@@ -157,7 +157,8 @@ bool BuildTownGamePictures(const std::string&, const std::string& out) {
     const std::string name = "MG03Pic" + std::to_string(n) + ".CGR";
     if (!Stage(out, "DATA/GRP.PAK", name.c_str(), LevelPicture(n))) return false;
   }
-  return Stage(out, "DATA/GRP.PAK", "M000I.CGR", Hall()) && Stage(out, "DATA/GRP.PAK", "BAK_35.CGR", TrainingGround()) &&
+  return Stage(out, "DATA/GRP.PAK", "M000I.CGR", Hall()) &&
+         Stage(out, "DATA/GRP.PAK", "BAK_35.CGR", TrainingGround()) &&
          Stage(out, "DATA/FIELD/MapData.PAK", "SAK_003g.CGR", AmbushTiles(false)) &&
          Stage(out, "DATA/FIELD/MapData.PAK", "SAK_003o.CGR", AmbushTiles(true));
 }

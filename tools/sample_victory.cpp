@@ -36,7 +36,7 @@ GfxImage* DigitFont() {
     for (int d = 0; d < 10; ++d) {
       const int x0 = d * kDigitW, y0 = row * kDigitH;
       // Segment rectangles within the cell: horizontal 3 x 8, vertical 3 x 8.
-      const int rects[7][4] = {{4, 2, 11, 4},   {11, 4, 13, 11}, {11, 12, 13, 19}, {4, 19, 11, 21},
+      const int rects[7][4] = {{4, 2, 11, 4},  {11, 4, 13, 11}, {11, 12, 13, 19}, {4, 19, 11, 21},
                                {2, 12, 4, 19}, {2, 4, 4, 11},   {4, 11, 11, 12}};
       std::vector<uint8_t> cell(kDigitW * kDigitH, 0);
       for (int s = 0; s < 7; ++s)

@@ -114,7 +114,10 @@ inline bool ToolSaveBuild(const std::string& text, std::vector<uint8_t>* bytes, 
       if (big5 && !PlatUtf8ToBig5(value, &stored)) return fail("a character Big5 does not hold");
       const size_t room = word == "magic" ? 4 : SAVE_NAME_SIZE;
       if (stored.size() > room) return fail(word + " holds at most " + std::to_string(room) + " bytes");
-      char* field = word == "magic" ? h.Magic : word == "mapname" ? h.MapName : word == "town" ? h.TownName : h.MapScript;
+      char* field = word == "magic"     ? h.Magic
+                    : word == "mapname" ? h.MapName
+                    : word == "town"    ? h.TownName
+                                        : h.MapScript;
       std::memset(field, 0, room);
       std::memcpy(field, stored.data(), stored.size());
     } else if (word == "level") {

@@ -103,8 +103,8 @@ struct Assembler {
     for (const auto& [n, at] : channels) {
       const int64_t first = EvtFindLabel(out.data(), static_cast<uint32_t>(out.size()), n);
       if (first != at + 2) {
-        error = "channel " + std::to_string(n) + ": its bytes FE " + std::to_string(n) +
-                " stand earlier, at offset " + std::to_string(first - 2);
+        error = "channel " + std::to_string(n) + ": its bytes FE " + std::to_string(n) + " stand earlier, at offset " +
+                std::to_string(first - 2);
         return false;
       }
     }

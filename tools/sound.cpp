@@ -75,18 +75,18 @@ bool BuildSounds(const std::string&, const std::string& out) {
     double bpm;
     float decay;
   } effects[] = {
-      {"000.WAV", {{84, 0.5f}}, 400, 18},                                        // confirm: one bright blip
-      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                           // cancel: a falling pair
-      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},                 // item used: a rising chord
-      {"003.WAV", {{45, 1.0f}}, 300, 10},                                        // a low thud
-      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},     // debug mode on: a chime
+      {"000.WAV", {{84, 0.5f}}, 400, 18},                                         // confirm: one bright blip
+      {"001.WAV", {{76, 0.5f}, {69, 0.75f}}, 400, 12},                            // cancel: a falling pair
+      {"002.WAV", {{72, 0.5f}, {76, 0.5f}, {79, 1.0f}}, 480, 8},                  // item used: a rising chord
+      {"003.WAV", {{45, 1.0f}}, 300, 10},                                         // a low thud
+      {"004.WAV", {{79, 0.5f}, {84, 0.5f}, {88, 0.5f}, {91, 1.5f}}, 360, 5},      // debug mode on: a chime
       {"008.WAV", {{91, 0.25f}, {84, 0.25f}}, 480, 30},                           // a target hit: a sharp crack
       {"035.WAV", {{40, 0.5f}, {36, 1.0f}}, 360, 14},                             // the player hurt: a low knock
       {"039.WAV", {{76, 0.5f}, {81, 0.5f}, {88, 1.0f}}, 420, 8},                  // a right answer: rising
       {"040.WAV", {{52, 0.75f}, {47, 1.25f}}, 300, 6},                            // wrong or lost: a falling pair
       {"044.WAV", {{86, 0.25f}, {83, 0.25f}, {86, 0.25f}}, 480, 20},              // the ball out: a rattle
       {"045.WAV", {{60, 0.25f}, {64, 0.25f}, {67, 0.25f}, {72, 0.5f}}, 480, 12},  // the drum turning
-      {"134.WAV", {{62, 0.25f}, {63, 0.25f}, {62, 0.25f}, {74, 1.5f}}, 360, 4},  // a battle begins: a sting
+      {"134.WAV", {{62, 0.25f}, {63, 0.25f}, {62, 0.25f}, {74, 1.5f}}, 360, 4},   // a battle begins: a sting
   };
   for (const auto& e : effects)
     if (!WriteMono(se + e.name, Effect(e.notes, e.bpm, e.decay))) return false;

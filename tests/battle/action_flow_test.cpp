@@ -17,9 +17,9 @@
 #include "battle/camera.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
-#include "battle_fixture.h"
 #include "battle/setup.h"
 #include "battle/view.h"
+#include "battle_fixture.h"
 #include "field/clock.h"
 #include "field/map.h"
 #include "field/map_scene.h"
@@ -158,7 +158,8 @@ int Shadowed(const std::vector<uint16_t>& frame, int x, int y) {
 // A corner of the view that nobody stands in.
 std::vector<uint16_t> Corner(const std::vector<uint16_t>& frame) {
   std::vector<uint16_t> out;
-  for (int y = 40; y < 80; ++y) out.insert(out.end(), frame.begin() + y * SCREEN_W + 40, frame.begin() + y * SCREEN_W + 140);
+  for (int y = 40; y < 80; ++y)
+    out.insert(out.end(), frame.begin() + y * SCREEN_W + 40, frame.begin() + y * SCREEN_W + 140);
   return out;
 }
 
@@ -201,7 +202,8 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
     // Every enemy attacks member 0 with its plain attack.
     if (gBattPhase == BATT_PHASE_NEXT_ACTION)
       for (int r = 0; r < gBattActionCount; ++r)
-        if (gBattActorSide[r] == SIDE_ENEMY && gBattActions[r].Kind <= ACT_MAGIC) gBattActions[r] = {ACT_ATTACK, 0, 1, 0, 0};
+        if (gBattActorSide[r] == SIDE_ENEMY && gBattActions[r].Kind <= ACT_MAGIC)
+          gBattActions[r] = {ACT_ATTACK, 0, 1, 0, 0};
     const bool dogActs = gBattPhase == BATT_PHASE_ACTION && gBattActorSide[gBattActionCur] == SIDE_ENEMY &&
                          gBattEnemies[gBattActorIndex[gBattActionCur]].Id == 6;
     if (dogActs && !darkening && beforeDark.empty()) beforeDark = PlatTestLastFrame();
@@ -231,8 +233,8 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
       restored = shown;
       PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-after.bmp");
     }
-    if (styled.empty() && gBattFxObj[2].InUse && gBattFxObj[2].Visible && gBattFxObj[1].Visible &&
-        gBattOverlayShown && gBattOverlayLevel > 128) {
+    if (styled.empty() && gBattFxObj[2].InUse && gBattFxObj[2].Visible && gBattFxObj[1].Visible && gBattOverlayShown &&
+        gBattOverlayLevel > 128) {
       styled = shown;
       PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-objects.bmp");
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "battle/action_script.h"
-#include "battle/plan.h"
 #include "battle/effects.h"
+#include "battle/plan.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
 #include "game/gamestate.h"

@@ -2,7 +2,6 @@
 // run loop with its waits, loops and faults, and phase 4 up to the end of
 // the action.
 #include "battle/action_script.h"
-#include "battle/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 
 #include "action_script_fixture.h"
 #include "battle/camera.h"
+#include "battle/debug.h"
 #include "battle/draw.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
@@ -66,7 +66,7 @@ TEST_F(ActionScript, EachKindLoadsItsFileAndLabelWithItsBookkeeping) {
   WriteEveryLabel();
   BattChar& a = gBattParty[0];
   a.Techniques[0] = 0, a.Techniques[1] = 3, a.Techniques[15] = 0x0107;  // label 7, not in the file
-  a.MagicBits[1] = 0x04;                                                 // magic 10
+  a.MagicBits[1] = 0x04;                                                // magic 10
   a.BattleItems[1] = 20;
   struct Case {
     int kind, param, side;

@@ -9,14 +9,14 @@
 #include "battle/command.h"
 #include "battle/scene.h"
 #include "battle/setup.h"
-#include "game/random.h"
 #include "game/gamestate.h"
+#include "game/random.h"
 #include "media/acf.h"
 #include "media/pak.h"
 #include "platform/files.h"
+#include "support/input.h"
 #include "tools/acf.h"
 #include "tools/image.h"
-#include "support/input.h"
 
 // An animation of 20 sequences (0-19), each showing frames 0-3 for a tick
 // apiece, the first at offset (dx, dy); every frame's hot spot y is hotY.

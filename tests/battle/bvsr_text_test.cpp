@@ -29,13 +29,15 @@ TEST(BvsrText, RefusesWhatTheInterpreterWouldMisread) {
       {"a counted loop last", "label 0\n  LoopBegin 2\n  Wait 1\n  LoopEnd\n", "the block before can run on"},
       {"a loop end alone", "label 0\n  LoopEnd\n  End\n", "line 2: a LoopEnd without its LoopBegin"},
       {"a loop left open", "label 0\n  LoopBegin 2\n  End\nlabel 1\n  End\n", "line 4: a LoopBegin without"},
-      {"a ninth loop", "label 0\n"
-                           "LoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\n"
-                           "LoopBegin 1\nLoopBegin 1\nLoopBegin 1\n",
+      {"a ninth loop",
+       "label 0\n"
+       "LoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\nLoopBegin 1\n"
+       "LoopBegin 1\nLoopBegin 1\nLoopBegin 1\n",
        "line 10: loops nested deeper than 8"},
       {"an endless loop without a wait", "label 0\n  LoopBegin 0\n  WaitIfPoisoned 1\n  LoopEnd\n",
        "line 4: an endless loop without a Wait"},
-      {"a name past its field", "label 0\n  LoadObject 0 \"ABCDEFGHIJKL.ACF\" 0\n  End\n", "longer than its field of 15"},
+      {"a name past its field", "label 0\n  LoadObject 0 \"ABCDEFGHIJKL.ACF\" 0\n  End\n",
+       "longer than its field of 15"},
       {"a text past its field", "label 0\n  LabelText 0 \"" + std::string(256, 'a') + "\" 0 0\n  End\n",
        "longer than its field of 255"},
       {"a byte out of range", "label 0\n  Wait 256\n  End\n", "out of range 0..255"},

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint16_t kGround = 0x5294;  // every channel even in both layouts
+constexpr uint16_t kGround = 0x5294;        // every channel even in both layouts
 constexpr int kArrowIndex[2] = {200, 201};  // the plate's up and down arrows
 
 uint16_t Halved(uint16_t c) { return static_cast<uint16_t>((c >> 1) & (gIs565 ? 0x7BEF : 0x3DEF)); }

@@ -1,10 +1,11 @@
 // Command input frame by frame: keys and clicks through phase 0's handler.
+#include "battle/command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "battle/action_script.h"
-#include "battle/command.h"
 #include "battle/plan.h"
 #include "battle/query.h"
 #include "battle/scene.h"
@@ -52,7 +53,7 @@ class BattleCommand : public ::testing::Test {
     gBattPhase = BATT_PHASE_COMMAND;
     gBattActiveMember = 0;
     BattCmdPrepareRound();
-    Frames(5);  // the slide-in
+    Frames(5);                                  // the slide-in
     gBattTargetMouseX = gBattTargetMouseY = 0;  // the pointer rests at (0, 0)
   }
   void TearDown() override {
@@ -158,12 +159,10 @@ TEST_F(BattleCommand, CommitChecksCostsAndEmptySlots) {
   struct {
     int kind, row, mp, accepted;
   } cases[] = {
-      {ACT_TECHNIQUE, 3, 40, 0},  // TP 50 < 51
-      {ACT_TECHNIQUE, 2, 40, 1},
-      {ACT_MAGIC, 2, 39, 0},      // 9999: all MP needed
-      {ACT_MAGIC, 2, 40, 1},
-      {ACT_MAGIC, 3, 40, 0},      // no fourth magic
-      {ACT_ITEM, 1, 40, 0},       // empty slot
+      {ACT_TECHNIQUE, 3, 40, 0},                         // TP 50 < 51
+      {ACT_TECHNIQUE, 2, 40, 1}, {ACT_MAGIC, 2, 39, 0},  // 9999: all MP needed
+      {ACT_MAGIC, 2, 40, 1},     {ACT_MAGIC, 3, 40, 0},  // no fourth magic
+      {ACT_ITEM, 1, 40, 0},                              // empty slot
       {ACT_ITEM, 2, 40, 1},
   };
   for (const auto& c : cases) {

@@ -63,14 +63,15 @@ class BattleDebug : public ::testing::Test {
 
 TEST_F(BattleDebug, EnemyGroupDialogKeepsTheLow16BitsAndShowsThemAgain) {
   // Esc and a text that is no number leave it open; OK stores and closes.
-  EXPECT_EQ(Open(113, BattDebugEnemyGroupDlgProc, [] {
-              Tap("Escape");
-              PlatTestText("x");
-              Tap("Return");
-              Tap("Backspace");
-              PlatTestText("70000");
-              Tap("Return");
-            }),
+  EXPECT_EQ(Open(113, BattDebugEnemyGroupDlgProc,
+                 [] {
+                   Tap("Escape");
+                   PlatTestText("x");
+                   Tap("Return");
+                   Tap("Backspace");
+                   PlatTestText("70000");
+                   Tap("Return");
+                 }),
             1);
   EXPECT_EQ(shownText_, "0");
   EXPECT_EQ(gBattDebugLastGroup, 4464);
@@ -99,12 +100,18 @@ TEST_F(BattleDebug, EnemyGroupDialogSelectsTheTemplatesAiType) {
 TEST_F(BattleDebug, VanishDialogAndFleeEndingTheBattle) {
   BattDebugSetFleeEnds(1);
   // 5 marks a boss battle: flee is refused there and nothing ends.
-  Open(114, BattDebugVanishEffectDlgProc, [] { PlatTestText("5"); Tap("Return"); });
+  Open(114, BattDebugVanishEffectDlgProc, [] {
+    PlatTestText("5");
+    Tap("Return");
+  });
   EXPECT_EQ(gEnemyVanishEffect, 5);
   gBattInProgress = 1;
   EXPECT_EQ(BattDebugFleeAccepted(), 0);
   EXPECT_EQ(gBattInProgress, 1);
-  Open(114, BattDebugVanishEffectDlgProc, [] { PlatTestText("12"); Tap("Return"); });
+  Open(114, BattDebugVanishEffectDlgProc, [] {
+    PlatTestText("12");
+    Tap("Return");
+  });
   EXPECT_EQ(gEnemyVanishEffect, 12);
   EXPECT_EQ(gBattDebugLastVanish, 12);
   // Elsewhere the accepted flee ends the battle: the end check finds it

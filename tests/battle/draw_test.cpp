@@ -300,7 +300,8 @@ TEST_F(Draw, MirroredDrawsReflectAcfAnimDrawsPlacement) {
     AcfAnimDraw(a, plain.px(), SCREEN_W, SCREEN_H, 100, 50, blend);
     BattDrawMirrored(a, mirrored.px(), SCREEN_W, SCREEN_H, 100, 50, blend);
     for (int y = 40; y < 60; ++y)
-      for (int x = 80; x < 120; ++x) ASSERT_EQ(mirrored.at(2 * 100 - 1 - x, y), plain.at(x, y)) << blend << " " << x << "," << y;
+      for (int x = 80; x < 120; ++x)
+        ASSERT_EQ(mirrored.at(2 * 100 - 1 - x, y), plain.at(x, y)) << blend << " " << x << "," << y;
     EXPECT_NE(plain.at(100 - 3 - 1, 50 - 1 - 2), kGround);
   }
   // The silhouettes halve what lies under the shape, mirrored alike.
@@ -361,8 +362,11 @@ TEST_F(Draw, ObjectStylesFlipAndWave) {
   struct Case {
     int style, shared, actorSide;
     bool mirrored;
-  } cases[] = {{0, 0, SIDE_ENEMY, false}, {0, 1, SIDE_ENEMY, true}, {0, 1, SIDE_PARTY, false},
-               {1, 0, SIDE_ENEMY, true},  {1, 1, SIDE_ENEMY, false}};
+  } cases[] = {{0, 0, SIDE_ENEMY, false},
+               {0, 1, SIDE_ENEMY, true},
+               {0, 1, SIDE_PARTY, false},
+               {1, 0, SIDE_ENEMY, true},
+               {1, 1, SIDE_ENEMY, false}};
   for (const Case& c : cases) {
     gBattScrShared = c.shared;
     gBattActorSide[0] = c.actorSide;
@@ -397,7 +401,7 @@ TEST_F(Draw, EnemyOneFiftyFourIsDrawnMirrored) {
   gBattEnemies[1].Id = BATT_ENEMY_MIRRORED;
   BattDrawScene(gScreenBuf, 0);
   const uint16_t green = gBattEnemyAnims[0][0]->Colour[2];
-  EXPECT_EQ(At(99, 196), green);  // x - HotX
+  EXPECT_EQ(At(99, 196), green);   // x - HotX
   EXPECT_EQ(At(300, 196), green);  // x + HotX - 1
   EXPECT_EQ(At(295, 196), gBattEnemyAnims[0][0]->Colour[1]);
   EXPECT_EQ(At(301, 196), kGround);
@@ -423,7 +427,7 @@ TEST_F(Draw, SkippedFramesStepWhatTheDrawnOnesStep) {
     o.Y = 100;
   }
   std::vector<AcfAnim*> all = {gBattPartyAnims[0][0], gBattPartyStatusAnims[0][0], gBattEnemyAnims[1][0],
-                               gBattFxObj[0].Anim, gBattFxObj[1].Anim, gBattFxObj[2].Anim};
+                               gBattFxObj[0].Anim,    gBattFxObj[1].Anim,          gBattFxObj[2].Anim};
   std::vector<std::vector<int>> ends;
   for (int skip : {1, 2}) {
     for (AcfAnim* a : all) AcfAnimSetSequence(a, 0);

@@ -175,7 +175,7 @@ TEST_F(BattleEffects, TechniquesAverageTheElementsAndPayOnce) {
   }
   Act({ACT_TECHNIQUE, 0, 3, 0, SKILL_FLAG_ELEMENT}, SIDE_PARTY, 1);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(EReceiveStatus[s].RHP, -20) << s;  // (-50 - 50 + 0 + 0 + 0) / 5
-  EXPECT_EQ(gBattPartySelfDelta[1].DTp, -12);  // once over three targets
+  EXPECT_EQ(gBattPartySelfDelta[1].DTp, -12);                              // once over three targets
   EXPECT_EQ(gBattParty[1].TP, 20);
   EXPECT_GE(action_.Target, 0);  // the display target: a living enemy
   EXPECT_LT(action_.Target, 3);

@@ -33,9 +33,9 @@ TEST_F(BattlePopup, TheNumberStretchesWithItsScaleAndStaysInTheView) {
   struct {
     int s, x, y, w, h;
   } cases[] = {
-      {0, 300, 200, 96, 24}, {7, 300, 200, 152, 38}, {8, 300, 200, 160, 40}, {2, 300, 200, 112, 28},
-      {0, 40, 200, 56, 24},   // clipped at column 32
-      {0, 600, 360, 57, 21},  // clipped at column 608 and row 368 (both kept)
+      {0, 300, 200, 96, 24},  {7, 300, 200, 152, 38}, {8, 300, 200, 160, 40},
+      {2, 300, 200, 112, 28}, {0, 40, 200, 56, 24},  // clipped at column 32
+      {0, 600, 360, 57, 21},                         // clipped at column 608 and row 368 (both kept)
   };
   for (const auto& c : cases) {
     BattPopupClearLayer();

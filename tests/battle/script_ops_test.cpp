@@ -12,8 +12,8 @@
 #include "battle/action_script.h"
 #include "battle/camera.h"
 #include "battle/draw.h"
-#include "battle/plan.h"
 #include "battle/effects.h"
+#include "battle/plan.h"
 #include "battle/results.h"
 #include "battle/setup.h"
 #include "battle/view.h"
@@ -78,7 +78,10 @@ TEST_F(ScriptOps, EveryOpcodeConsumesItsLengthAlsoWhenItChangesNothing) {
       {"WaitIfPoisoned 3", 2, 0, [] { gBattParty[3].Status = 0x0001; }},
       {"SetMotion 0 1", 3, 1, nullptr},
       {"MoveCombatant 0 0 4 10 -10", 8, 1, nullptr},
-      {"MoveCombatant 0 0 4 10 -10", 8, 1, [] { for (BattMover& m : gBattMover) m.Active = 1; }},
+      {"MoveCombatant 0 0 4 10 -10", 8, 1,
+       [] {
+         for (BattMover& m : gBattMover) m.Active = 1;
+       }},
       {"PartyAway 1", 2, 1, nullptr},
       {"LoadObject 32 \"FX.ACF\" 0", 10, 1, nullptr},
       {"LoadObject 1 \"FX.ACF\" 0", 10, 1, nullptr},
@@ -197,10 +200,10 @@ TEST_F(ScriptOps, MotionsGoToTheActorTheTargetsOrTheTargetSlot) {
     int who, scope, target;
     const char *party, *enemies;
   } cases[] = {
-      {0, 1, 2, "0100", "000000"}, {1, 0, 2, "0010", "000000"}, {1, 1, 2, "0000", "001000"},
-      {1, 2, 2, "1111", "000000"}, {1, 3, 2, "0000", "111111"}, {1, 4, 2, "1111", "111111"},
-      {2, 0, 2, "0010", "000000"}, {2, 1, 2, "0000", "001000"}, {2, 2, 2, "0010", "000000"},
-      {2, 3, 2, "0000", "001000"}, {2, 4, 2, "0000", "000000"}, {3, 1, 2, "0000", "000000"},
+      {0, 1, 2, "0100", "000000"},  {1, 0, 2, "0010", "000000"}, {1, 1, 2, "0000", "001000"},
+      {1, 2, 2, "1111", "000000"},  {1, 3, 2, "0000", "111111"}, {1, 4, 2, "1111", "111111"},
+      {2, 0, 2, "0010", "000000"},  {2, 1, 2, "0000", "001000"}, {2, 2, 2, "0010", "000000"},
+      {2, 3, 2, "0000", "001000"},  {2, 4, 2, "0000", "000000"}, {3, 1, 2, "0000", "000000"},
       {1, 1, -1, "0000", "000000"}, {2, 3, 6, "0000", "000000"}, {1, 0, 4, "0000", "000000"},
   };
   for (const Case& c : cases) {

@@ -196,8 +196,9 @@ TEST_F(BattleVictory, GaugesRollTowardTheirEndsAndThenThePhaseMovesOn) {
   const auto gauge = [](int g, int from, int change) {
     gBattGaugeFrom[0][g] = from;
     gBattGaugeLeft[0][g] = change;
-    (g == GAUGE_HP ? gBattPartyGaugeDelta[0].DHp : g == GAUGE_TP ? gBattPartyGaugeDelta[0].DTp
-                                                                  : gBattPartyGaugeDelta[0].DMp) = change;
+    (g == GAUGE_HP   ? gBattPartyGaugeDelta[0].DHp
+     : g == GAUGE_TP ? gBattPartyGaugeDelta[0].DTp
+                     : gBattPartyGaugeDelta[0].DMp) = change;
   };
   struct {
     const char* name;

@@ -22,11 +22,12 @@ TEST(BattleRun, ThePostsFightIsWonByConfirmingEachMembersAttack) {
     return std::to_string(ms) + " shot " + folder + "/e2e-battle-" + name + ".bmp\n";
   };
   // Times from the field's first frame of a new game.
-  std::string script = "2000 tap Return 40\n"                   // the prologue's page
-                       "4300 down Right\n4660 up Right\n"       // east along the road
-                       "4700 down Up\n5000 up Up\n" +           // below the post
-                       shot(5100, "field") + "5200 tap Space 40\n" + shot(9800, "command") +
-                       shot(17000, "fight") + shot(30500, "after");
+  std::string script =
+      "2000 tap Return 40\n"              // the prologue's page
+      "4300 down Right\n4660 up Right\n"  // east along the road
+      "4700 down Up\n5000 up Up\n" +      // below the post
+      shot(5100, "field") +
+      "5200 tap Space 40\n" + shot(9800, "command") + shot(17000, "fight") + shot(30500, "after");
   // Each member's command and target confirmed, round after round; the last
   // presses close the result window and the script's word.
   for (int t = 10000; t < 29000; t += 350) script += std::to_string(t) + " tap Return 40\n";

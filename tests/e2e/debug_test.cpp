@@ -30,8 +30,7 @@ TEST(DebugMode, CodeOverlayMenuWarpAndEpisode) {
   const std::string script = FromTitle(
       "2000 tap Return 40\n"  // the prologue's page
       "4500 text abc\n" +
-      shot(4800, "before") +
-      "5000 tap Tab 40\n" + shot(5400, "overlay") +
+      shot(4800, "before") + "5000 tap Tab 40\n" + shot(5400, "overlay") +
       // F10, the warps, the towns, the first: 岡崎.
       "5800 tap F10 40\n6000 tap Right 40\n6200 tap Down 40\n6400 tap Right 40\n6600 tap Return 40\n"
       // F10, round to the last popup, its second item: the episode run.

@@ -16,8 +16,8 @@ TEST(Display, NoDisplayIsAFailedStartWithTheReason) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(OSKAVIND_SAMPLE_DIR) != 0) _exit(126);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "OSKAVIND_TEST",
-                             "OSKAVIND_TEST_SCRIPT", "OSKAVIND_TEST_TRACE"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "OSKAVIND_TEST", "OSKAVIND_TEST_SCRIPT",
+                             "OSKAVIND_TEST_TRACE"})
       unsetenv(name);
     setenv("OSKAVIND_SETTINGS", (base + ".ini").c_str(), 1);
     if (!freopen(errPath.c_str(), "w", stderr)) _exit(125);

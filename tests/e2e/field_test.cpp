@@ -65,8 +65,8 @@ FieldRun PlayNewGame(bool yes) {
   // Times from the field's first frame: the game starts from the title.
   auto at = [](int ms) { return std::to_string(kNewGameMs + ms); };
   auto shot = [&](int ms, const std::string& name) {
-    return at(ms) + " shot " + r.folder + "/e2e-field-" +
-           (name == "question" || name == "answer" ? tag : "") + name + ".bmp\n";
+    return at(ms) + " shot " + r.folder + "/e2e-field-" + (name == "question" || name == "answer" ? tag : "") + name +
+           ".bmp\n";
   };
   std::string script = std::string(kTitleNewGame) + shot(1500, "prologue") + at(2000) +
                        " tap Return 40\n" +  // the prologue's page
@@ -75,8 +75,8 @@ FieldRun PlayNewGame(bool yes) {
                        shot(6600, "voice") + at(7500) + " tap Return 40\n" +  // the page after the voice: the question
                        shot(8000, "question");
   if (!yes) script += at(8300) + " tap Down 40\n";
-  script += at(8600) + " tap Return 40\n" + shot(9200, "answer") + at(9500) + " tap Return 40\n" +
-            shot(10200, "back") + at(10500) + " close\n" + at(10700) + " tap Return 40\n";  // "Yes", quit
+  script += at(8600) + " tap Return 40\n" + shot(9200, "answer") + at(9500) + " tap Return 40\n" + shot(10200, "back") +
+            at(10500) + " close\n" + at(10700) + " tap Return 40\n";  // "Yes", quit
   r.run = RunProgram(script);
   return r;
 }

@@ -39,17 +39,17 @@ TEST(MoviePosts, CutInMovieUntilAClickThenTheMessageAndTheZoomWarp) {
   auto shot = [&](int ms, const std::string& name) {
     return std::to_string(ms) + " shot " + folder + "/e2e-movie-" + name + ".bmp\n";
   };
-  const std::string script = "2000 tap Return 40\n" + shot(4000, "arrived") +
-                             // Up to the travel post, and examine it (the cancel key).
-                             "4300 down Up\n4700 up Up\n4800 tap Space 40\n" + shot(8000, "cutin") +
-                             shot(16400, "after-cutin") +
-                             // West along the road to the movie posts.
-                             "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n" + shot(17800, "movie-a") +
-                             shot(18600, "movie-b") + "19000 button left down\n19040 button left up\n" +
-                             shot(19600, "message") + "20000 tap Return 40\n" + shot(20400, "closed") +
-                             // Further west to the zoom-warp posts.
-                             "20500 down Left\n21300 up Left\n21400 down Up\n21500 up Up\n21600 tap Space 40\n" +
-                             shot(22500, "zoomed-in") + shot(24700, "after-zoom") + "25200 close\n25400 tap Return 40\n";
+  const std::string script =
+      "2000 tap Return 40\n" + shot(4000, "arrived") +
+      // Up to the travel post, and examine it (the cancel key).
+      "4300 down Up\n4700 up Up\n4800 tap Space 40\n" + shot(8000, "cutin") + shot(16400, "after-cutin") +
+      // West along the road to the movie posts.
+      "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n" + shot(17800, "movie-a") +
+      shot(18600, "movie-b") + "19000 button left down\n19040 button left up\n" + shot(19600, "message") +
+      "20000 tap Return 40\n" + shot(20400, "closed") +
+      // Further west to the zoom-warp posts.
+      "20500 down Left\n21300 up Left\n21400 down Up\n21500 up Up\n21600 tap Space 40\n" + shot(22500, "zoomed-in") +
+      shot(24700, "after-zoom") + "25200 close\n25400 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   auto get = [&](const char* name) { return ReadShot(folder + "/e2e-movie-" + std::string(name) + ".bmp"); };

@@ -77,8 +77,8 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
                              const std::string& faults = "", const std::string& settings = "",
                              const std::string& dataHome = "") {
   static int serial = 0;
-  const std::string base = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" +
-                           std::to_string(serial++);
+  const std::string base =
+      std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   const std::string scriptPath = base + ".script", tracePath = base + ".trace", errPath = base + ".err";
   std::ofstream(scriptPath) << script;
   ProgramRun run;

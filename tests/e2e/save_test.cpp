@@ -62,11 +62,11 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   // First run: the title, a new game, the shrine's save into slot 1.
   const int s = kNewGameMs;
   const int w = s + kShrineOpeningMs;  // the times after the shrine's word
-  const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) + shot(s + 5400, "shrine") +
-                            shot(s + 6900, "negative") + shot(w + 5800, "word") + shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" +
-                            At(w + 6900) + " tap Return 40\n" + shot(w + 7300, "question") + At(w + 7600) +
-                            " tap Return 40\n" + shot(w + 8300, "saved") + At(w + 8800) + " close\n" + At(w + 9000) +
-                            " tap Return 40\n";
+  const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) +
+                            shot(s + 5400, "shrine") + shot(s + 6900, "negative") + shot(w + 5800, "word") +
+                            shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" + At(w + 6900) +
+                            " tap Return 40\n" + shot(w + 7300, "question") + At(w + 7600) + " tap Return 40\n" +
+                            shot(w + 8300, "saved") + At(w + 8800) + " close\n" + At(w + 9000) + " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The show skipped, the title's key at 300 ms skipped the cards to the

@@ -8,11 +8,13 @@
 TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
   const std::string shot = std::string(OSKAVIND_BUILD_DIR) + "/e2e-shell-shot.bmp";
   ProgramRun run = RunProgram(
-      "2500 close\n"           // during the opening show, after the logo
-      "2700 tap Escape 40\n"    // Esc in the dialog answers "No"
-      "3500 shot " + shot + "\n"
-      "3600 tap Escape 40\n"   // Esc in the game closes the window
-      "3800 tap Return 40\n"); // Enter answers "Yes"
+      "2500 close\n"          // during the opening show, after the logo
+      "2700 tap Escape 40\n"  // Esc in the dialog answers "No"
+      "3500 shot " +
+      shot +
+      "\n"
+      "3600 tap Escape 40\n"    // Esc in the game closes the window
+      "3800 tap Return 40\n");  // Enter answers "Yes"
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.errors.find("cannot load"), std::string::npos) << "the sample tree is whole: " << run.errors;
   const int firstNo = run.Find("dialog 129 result 0");
@@ -37,7 +39,7 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
 TEST(Shell, KeyQueuedBehindEscapeAnswersTheDialog) {
   ProgramRun run = RunProgram(
       "500 down Escape\n"
-      "500 down Return\n"   // Enter presses "Yes"
+      "500 down Return\n"  // Enter presses "Yes"
       "540 up Escape\n"
       "540 up Return\n"
       "1500 tap Escape 40\n"  // if Enter went elsewhere: "No", then closed for good

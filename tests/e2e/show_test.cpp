@@ -20,16 +20,16 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
     return std::to_string(ms) + " shot " + folder + "/e2e-show-" + name + ".bmp\n";
   };
   // Times from the field's first frame of a new game.
-  const std::string script = "2000 tap Return 40\n"  // the prologue's page
-                             "4300 down Up\n4700 up Up\n"       // up to the posts
-                             "4800 down Right\n4900 up Right\n" // a step east, below the tablet
-                             "5000 down Up\n5100 up Up\n" +     // facing it
-                             shot(5300, "field") + "5400 tap Space 40\n" + shot(7000, "question") +
-                             "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
-                             shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") +
-                             shot(18700, "ending-late") +
-                             "18900 close\n"
-                             "19100 tap Return 40\n";  // "Yes", quit
+  const std::string script =
+      "2000 tap Return 40\n"              // the prologue's page
+      "4300 down Up\n4700 up Up\n"        // up to the posts
+      "4800 down Right\n4900 up Right\n"  // a step east, below the tablet
+      "5000 down Up\n5100 up Up\n" +      // facing it
+      shot(5300, "field") +
+      "5400 tap Space 40\n" + shot(7000, "question") + "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
+      shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") + shot(18700, "ending-late") +
+      "18900 close\n"
+      "19100 tap Return 40\n";  // "Yes", quit
   const ProgramRun run = RunProgram(FromTitle(script));
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const Shot question = ReadShot(folder + "/e2e-show-question.bmp");
@@ -59,9 +59,10 @@ TEST(ShowRun, TheOpeningFollowsTheLogoAndAKeyLeadsToTheTitle) {
     return std::to_string(ms) + " shot " + folder + "/e2e-opening-" + name + ".bmp\n";
   };
   const std::string script = shot(1000, "logo") + shot(2600, "early") + shot(4000, "later") +
-                             "4200 tap Return 40\n"   // ends the show
+                             "4200 tap Return 40\n"    // ends the show
                              "4600 tap Return 40\n" +  // skips the title's cards
-                             shot(5000, "title") + "5300 close\n5500 tap Return 40\n";
+                             shot(5000, "title") +
+                             "5300 close\n5500 tap Return 40\n";
   const ProgramRun run = RunProgram(script);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Shot logo = ReadShot(folder + "/e2e-opening-logo.bmp");

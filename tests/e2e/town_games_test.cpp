@@ -41,8 +41,8 @@ const std::string kToTheTown =
 
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
-                             "19220 down Right\n19320 up Right\n"  // to the middle of the inn's run
-                             "19400 down Up\n19660 up Up\n"  // onto the inn's stones
+                             "19220 down Right\n19320 up Right\n"              // to the middle of the inn's run
+                             "19400 down Up\n19660 up Up\n"                    // onto the inn's stones
                              + Shot(19800, "inn") + "19900 tap Return 40\n" +  // yes: the night
                              Shot(27000, "offer") + "27100 tap Down 40\n27400 tap Return 40\n" +  // no
                              "28000 close\n28200 tap Return 40\n";
@@ -61,7 +61,7 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
 TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
   const std::string script = kToTheTown +
                              "19200 down Right\n20070 up Right\n"
-                             "20200 down Up\n20460 up Up\n"  // onto the puzzle's stones
+                             "20200 down Up\n20460 up Up\n"                       // onto the puzzle's stones
                              + Shot(22000, "puzzle") + "64000 tap Return 40\n" +  // the time-out's message
                              "65000 close\n65200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
@@ -75,9 +75,9 @@ TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
 TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
   const std::string script = kToTheTown +
                              "19200 down Right\n20400 up Right\n"
-                             "20530 down Up\n20790 up Up\n"  // onto the ambush's stones
+                             "20530 down Up\n20790 up Up\n"                                  // onto the ambush's stones
                              + Shot(26000, "ambush") + "27000 down Left\n27300 up Left\n" +  // she walks freely
-                             Shot(48000, "room") + "49900 tap Return 40\n" +  // the message in the room
+                             Shot(48000, "room") + "49900 tap Return 40\n" +                 // the message in the room
                              "51900 close\n52100 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;

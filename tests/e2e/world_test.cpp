@@ -31,18 +31,18 @@ TEST(WorldNewGame, ChestsTownspersonGateAndTheWarps) {
   };
   // Space examines and talks; Return closes the message windows.
   const std::string script =
-      "2000 tap Return 40\n"                     // the prologue's page
-      "4500 down Left\n6000 up Left\n"           // west along the road to the townsperson
-      "6300 tap Space 40\n" + shot(6600, "talk") + "6900 tap Return 40\n" +
-      "7300 down Down\n7900 up Down\n"           // down to the chest
-      "8200 tap Space 40\n8800 tap Return 40\n"  // opened
-      "9200 tap Space 40\n9800 tap Return 40\n"  // empty now
+      "2000 tap Return 40\n"            // the prologue's page
+      "4500 down Left\n6000 up Left\n"  // west along the road to the townsperson
+      "6300 tap Space 40\n" +
+      shot(6600, "talk") + "6900 tap Return 40\n" +
+      "7300 down Down\n7900 up Down\n"                                 // down to the chest
+      "8200 tap Space 40\n8800 tap Return 40\n"                        // opened
+      "9200 tap Space 40\n9800 tap Return 40\n"                        // empty now
       "10200 tap Right 40\n10500 tap Space 40\n11100 tap Return 40\n"  // the money chest
-      "11500 down Left\n12300 up Left\n"         // to the gate
-      "12600 tap Space 40\n" + shot(12900, "gate") + "13200 tap Return 40\n" +
-      "13600 down Left\n13900 up Left\n" +      // through it onto the stone
-      shot(14100, "fade") + shot(15000, "town") +
-      "15300 down Down\n15800 up Down\n" +      // onto the stone back
+      "11500 down Left\n12300 up Left\n"                               // to the gate
+      "12600 tap Space 40\n" +
+      shot(12900, "gate") + "13200 tap Return 40\n" + "13600 down Left\n13900 up Left\n" +  // through it onto the stone
+      shot(14100, "fade") + shot(15000, "town") + "15300 down Down\n15800 up Down\n" +      // onto the stone back
       shot(17000, "back") +
       "17500 close\n"
       "17700 tap Return 40\n";

@@ -92,7 +92,8 @@ TEST_F(ShowTest, BrightnessOffsetsThePalette) {
   const struct {
     int value;
     uint16_t colour;
-  } cases[] = {{255, Colour(kRgb[0], kRgb[1], kRgb[2])}, {0, 1}, {510, Colour(255, 255, 255)}, {355, Colour(255, 200, 150)}};
+  } cases[] = {
+      {255, Colour(kRgb[0], kRgb[1], kRgb[2])}, {0, 1}, {510, Colour(255, 255, 255)}, {355, Colour(255, 200, 150)}};
   for (const auto& c : cases) {
     // After the other channels' labels, so that an operand FE 01 is no label.
     Enter(kIdle + ("channel 0\n picture \"P.CGR\"\n bright " + std::to_string(c.value) + "\n wait 5000\n end\n"));
@@ -134,7 +135,8 @@ TEST_F(ShowTest, TicksOfMovesRampsFadesAndZooms) {
 
 TEST_F(ShowTest, OnlyChannel0EndsTheShow) {
   Enter(
-      "channel 0\n wait 10\n end\nchannel 1\n wait 50\n end\nchannel 2\n end\nchannel 3\n picture \"P.CGR\"\n wait 50\n "
+      "channel 0\n wait 10\n end\nchannel 1\n wait 50\n end\nchannel 2\n end\nchannel 3\n picture \"P.CGR\"\n wait "
+      "50\n "
       "end\n");
   ToTick(5);
   EXPECT_TRUE(InShow());
@@ -175,7 +177,8 @@ TEST_F(ShowTest, AKeyOrClickEndsTheOpeningButNotTheEnding) {
   const struct {
     std::initializer_list<int> keys;
     bool left, right;
-  } presses[] = {{{INP_KEY_CONFIRM}, false, false}, {{INP_KEY_CANCEL}, false, false}, {{}, true, false}, {{}, false, true}};
+  } presses[] = {
+      {{INP_KEY_CONFIRM}, false, false}, {{INP_KEY_CANCEL}, false, false}, {{}, true, false}, {{}, false, true}};
   for (const auto& p : presses) {
     Enter(show, SHOW_OPENING);
     After(66);
@@ -230,9 +233,10 @@ TEST_F(ShowTest, FailuresEndChannelsOrTheShow) {
 }
 
 TEST_F(ShowTest, StartKeepsPlacesAndResetsTheRest) {
-  Enter(std::string("channel 0\n wait 5000\n end\nchannel 1\n picture \"P.CGR\"\n pos 30 40\n rect 1 2 3 4\n mode 5 "
-                    "77\n bright 300\n zoom 99 5 6\n move 100 200 1 1\n wait 5000\n end\n"
-                    "channel 2\n wait 5000\n end\nchannel 3\n wait 5000\n end\n"));
+  Enter(
+      std::string("channel 0\n wait 5000\n end\nchannel 1\n picture \"P.CGR\"\n pos 30 40\n rect 1 2 3 4\n mode 5 "
+                  "77\n bright 300\n zoom 99 5 6\n move 100 200 1 1\n wait 5000\n end\n"
+                  "channel 2\n wait 5000\n end\nchannel 3\n wait 5000\n end\n"));
   ToTick(3);
   ShowSceneLeave();
   Enter(std::string("channel 0\n wait 5000\n end\n") + kIdle);

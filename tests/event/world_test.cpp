@@ -1,13 +1,12 @@
 // The script's world instructions on a small fixture map: chests, items and
 // money, the facing of 88, tiles and actors, healing, the hand-overs and the
 // cross-fade of 89.
-#include "event/script_world.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "event/script_world.h"
 #include "event_fixture.h"
 #include "field/clock.h"
 #include "field/map.h"
@@ -160,9 +159,8 @@ TEST_F(EvtWorldTest, FacingEachOther) {
     int dx, dy, player, actor;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},     {0, -7, 4, 0},    {0, 7, 0, 4},    {-9, 0, 2, 6},   {-9, -7, 3, 0},  {-9, 7, 1, 4},
-      {9, 0, 6, 2},     {9, -7, 5, 0},    {9, 7, 7, 4},    {20, -3, 6, 2},  {8, 6, 0, 0},    {-8, -6, 0, 0},
-      {8, -7, 4, 0},    {-9, 6, 2, 6},
+      {0, 0, 0, 0},  {0, -7, 4, 0}, {0, 7, 0, 4},   {-9, 0, 2, 6}, {-9, -7, 3, 0}, {-9, 7, 1, 4}, {9, 0, 6, 2},
+      {9, -7, 5, 0}, {9, 7, 7, 4},  {20, -3, 6, 2}, {8, 6, 0, 0},  {-8, -6, 0, 0}, {8, -7, 4, 0}, {-9, 6, 2, 6},
   };
   for (const Case& c : cases) {
     const EvtFacing f = EvtFacingFor(c.dx, c.dy);
@@ -310,9 +308,8 @@ TEST_F(EvtWorldTest, HandOversAndWhereTheScriptGoesOn) {
     int frames;  // the frame on which the script goes on (0: in the same pass)
     int reg, value;
   } cases[] = {
-      {"shop 65535", 1, EVT_REG_MAP, 0},      {"shop 248", 1, EVT_REG_MAP, 0},
-      {"minigame 7", 1, EVT_REG_RESULT, 0}, {"minigame 5", 1, EVT_REG_RESULT, 0},
-      {"travel 2", 0, -1, 0},
+      {"shop 65535", 1, EVT_REG_MAP, 0},    {"shop 248", 1, EVT_REG_MAP, 0}, {"minigame 7", 1, EVT_REG_RESULT, 0},
+      {"minigame 5", 1, EVT_REG_RESULT, 0}, {"travel 2", 0, -1, 0},
   };
   for (const Case& c : cases) {
     gEvtReg[EVT_REG_MAP] = gEvtReg[EVT_REG_RESULT] = 9;
@@ -357,7 +354,8 @@ TEST_F(EvtWorldTest, WarpsAndTheCrossFade) {
   const int period = 33 * (gDrawInterval + 1);
   std::vector<std::vector<uint16_t>> shots;
   const uint32_t now = PlatGetTickCount();
-  for (int k : {0, steps / 2, steps - 1}) PlatTestAt(now + period * k + 1, [&] { shots.push_back(PlatTestLastFrame()); });
+  for (int k : {0, steps / 2, steps - 1})
+    PlatTestAt(now + period * k + 1, [&] { shots.push_back(PlatTestLastFrame()); });
   const int frames = PlatTestFrameCount();
   Load("label 0\n warpfade 27 600 320\n end\n");
   EvtRun();

@@ -106,9 +106,7 @@ TEST_F(ZoomTest, TheCutInFadesInAndOutOverItsPicture) {
   const uint32_t t0 = PlatGetTickCount();
   const int before = PlatTestFrameCount();
   // Frame k of 300 is presented 1 s + 33 k ms in; the second run starts at 120.
-  const struct {
-    int frame, tint;
-  } fades[] = {{0, -32}, {15, -2}, {16, 0}, {120 + 165, -2}, {120 + 179, -30}};
+  const struct { int frame, tint; } fades[] = {{0, -32}, {15, -2}, {16, 0}, {120 + 165, -2}, {120 + 179, -30}};
   std::vector<uint32_t> times;
   for (const auto& f : fades) times.push_back(t0 + 1000 + 33 * f.frame + 10);
   Samples samples;

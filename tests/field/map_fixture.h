@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "field/map.h"
-#include "tests/game/ui_fixture.h"
 #include "media/image.h"
 #include "media/pak.h"
 #include "platform/files.h"
+#include "tests/game/ui_fixture.h"
 #include "tools/image.h"
 #include "tools/map.h"
 

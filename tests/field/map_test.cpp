@@ -9,13 +9,13 @@
 
 #include "event/story.h"
 #include "field/map_actor.h"
+#include "field/map_fixture.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/scene.h"
-#include "field/map_fixture.h"
 #include "support/testing.h"
 
 namespace {
@@ -107,7 +107,8 @@ TEST_F(MapFiles, ALooseMapWithABadMagicFallsBackToTheArchive) {
   std::vector<uint8_t> bad = ToolMpdBytes(*loose->data);
   bad[0] = 'X';
   FixWrite("DATA/FIELD/MAP/M_MAP27.MPD", bad);
-  ASSERT_TRUE(FixWriteArchive({{"M_MAP27.MPD", ToolMpdBytes(*good->data)}, {"M_MAP27.BMG", ToolBmgBytes(*good->battle)}}));
+  ASSERT_TRUE(
+      FixWriteArchive({{"M_MAP27.MPD", ToolMpdBytes(*good->data)}, {"M_MAP27.BMG", ToolBmgBytes(*good->battle)}}));
   EXPECT_EQ(MapLoadFiles("M_MAP27"), 1);
   EXPECT_STREQ(gMapData.Name, "Archive");
   EXPECT_EQ(gMapData.Width, 40);

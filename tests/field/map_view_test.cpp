@@ -123,9 +123,7 @@ TEST_F(MapView, TheTintFollowsTheClockAndTheClockRunsOnTheWorldMap) {
   } cases[] = {
       {2304, 120, 120, 120},  // hour 9, fraction 0: the hour-8 entry
       {0, 72, 72, 80},        // from hour 23 towards hour 0
-      {128, 68, 68, 80},
-      {255, 64, 64, 80},
-      {6143, 72, 72, 80},
+      {128, 68, 68, 80},     {255, 64, 64, 80}, {6143, 72, 72, 80},
   };
   for (const Case& c : cases) {
     gClock = c.clock;

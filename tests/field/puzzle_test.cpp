@@ -1,11 +1,10 @@
 // The floor-switch puzzle: its board, its floor in the map and the moves.
-#include "field/map_puzzle.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "field/map.h"
+#include "field/map_puzzle.h"
 #include "field/map_view.h"
 
 namespace {
@@ -47,7 +46,8 @@ TEST_F(Puzzle, AStepFlipsTheFourNeighboursOnly) {
   EXPECT_EQ(Flags(8 + 3, 10), 1);
   std::memcpy(before, gPuzzleBoard, sizeof before);
   MapPuzzleStep(27);
-  for (int n = 0; n < PUZZLE_PANELS; ++n) EXPECT_EQ(gPuzzleBoard[n], before[n] ^ (n == 19 || n == 35 || n == 26 || n == 28)) << n;
+  for (int n = 0; n < PUZZLE_PANELS; ++n)
+    EXPECT_EQ(gPuzzleBoard[n], before[n] ^ (n == 19 || n == 35 || n == 26 || n == 28)) << n;
   for (int n : {PUZZLE_EXIT, PUZZLE_REDRAW, 64, -3, 300}) {
     std::memcpy(before, gPuzzleBoard, sizeof before);
     EXPECT_EQ(MapPuzzleStep(n), n == PUZZLE_EXIT ? 0 : 1) << n;

@@ -188,11 +188,11 @@ TEST_F(InnTest, SpellRowsShowKnownUnknownAndOutOfReach) {
   r->MagicBits[0] = 1 << 0;  // magic 0 known
   r->MPMax = 80;
   auto name = [](int m, const char* n) { std::snprintf(gMagicDefs[m].Name, sizeof gMagicDefs[m].Name, "%s", n); };
-  name(0, "\xA4\xF5\xAA\xA2");                                              // two characters, known
-  name(1, "\xA4\xF5\xAA\xA2\xA4\xF5");                                      // three, learnable
-  name(2, "ab\xA4\xF5");                                                    // four bytes
+  name(0, "\xA4\xF5\xAA\xA2");          // two characters, known
+  name(1, "\xA4\xF5\xAA\xA2\xA4\xF5");  // three, learnable
+  name(2, "ab\xA4\xF5");                // four bytes
   name(10, "\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5\xA4\xF5");  // ten
-  name(11, "abc");                                                          // three bytes: one mark
+  name(11, "abc");  // three bytes: one mark
   gMagicDefs[0].MPCost = 5, gMagicDefs[1].MPCost = 5, gMagicDefs[2].MPCost = 90;
   gMagicDefs[10].MPCost = 9999, gMagicDefs[11].MPCost = 7;
   // A known name of fifteen characters: the row is cut at 31 bytes, whole
@@ -224,7 +224,7 @@ TEST_F(InnTest, SpellRowsShowKnownUnknownAndOutOfReach) {
       {1, row(q + q + q, 5), 0xFFFFFF, 147},
       {2, row(q + q, 90), 0x606060, 152},
       {3, row(q + q + q + q + q + q + q + q + q, 9999), 0xFFFFFF, 148},  // ten characters: nine marks
-      {4, row(q, 7), 0xFFFFFF, 148},                                      // "abc": one whole mark
+      {4, row(q, 7), 0xFFFFFF, 148},                                     // "abc": one whole mark
   };
   EXPECT_EQ(gShopRowText[5], fifteen + " ");
   for (const Case& c : cases) {

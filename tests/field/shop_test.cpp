@@ -1,12 +1,13 @@
 // The shop scene over an idle field: its table, buying with quantities and
 // the ticket chance, selling, the stamp card, the exchange counter, the
 // guards of entry and the shop instruction of the event scripts.
+#include "field/shop.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "field/mini_fixture.h"
-#include "field/shop.h"
 #include "field/shop_local.h"
 #include "game/items.h"
 #include "game/winlist.h"
@@ -68,7 +69,9 @@ class ShopTest : public MiniTest {
   static void FillItems(int free) {
     for (int i = 0; i < ITEM_LIST_SIZE - free; ++i) gGameState.Items[i] = 1;
   }
-  static int Count(const uint16_t* list, int id) { return static_cast<int>(std::count(list, list + ITEM_LIST_SIZE, id)); }
+  static int Count(const uint16_t* list, int id) {
+    return static_cast<int>(std::count(list, list + ITEM_LIST_SIZE, id));
+  }
   // A generator state whose next draw is a ticket (win) or not.
   static uint32_t SeedFor(bool win) {
     for (uint32_t s = 1;; ++s) {
@@ -151,9 +154,9 @@ TEST_F(ShopTest, BuyingByMoneyRoomAndQuantity) {
   for (const BuyCase& c : std::vector<BuyCase>{
            {1000, 3, 2, 3, SHOP_STATE_TOO_MANY},  // 10 wanted, 3 fit
            {1000, 64, 1, 5, SHOP_STATE_BUY},
-           {200, 64, 1, 5, SHOP_STATE_BUY},        // money = price x 5
-           {200, 64, 2, 0, SHOP_STATE_QUANTITY},   // 10 refused
-           {1000, 64, 3, 0, SHOP_STATE_BUY},       // none
+           {200, 64, 1, 5, SHOP_STATE_BUY},       // money = price x 5
+           {200, 64, 2, 0, SHOP_STATE_QUANTITY},  // 10 refused
+           {1000, 64, 3, 0, SHOP_STATE_BUY},      // none
            {1000, 0, 0, 0, SHOP_STATE_TOO_MANY},
            {999999, 64, 2, 10, SHOP_STATE_BUY},
        }) {
@@ -303,8 +306,8 @@ TEST_F(ShopTest, StampPointsAndPrizes) {
     uint32_t spent;
     int points;
   };
-  for (const Points& p : std::vector<Points>{
-           {45, 44000, 50}, {0, 199, 0}, {3, 1400, 10}, {255, 0, 50}, {0, UINT32_MAX, 50}})
+  for (const Points& p :
+       std::vector<Points>{{45, 44000, 50}, {0, 199, 0}, {3, 1400, 10}, {255, 0, 50}, {0, UINT32_MAX, 50}})
     EXPECT_EQ(ShopStampPoints(p.stored, p.spent), p.points) << p.stored << " " << p.spent;
   const int prizes[6][2] = {{9, -1}, {10, 2}, {29, 19}, {30, 6}, {49, 6}, {50, 10}};
   for (const auto& p : prizes) EXPECT_EQ(ShopStampPrize(p[0]), p[1]) << p[0];

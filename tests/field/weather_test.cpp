@@ -1,8 +1,6 @@
 // Weather overlays: clouds, rain and lightning, the level's drift, fog,
 // darkness round the player, the colour filter and the weather's lifetime
 // with the map. Pictures and the rain animation are fixtures in a TempDir.
-#include "field/map_weather.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "field/map_actor.h"
 #include "field/map_fixture.h"
 #include "field/map_view.h"
+#include "field/map_weather.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "media/acf.h"
@@ -58,9 +57,8 @@ std::vector<uint8_t> FixRainBytes() {
 void WriteRain() { ASSERT_TRUE(FixWrite("DATA/FIELD/EFF/EFF_F04.ACF", FixRainBytes())); }
 void WriteClouds() {
   // Rows 0-151 index 10, rows 152-299 index 20.
-  ASSERT_TRUE(FixtureSaveLoose("DATA/FIELD/EFF/EFF_F01.CGR", FixPicture(300, 300, [](int, int y) {
-                                 return y < 152 ? 10 : 20;
-                               })));
+  ASSERT_TRUE(FixtureSaveLoose("DATA/FIELD/EFF/EFF_F01.CGR",
+                               FixPicture(300, 300, [](int, int y) { return y < 152 ? 10 : 20; })));
 }
 
 uint16_t& Screen(int x, int y) { return gScreenBuf[y * SCREEN_W + x]; }
@@ -94,9 +92,8 @@ class Weather : public ::testing::Test {
     MediaRelease();
   }
   int CloudsOut() const {
-    return static_cast<int>(std::count_if(std::begin(gWeatherClouds), std::end(gWeatherClouds), [](const auto& c) {
-      return c.x != WEATHER_CLOUD_PARK;
-    }));
+    return static_cast<int>(std::count_if(std::begin(gWeatherClouds), std::end(gWeatherClouds),
+                                          [](const auto& c) { return c.x != WEATHER_CLOUD_PARK; }));
   }
   TempDir dir_;
   TestModeScope testMode_;
@@ -256,7 +253,7 @@ TEST_F(Weather, TheDriftMovesTheLevelWithinItsRangeAndTurnsCloudsToRain) {
   const struct {
     int type, level, drift, level2, type2;
   } cases[] = {
-      {1, 250, 15, 255, 1}, {3, -250, -15, -258, 3}, {1, 5, -15, -10, 3}, {3, -1, 1, 0, 1},
+      {1, 250, 15, 255, 1}, {3, -250, -15, -258, 3}, {1, 5, -15, -10, 3},     {3, -1, 1, 0, 1},
       {1, 0, -1, -1, 3},    {2, 100, 15, 100, 2},    {16, 100, -15, 100, 16},
   };
   for (const auto& c : cases) {
@@ -282,7 +279,9 @@ TEST_F(Weather, TheDriftIsRerolledAsTheWorldClockTurns) {
   const struct {
     int kind, clock;
     bool rerolled;
-  } cases[] = {{MAP_KIND_WORLD, 127, true}, {MAP_KIND_WORLD, 128, false}, {MAP_KIND_WORLD, 6143, true},
+  } cases[] = {{MAP_KIND_WORLD, 127, true},
+               {MAP_KIND_WORLD, 128, false},
+               {MAP_KIND_WORLD, 6143, true},
                {MAP_KIND_TOWN, 127, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clock);
@@ -307,8 +306,11 @@ TEST_F(Weather, FogDriftsWrapsAndCoversEveryOtherLine) {
   EXPECT_EQ(gWeatherPos.y, 8);
   const struct {
     int x, y, dx, dy, x2, y2;
-  } wraps[] = {{575, 100, 2, 0, 0, 100}, {1, 100, -3, 0, 576, 100}, {100, 1, 0, -2, 100, 336},
-               {100, 335, 0, 2, 100, 0}, {576, 1, 0, 0, 0, 336}};
+  } wraps[] = {{575, 100, 2, 0, 0, 100},
+               {1, 100, -3, 0, 576, 100},
+               {100, 1, 0, -2, 100, 336},
+               {100, 335, 0, 2, 100, 0},
+               {576, 1, 0, 0, 0, 336}};
   for (const auto& w : wraps) {
     gWeatherPos = {w.x, w.y};
     MapScrollFog(w.dx, w.dy);

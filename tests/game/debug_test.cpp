@@ -180,11 +180,30 @@ TEST_F(DebugField, EpisodeDialog) {
     int result, episode;
   } cases[] = {
       // OK stores and stays open; 取消 then ends with 0.
-      {[] { PlatTestText("12"); Tap("Return"); Tap("Tab"); Tap("Tab"); Tap("Tab"); Tap("Return"); }, 0, 12},
+      {[] {
+         PlatTestText("12");
+         Tap("Return");
+         Tap("Tab");
+         Tap("Tab");
+         Tap("Tab");
+         Tap("Return");
+       },
+       0, 12},
       // No number stores nothing and stays open; Esc ends with 0.
-      {[] { PlatTestText("abc"); Tap("Return"); Tap("Escape"); }, 0, 1},
+      {[] {
+         PlatTestText("abc");
+         Tap("Return");
+         Tap("Escape");
+       },
+       0, 1},
       // The episode is a story byte: 300 keeps its low byte.
-      {[] { PlatTestText("300"); Tap("Tab"); Tap("Tab"); Tap("Return"); }, 1, 44},
+      {[] {
+         PlatTestText("300");
+         Tap("Tab");
+         Tap("Tab");
+         Tap("Return");
+       },
+       1, 44},
   };
   for (const Case& c : cases) {
     EvtSetEpisode(1);
@@ -193,7 +212,12 @@ TEST_F(DebugField, EpisodeDialog) {
     EXPECT_EQ(EvtGetEpisode(), c.episode);
   }
   // 執行 from the menu runs the episode typed.
-  Soon([] { PlatTestText("1"); Tap("Tab"); Tap("Tab"); Tap("Return"); });
+  Soon([] {
+    PlatTestText("1");
+    Tap("Tab");
+    Tap("Tab");
+    Tap("Return");
+  });
   DbgMenuCommand(40058);
   EXPECT_EQ(SceneGetId(), SCENE_EVENT);
 }
@@ -223,8 +247,10 @@ TEST_F(DebugField, OverlayLevelsScenesAndFrames) {
     int level, scene, is565;
     bool field, mask;
     const char* layout;
-  } cases[] = {{0, SCENE_FIELD, 1, false, false, ""},    {1, SCENE_FIELD, 1, true, false, ""},
-               {1, SCENE_STATUS, 1, false, false, ""},   {2, SCENE_FIELD, 1, true, true, "(565)"},
+  } cases[] = {{0, SCENE_FIELD, 1, false, false, ""},
+               {1, SCENE_FIELD, 1, true, false, ""},
+               {1, SCENE_STATUS, 1, false, false, ""},
+               {2, SCENE_FIELD, 1, true, true, "(565)"},
                {2, SCENE_STATUS, 0, false, true, "(555)"}};
   for (const Case& c : cases) {
     gDebugOverlay = static_cast<uint8_t>(c.level);

@@ -1,7 +1,7 @@
 // The input thread and the main loop's snapshot, run on the virtual clock.
-#include "game/app.h"
-
 #include <algorithm>
+
+#include "game/app.h"
 #include "game/scene.h"
 #include "game/title.h"
 #include "media/input.h"

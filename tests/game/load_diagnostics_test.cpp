@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // An archive DATA\GRP.PAK holding one picture named name.
-void WriteArchive(const std::string& name) { ASSERT_TRUE(FixtureSavePak("DATA\\GRP.PAK", {{name, FixtureImage(8, 6)}})); }
+void WriteArchive(const std::string& name) {
+  ASSERT_TRUE(FixtureSavePak("DATA\\GRP.PAK", {{name, FixtureImage(8, 6)}}));
+}
 
 void Patch(const char* path, size_t at, const std::string& bytes) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -60,7 +62,8 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
       {"FOLDER.CGR",  // a folder where the loose picture should be, and no archive
        [](const std::string& n) { fs::create_directories("DATA/GRP/" + n); },
        {"DATA\\GRP\\FOLDER.CGR", "unreadable: a folder where a file should be"}},
-      {"NOWHERE.CGR", [](const std::string& n) { WriteArchive("OTHER.CGR"); },
+      {"NOWHERE.CGR",
+       [](const std::string& n) { WriteArchive("OTHER.CGR"); },
        {"DATA\\GRP.PAK member NOWHERE.CGR", "missing"}},
   };
   for (const Case& c : cases) {

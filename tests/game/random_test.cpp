@@ -8,7 +8,7 @@ TEST(Random, SequenceFromStateOne) {
   EXPECT_EQ(GameRand(), 41);
   EXPECT_EQ(GameRand(), 18467);
   EXPECT_EQ(GameRand(), 6334);
-  EXPECT_EQ(GameRandGetState(), 1u * 214013u * 214013u * 214013u + 2531011u * 214013u * 214013u +
-                                    2531011u * 214013u + 2531011u);
+  EXPECT_EQ(GameRandGetState(),
+            1u * 214013u * 214013u * 214013u + 2531011u * 214013u * 214013u + 2531011u * 214013u + 2531011u);
   GameRandSetState(1);
 }

@@ -19,12 +19,12 @@
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/story.h"
-#include "field/sample_fixture.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
+#include "field/sample_fixture.h"
 #include "game/scene.h"
 #include "game/title.h"
 #include "game/winlist.h"
@@ -97,8 +97,8 @@ class SaveGame : public SampleField {
     const std::string in = dir_.path() + "/form.txt";
     std::ofstream(in) << text;
     fs::create_directories(saves_);
-    const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + in + " " + Slot(n) +
-                            " > " + dir_.path() + "/tool.out 2>&1";
+    const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + in + " " + Slot(n) + " > " +
+                            dir_.path() + "/tool.out 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << text;
   }
   // A game to save: on map 27 at (700, 300), with marks in every saved part.

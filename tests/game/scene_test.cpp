@@ -11,11 +11,26 @@ namespace {
 
 std::vector<int> gRuns;  // ids whose process ran, in order
 
-int ProcessField() { gRuns.push_back(0); return 1; }
-int ProcessOptions() { gRuns.push_back(3); return 1; }
-int ProcessBattle() { gRuns.push_back(2); return 1; }
-int ProcessMinigame() { gRuns.push_back(32); return 1; }
-int ProcessSave() { gRuns.push_back(10); return 1; }
+int ProcessField() {
+  gRuns.push_back(0);
+  return 1;
+}
+int ProcessOptions() {
+  gRuns.push_back(3);
+  return 1;
+}
+int ProcessBattle() {
+  gRuns.push_back(2);
+  return 1;
+}
+int ProcessMinigame() {
+  gRuns.push_back(32);
+  return 1;
+}
+int ProcessSave() {
+  gRuns.push_back(10);
+  return 1;
+}
 std::vector<int> gDraws;  // the drawn flag of every draw call
 void Draw(int drawn) { gDraws.push_back(drawn); }
 
@@ -50,13 +65,13 @@ TEST_F(SceneTest, ChangeRunsTheNewSceneAtOnceByTheTable) {
     std::vector<int> runs;
   } cases[] = {
       {3, SCENE_DROP_TO_FIELD, 1, {}},
-      {10, 0, 10, {}},        // leaving the save screen runs nothing
+      {10, 0, 10, {}},  // leaving the save screen runs nothing
       {3, 0, 3, {0}},
       {0, 2, 0, {}},
       {5, 32, 5, {32}},
       {5, 64, 5, {}},
       {5, 129, 5, {}},
-      {5, 40, 5, {}},         // runs at once, but id 40 has no scene
+      {5, 40, 5, {}},  // runs at once, but id 40 has no scene
       {0, 10, 0, {}},
   };
   for (const Case& c : cases) {

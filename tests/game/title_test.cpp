@@ -8,11 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "event/show.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
 #include "game/options.h"
 #include "game/save.h"
-#include "event/show.h"
 #include "game/scene.h"
 #include "media/display.h"
 #include "media/input.h"

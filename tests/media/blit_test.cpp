@@ -202,7 +202,7 @@ TEST(Blit, FillsRoundTheirWidthBeforeClipping) {
     int x, w;
     const char* want;  // one row of 8: '#' filled
   } cases[] = {
-      {1, 5, ".####..."},  // unclipped: 4 columns
+      {1, 5, ".####..."},   // unclipped: 4 columns
       {-1, 5, "###....."},  // columns -1 to 2
       {5, 5, ".....###"},   // columns 5 to 8
       {-3, 4, "#......."},  // one column left

@@ -229,10 +229,7 @@ TEST(LzssDecodeBuffer, RefusesSizesTheStreamCannotYield) {
     bool decodes;
   } cases[] = {
       {Vtl1(0xFFFFFFFF, {}), false},  // 8 bytes asking for 4 GiB
-      {Vtl1(1, {}), false},
-      {Vtl1(0, {}), true},
-      {Vtl1(145, refs), false},
-      {Vtl1(144, refs), true},
+      {Vtl1(1, {}), false},           {Vtl1(0, {}), true}, {Vtl1(145, refs), false}, {Vtl1(144, refs), true},
       {Vtl1(288, refsAndFlag), true},
   };
   for (const Case& c : cases) {

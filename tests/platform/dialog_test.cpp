@@ -98,9 +98,9 @@ TEST_F(DialogTest, NumbersReadBackOnlyAsUnsignedDecimalsBelowTwoToThe32) {
     const char* text;
     bool ok;
     uint32_t value;
-  } cases[] = {{"0", true, 0},           {" 12 ", true, 12},  {"4294967295", true, 4294967295u},
-               {"4294967296", false, 0}, {"", false, 0},      {"abc", false, 0},
-               {"-1", false, 0},         {"12a", false, 0},   {"00000000001", false, 0}};
+  } cases[] = {{"0", true, 0},           {" 12 ", true, 12}, {"4294967295", true, 4294967295u},
+               {"4294967296", false, 0}, {"", false, 0},     {"abc", false, 0},
+               {"-1", false, 0},         {"12a", false, 0},  {"00000000001", false, 0}};
   static Case* current;
   static std::vector<std::string> failures;
   failures.clear();

@@ -60,7 +60,8 @@ class MovieTest : public ::testing::Test {
         std::vector<int16_t> pcm;
         for (int64_t i = written; i < until; ++i)
           for (int c = 0; c < format.channels; ++c)
-            pcm.push_back(static_cast<int16_t>(toneHz ? 10000 * std::sin(2 * M_PI * toneHz * i / format.sampleRate) : 0));
+            pcm.push_back(
+                static_cast<int16_t>(toneHz ? 10000 * std::sin(2 * M_PI * toneHz * i / format.sampleRate) : 0));
         ok = PlatMovieWriteSound(w, pcm.data(), static_cast<size_t>(until - written));
         written = until;
       }
@@ -86,7 +87,9 @@ class MovieTest : public ::testing::Test {
   static void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
   }
-  static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) { return frame[static_cast<size_t>(y) * 640 + x]; }
+  static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) {
+    return frame[static_cast<size_t>(y) * 640 + x];
+  }
 
   PlatMovie* movie_ = nullptr;
   PlatAudio* audio_ = nullptr;
@@ -98,9 +101,9 @@ TEST_F(MovieTest, FramesPlayInOrderAtTheStreamsRateAndTheLastStays) {
   for (PlatMovieCodec codec : kCodecs)
     for (int rate : {0, 22050}) {
       SCOPED_TRACE(testing::Message() << "codec " << codec << " rate " << rate);
-      ASSERT_TRUE(Write("m.avi", {64, 48, 10, codec, rate, 1}, 10,
-                        [](std::vector<uint8_t>& rgb, int w, int h, int k) { Fill(rgb, w, 0, 0, w, h, OrderColour(k)); },
-                        440));
+      ASSERT_TRUE(Write(
+          "m.avi", {64, 48, 10, codec, rate, 1}, 10,
+          [](std::vector<uint8_t>& rgb, int w, int h, int k) { Fill(rgb, w, 0, 0, w, h, OrderColour(k)); }, 440));
       const int before = PlatTestFrameCount();
       const uint32_t t0 = PlatGetTickCount();
       movie_ = PlatMovieOpen(nullptr, "m.avi", PLAT_MOVIE_STRETCH);
@@ -189,7 +192,8 @@ void Measure(const std::vector<int16_t>& out, int* crossings, int* peak) {
 }
 
 TEST_F(MovieTest, ItsToneIsMixedByTheOfflineDevice) {
-  ASSERT_TRUE(Write("t.avi", {32, 32, 10, PLAT_MOVIE_MSVIDEO1, 22050, 1}, 20, [](auto&, int, int, int) {}, 1000));
+  ASSERT_TRUE(Write(
+      "t.avi", {32, 32, 10, PLAT_MOVIE_MSVIDEO1, 22050, 1}, 20, [](auto&, int, int, int) {}, 1000));
   movie_ = PlatMovieOpen(nullptr, "t.avi", PLAT_MOVIE_STRETCH);
   ASSERT_NE(movie_, nullptr);
   int crossings = 0, peak = 0;
@@ -203,7 +207,8 @@ TEST_F(MovieTest, ItsToneIsMixedByTheOfflineDevice) {
 }
 
 TEST_F(MovieTest, WithoutASoundDeviceTheMovieIsSilent) {
-  ASSERT_TRUE(Write("t.avi", {32, 32, 10, PLAT_MOVIE_RAW, 22050, 1}, 3, [](auto&, int, int, int) {}, 1000));
+  ASSERT_TRUE(Write(
+      "t.avi", {32, 32, 10, PLAT_MOVIE_RAW, 22050, 1}, 3, [](auto&, int, int, int) {}, 1000));
   for (bool fault : {true, false}) {
     SCOPED_TRACE(fault ? "no device" : "device kept by another");
     PlatTestFaultsRef().noAudioDevice = fault;
@@ -253,9 +258,9 @@ TEST_F(MovieTest, AFileThatCannotPlayOpensAsNothing) {
 }
 
 TEST_F(MovieTest, DamageEndsTheMovieWhereItIs) {
-  ASSERT_TRUE(Write("good.avi", {32, 24, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1}, 10,
-                    [](std::vector<uint8_t>& rgb, int w, int h, int k) { Fill(rgb, w, 0, 0, w, h, OrderColour(k)); },
-                    500));
+  ASSERT_TRUE(Write(
+      "good.avi", {32, 24, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1}, 10,
+      [](std::vector<uint8_t>& rgb, int w, int h, int k) { Fill(rgb, w, 0, 0, w, h, OrderColour(k)); }, 500));
   const std::vector<uint8_t> good = Bytes("good.avi");
   std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 6 / 10));
   std::vector<uint8_t> badChunk = good, badIndex = good;
