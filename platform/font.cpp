@@ -98,7 +98,11 @@ int Run(uint32_t* argb, int pitch, int width, int height, int x, int y, const ch
         for (unsigned col = 0; col < g->bitmap.width; ++col) {
           int px = penX + g->bitmap_left + static_cast<int>(col);
           if (px < 0 || px >= width) continue;
-          uint32_t a = g->bitmap.buffer[row * g->bitmap.pitch + col];
+          // An embedded bitmap strike renders one bit a pixel; outlines render a byte a pixel.
+          const unsigned char* src = g->bitmap.buffer + static_cast<ptrdiff_t>(row) * g->bitmap.pitch;
+          uint32_t a = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] & (0x80 >> (col & 7))) ? 255u : 0u)
+                       : g->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? src[col]
+                                                                    : 0u;
           if (!a) continue;
           uint32_t& d = argb[static_cast<size_t>(py) * pitch + px];
           uint32_t out = 0xFF000000u;
