@@ -235,7 +235,7 @@ AcfAnim* MapLoadChrAnim(const char* name) {
   char path[64];
   const int n = std::snprintf(path, sizeof path, "DATA\\FIELD\\CHR\\%s", name);
   if (n < 0 || n >= static_cast<int>(sizeof path)) return nullptr;
-  if (AcfAnim* anim = AcfAnimLoadFile(path)) return anim;
+  if (AcfAnim* anim = AcfAnimLoadFile(path, true)) return anim;
   return AcfAnimLoadFromPak("DATA\\FIELD\\MapChr.PAK", name);
 }
 

@@ -91,6 +91,15 @@ void PresentScreenFrame() {
 
 bool Defeated() { return MapCheckPartyAlive() <= 0; }
 
+// The game is over: what the field holds is freed and the title comes back.
+void BackToTitle() {
+  MapFreeActors();
+  MapFreeWeather();
+  MapFreeTilesets();
+  gFieldState = FIELD_STATE_NEW_GAME;
+  SceneChange(SCENE_TITLE_ENTRY);
+}
+
 }  // namespace
 
 int MapSceneEnter(int map, int x, int y) {
@@ -111,8 +120,19 @@ int MapSceneEnter(int map, int x, int y) {
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     return 1;
   }
-  EvtLoadScript(kPrologueScript);
-  if (!EvtSeekLabel(0)) return 0;
+  // A prologue that stopped on a script error, or that cannot start, leaves no
+  // game to begin (the field would enter it again and again on a black
+  // screen): the title comes back.
+  bool ready = !EvtScriptFailed(kPrologueScript);
+  if (ready) {
+    EvtLoadScript(kPrologueScript);
+    ready = EvtSeekLabel(0) == 1;
+    if (!ready && gEvtScript.Buffer) EvtScriptDamaged(EvtLoadedFrom(), "it has no label 0, where a new game begins");
+  }
+  if (!ready) {
+    BackToTitle();
+    return 0;
+  }
   EvtSceneEnter();
   return 1;
 }
@@ -120,7 +140,10 @@ int MapSceneEnter(int map, int x, int y) {
 int MapSceneProcess() {
   if (gFieldState != FIELD_STATE_WALKING) gFieldShortcut = 0;
   switch (gFieldState) {
-    case FIELD_STATE_NEW_GAME: MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY); break;
+    case FIELD_STATE_NEW_GAME:
+      MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY);
+      if (gSceneId == SCENE_TITLE_ENTRY) return 1;  // the prologue could not run: as after a game over
+      break;
     case FIELD_STATE_WALKING: MapRunActorScripts(); break;
     case FIELD_STATE_MENU: MenuFieldProcess(); break;
     case FIELD_STATE_LEDGE: MapStepLedgeJump(); break;
@@ -138,13 +161,7 @@ int MapSceneProcess() {
       MapRebuildAfterBattle(gMapId);
       SceneChange(SCENE_SHOP);
       break;
-    case FIELD_STATE_GAME_OVER:
-      MapFreeActors();
-      MapFreeWeather();
-      MapFreeTilesets();
-      gFieldState = FIELD_STATE_NEW_GAME;
-      SceneChange(SCENE_TITLE_ENTRY);
-      return 1;
+    case FIELD_STATE_GAME_OVER: BackToTitle(); return 1;
     case FIELD_STATE_EVENT_BATTLE:
       if (Defeated()) {
         gFieldState = FIELD_STATE_GAME_OVER;
