@@ -18,6 +18,7 @@
 #include "game/gamestate.h"
 #include "game/save.h"
 #include "game/winlist.h"
+#include "media/display.h"
 #include "media/input.h"
 #include "media/pak.h"
 #include "media/sound.h"
@@ -484,13 +485,15 @@ void EvtFreeScript() {
 
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
+  const uint32_t firstFrame = GfxGetPresentCount();
   for (int budget = EVT_PASS_BUDGET;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0) return EvtDecodeError(S.Pos, "it runs on and on without waiting");
+    if (budget == 0 || GfxGetPresentCount() - firstFrame > EVT_PASS_FRAMES)
+      return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);
     if (!len) return EvtDecodeError(pos, Unreadable(pos));

@@ -16,8 +16,10 @@ constexpr int EVT_PORT_ROWS = 9;
 constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
 // The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
 constexpr int EVT_SCRIPT_NAME_MAX = 244;
-// Instructions one pass may run before it counts as a script that never yields.
-constexpr int EVT_PASS_BUDGET = 1000000;
+// Instructions one pass may run, and frames its instructions may present (fades,
+// redraws, blocking sequences), before it counts as a script that never yields.
+constexpr int EVT_PASS_BUDGET = 10000;
+constexpr uint32_t EVT_PASS_FRAMES = 1000;
 
 // Runner states (gEvtState).
 enum : int {

@@ -8,6 +8,7 @@
 #include "game/app.h"
 #include "game/save.h"
 #include "game/scene.h"
+#include "media/display.h"
 #include "media/pak.h"
 #include "media/sound.h"
 #include "support/audio.h"
@@ -137,9 +138,16 @@ TEST_F(EvtScriptTest, LoopLevelsStayAcrossSeeksButNotAcrossLoads) {
   EXPECT_EQ(gEvtScript.LoopDepth, 0);
 }
 
+// A pass that never yields ends as a script error: a loop of plain
+// instructions by their count, one that redraws the screen over and over by
+// the frames it presents (each would take long), within one pass.
 TEST_F(EvtScriptTest, APassThatNeverYieldsEnds) {
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n next\n")));
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n chain 0 \"!\"\n")));
+  const uint32_t before = GfxGetPresentCount();
+  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n viewmode 2\n viewmode 1\n next\n")));
+  EXPECT_LE(GfxGetPresentCount() - before, EVT_PASS_FRAMES + 4);
+  EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
 }
 
 TEST_F(EvtScriptTest, FrameWaits) {
