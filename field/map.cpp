@@ -1,5 +1,6 @@
 #include "field/map.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,12 +88,10 @@ bool ParseMpdBody(const uint8_t* p, size_t size, Refusal* r) {
     if (cells < 0 || cells > MAP_CELLS)
       return Malformed(r, std::string("its ") + field + " of " + std::to_string(cells) + " cells is not 0 to 256");
   std::memcpy(gMapData.Name, p, MAP_NAME_SIZE);
-  for (int i = 0; i < MAP_LAYER_SIZE; ++i) {
-    const uint8_t* lower = p + offsetof(MapData, Lower) + 2 * i;
-    const uint8_t* upper = p + offsetof(MapData, Upper) + 2 * i;
-    gMapData.Lower[i] = static_cast<uint16_t>(lower[0] | lower[1] << 8);
-    gMapData.Upper[i] = static_cast<uint16_t>(upper[0] | upper[1] << 8);
-  }
+  // The tile words are little-endian, as the host is: copied whole.
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(gMapData.Lower, p + offsetof(MapData, Lower), sizeof gMapData.Lower);
+  std::memcpy(gMapData.Upper, p + offsetof(MapData, Upper), sizeof gMapData.Upper);
   gMapData.Width = width;
   gMapData.Height = height;
   std::memcpy(gMapData.TileFlags, p + offsetof(MapData, TileFlags), MAP_LAYER_SIZE);

@@ -1,13 +1,16 @@
 // Set-up shared by the fuzz targets.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "game/scene.h"
 #include "media/pak.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -16,7 +19,9 @@
 // Test mode once per process, with no allocation limit of its own: a block
 // sized by a header beyond what the input can hold is a finding, which
 // libFuzzer's -malloc_limit_mb reports. Inputs live in temporary files named
-// by host paths.
+// by host paths. Called at the start of every input: the trace the last one
+// left is dropped, so that memory held from input to input does not grow
+// (which would make libFuzzer look for a leak after each one).
 inline void FuzzStartTestMode() {
   static const bool started = [] {
     PlatTestBegin();
@@ -24,12 +29,26 @@ inline void FuzzStartTestMode() {
     return true;
   }();
   (void)started;
+  PlatTestClearTrace();
+}
+
+// The folder of the targets' temporary files: memory-backed when the machine
+// has one, so that writing an input (or a settings file flushed to disk)
+// costs no disk time.
+inline const std::string& FuzzTempFolder() {
+  static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return folder;
+}
+
+// This process's temporary file or folder of the kind.
+inline std::string FuzzTempPath(const char* kind) {
+  return FuzzTempFolder() + "/oskavind-fuzz-" + kind + "-" + std::to_string(getpid());
 }
 
 // Writes the input into this process's temporary file of the kind; returns its
 // path, empty when it cannot be written.
 inline std::string FuzzWriteInput(const char* kind, const uint8_t* data, size_t size) {
-  const std::string path = "/tmp/oskavind-fuzz-" + std::string(kind) + "-" + std::to_string(getpid());
+  const std::string path = FuzzTempPath(kind);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return {};
   const bool ok = std::fwrite(data, 1, size, f) == size;
@@ -49,6 +68,30 @@ void FuzzForEachMember(const char* archive, int limit, Visit visit) {
     visit(name);
   }
   PlatFree(dir);
+}
+
+// One frame's drawing of the current scene: drawn (and presented), or only
+// what a skipped frame steps. Targets draw the frames they choose, so that
+// each input runs many frames of logic and pays for few full pictures.
+inline void FuzzDrawScene(bool drawn) {
+  if (drawn) {
+    SceneDraw(1);
+  } else if (const SceneFuncs* scene = SceneGetFuncs(gSceneId); scene && scene->draw) {
+    scene->draw(0);
+  }
+}
+
+// Makes an empty folder of this process the working directory once, so that
+// the game's file look-ups find nothing quickly (and no file of the tree
+// the fuzzer runs in).
+inline void FuzzEnterEmptyFolder() {
+  static const bool entered = [] {
+    static const std::string dir = FuzzTempPath("empty");
+    mkdir(dir.c_str(), 0700);
+    std::atexit([] { rmdir(dir.c_str()); });
+    return chdir(dir.c_str()) == 0;
+  }();
+  (void)entered;
 }
 
 // Copies the next n bytes of the input into p (what is missing stays as it

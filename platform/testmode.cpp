@@ -463,6 +463,12 @@ void PlatTestTrace(const std::string& line) {
   }
 }
 
+void PlatTestClearTrace() {
+  std::lock_guard<std::mutex> lock(gTraceMutex);
+  gTrace.clear();
+  gTrace.shrink_to_fit();
+}
+
 std::vector<std::string> PlatTestTraceLines() {
   std::lock_guard<std::mutex> lock(gTraceMutex);
   return gTrace;

@@ -85,3 +85,6 @@ bool PlatTestSaveFrameBmp(const char* hostPath);
 // ends), also written to the file named by OSKAVIND_TEST_TRACE.
 void PlatTestTrace(const std::string& line);
 std::vector<std::string> PlatTestTraceLines();
+// Forgets the lines recorded so far (the file keeps them): for a long run in
+// one process that reads none, whose trace would otherwise only grow.
+void PlatTestClearTrace();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -419,6 +420,23 @@ PlatFont* PlatFontCreate(const char* faceName, int height, int weight, int chars
 }
 
 void PlatFontDestroy(PlatFont* font) { delete font; }
+
+void PlatTextForgetFontFile(const std::string& file) {
+  std::vector<const Face*> gone;
+  for (auto it = gState.faces.begin(); it != gState.faces.end();) {
+    if (it->first.first != file) {
+      ++it;
+      continue;
+    }
+    gone.push_back(it->second.get());
+    it = gState.faces.erase(it);
+  }
+  const auto forgotten = [&](const Face* f) { return f && std::find(gone.begin(), gone.end(), f) != gone.end(); };
+  for (auto it = gState.resolved.begin(); it != gState.resolved.end();)
+    it = std::get<2>(it->first) == file || forgotten(it->second) ? gState.resolved.erase(it) : std::next(it);
+  for (auto it = gState.substitutes.begin(); it != gState.substitutes.end();)
+    it = forgotten(it->second) ? gState.substitutes.erase(it) : std::next(it);
+}
 
 int PlatTextDrawChar(const PlatTextTarget& target, PlatFont* font, int x, int y, uint32_t codepoint, uint16_t colour,
                      uint16_t background) {
