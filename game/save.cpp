@@ -256,10 +256,14 @@ int SaveSceneLeave() {
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     MapRedrawView();
   }
-  if (gSaveLoaded)
+  if (gSaveLoaded) {
     StartAfterLoadEvent();
-  else
+    // A map without an after-load event: the loaded game goes on on the
+    // field rather than on this screen.
+    if (gSceneId == SCENE_SAVE) SceneChange(SCENE_FIELD);
+  } else {
     SceneChange(gSaveReturnScene);
+  }
   return 1;
 }
 
