@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/gamestate.h"
 #include "game/stawnd.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/image.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -265,7 +267,11 @@ void DrawBars(Picture& p) {
   }
 }
 
+// The name plates: the character's colour and name (as the game's records
+// hold it) on a dark ground in a gold frame.
 void DrawPlates(Picture& p) {
+  AppInitGameState();
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
   for (int c = 0; c < NAME_PLATE_CHARS; ++c) {
     const int plate = gNamePlateOrder[c];
     const int x = SKIN_PLATE_W * (plate / SKIN_PLATES_PER_COLUMN);
@@ -273,10 +279,46 @@ void DrawPlates(Picture& p) {
     p.Fill(x, y, SKIN_PLATE_W, SKIN_PLATE_H, PANEL_DARK);
     p.Frame(x, y, SKIN_PLATE_W, SKIN_PLATE_H, GOLD);
     p.Fill(x + 3, y + 3, 12, SKIN_PLATE_H - 6, kTints[c % kTintCount]);
-    char label[16];
-    std::snprintf(label, sizeof label, "NO.%02d", c);
-    Print(p, x + 22, y + 4, label, 2, WHITE, INK);
+    const char* record = gNewGameTemplate.Chars[c].Name;
+    const std::string name(record, strnlen(record, sizeof gNewGameTemplate.Chars[c].Name));
+    SampleDrawTextCentred(ink, x + 22, y, SampleTextWidth(name, 16), SKIN_PLATE_H, name, 16, WHITE, INK);
   }
+}
+
+// Cells of the skin that the screens name by their place: the HP, TP and MP
+// labels (32 x 16, at y 112 beside the arrows) and the shops' attack and
+// defence icons (16 x 16, at y 0).
+constexpr int kLabelX = 104, kLabelW = 32, kAttackIconX = 208, kDefenceIconX = 224;
+
+// The HP, TP and MP labels in their bars' colours.
+void DrawGaugeLabels(Picture& p) {
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
+  const struct {
+    const char* text;
+    uint8_t colour;
+  } labels[3] = {{"HP", ORANGE}, {"TP", YELLOW}, {"MP", LIGHT_BLUE}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = labels[i].text;
+    SampleDrawTextCentred(ink, kLabelX + kLabelW * i + 2, SKIN_ARROW_Y, SampleTextWidth(text, 16), SKIN_TILE, text, 16,
+                          labels[i].colour, INK, 700);
+  }
+}
+
+// The attack and defence icons of the shops' party column: a sword and a
+// shield.
+void DrawStatIcons(Picture& p) {
+  const int sword = kAttackIconX, shield = kDefenceIconX;
+  for (int k = 0; k < 9; ++k) p.Fill(sword + 5 + k, 9 - k, 2, 2, k == 8 ? WHITE : LIGHT_GREY);  // the blade
+  for (int k = 0; k < 5; ++k) p.Set(sword + 3 + k, 8 + k, GOLD);                                // the guard
+  p.Fill(sword + 2, 12, 3, 3, BROWN);                                                           // the grip
+  p.Outline(sword, 0, SKIN_TILE, SKIN_TILE, INK);
+  for (int j = 0; j < 12; ++j) {
+    const int half = j < 7 ? 6 : 6 - (j - 6);
+    p.Fill(shield + 8 - half, 2 + j, 2 * half, 1, j == 0 ? GOLD : BLUE);
+  }
+  p.Fill(shield + 7, 3, 2, 10, GOLD);
+  p.Fill(shield + 4, 6, 8, 2, GOLD);
+  p.Outline(shield, 0, SKIN_TILE, SKIN_TILE, INK);
 }
 
 // Icons 147-151: the elements earth, water, fire, wind and thunder, each a
@@ -284,7 +326,7 @@ void DrawPlates(Picture& p) {
 constexpr int kElementIcon = 147, kElementIcons = 5;
 void DrawElementIcon(Picture& p, int x, int y, int e, bool greyed) {
   const uint8_t colours[kElementIcons] = {BROWN, BLUE, RED, GREEN, YELLOW};
-  const uint8_t body = greyed ? GREY : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
+  const uint8_t body = greyed ? static_cast<uint8_t>(GREY) : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
   for (int j = 0; j < 13; ++j) {
     const int half = j < 7 ? j : 12 - j;
     p.Fill(x + 8 - half, y + 2 + j, 2 * half + 1, 1, body);
@@ -359,6 +401,8 @@ Picture MakeSkin() {
   DrawBars(p);
   DrawArrow(p, SKIN_DOWN_ARROW_X, SKIN_ARROW_Y, false);
   DrawArrow(p, SKIN_UP_ARROW_X, SKIN_ARROW_Y, true);
+  DrawGaugeLabels(p);
+  DrawStatIcons(p);
   DrawPlates(p);
   DrawIcons(p);
   return p;
