@@ -418,7 +418,7 @@ Picture MakeStage() {
 
 // The title picture, 640 x 660: a moonlit night over mountains with the
 // game's name (rows 0-479), then the title menu's 256 x 180 strip of three
-// 60-pixel bands, new game, load and options (rows 480-659).
+// 60-pixel bands, new game, load and options, each its word (rows 480-659).
 // The title's seven cards, 66 x 62 each, x0 + step i apart: each its own
 // colour with its number, so every card tells itself apart in flight.
 void DrawTitleCards(Picture& p, int x0, int y, int step) {
@@ -454,13 +454,14 @@ Picture MakeLogo() {
   }
   Print(p, 96, 190, "OSKAVIND", 14, WHITE, INK);
   DrawTitleCards(p, 71, 97, 75);
-  const char* entries[3] = {"NEW GAME", "LOAD", "OPTIONS"};
+  // The menu's words: a new game from the start, a saved one, the settings.
+  const char* entries[3] = {"從頭開始", "讀取存檔", "環境設定"};
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
   for (int band = 0; band < 3; ++band) {
     const int y = 480 + 60 * band;
     p.Fill(0, y + 6, 256, 48, GOLD_DARK);
     p.Frame(0, y + 6, 256, 48, GOLD_LIGHT);
-    const int w = static_cast<int>(std::strlen(entries[band])) * 4 * 5 - 5;
-    Print(p, (256 - w) / 2, y + 18, entries[band], 5, WHITE, INK);
+    SampleDrawTextCentred(ink, 0, y + 6, 256, 48, SampleBig5(entries[band]), 24, WHITE, INK, 700);
   }
   return p;
 }
