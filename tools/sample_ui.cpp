@@ -265,8 +265,10 @@ Picture MakeSkin() {
   DrawBorderTiles(p);
   DrawHand(p, SKIN_HAND_X, WHITE, LIGHT_GREY);
   DrawHand(p, SKIN_HAND2_X, YELLOW, GOLD);
-  p.Fill(SKIN_DASH_X + 3, 7, 7, 3, WHITE);  // "--"
-  p.Fill(SKIN_DASH_X + 13, 7, 7, 3, WHITE);
+  // The "--" sign, which the screens draw between a value and what it would
+  // become: an arrow pointing right.
+  p.Fill(SKIN_DASH_X + 3, 7, 12, 3, WHITE);
+  for (int k = 0; k < 6; ++k) p.Fill(SKIN_DASH_X + 14 + k, 3 + k, 1, 11 - 2 * k, WHITE);
   p.Outline(SKIN_DASH_X, 0, SKIN_DASH_W, SKIN_TILE, INK);
   // Poison: a green bubble; confusion: rings of yellow and purple.
   p.Disc(SKIN_POISON_X + 12, 12, 9, GREEN, DARK_GREEN);
