@@ -1,7 +1,7 @@
 // The item icons of the sample tree's window skin: one small picture for each
 // icon number the item table gives (food, pill, herb, ... secret book).
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/sample_ui.h"
