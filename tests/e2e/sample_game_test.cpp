@@ -56,12 +56,7 @@ void ToTheTown(Play& p) {
   p.Walk(10300, 10600, "Left");  // onto the stone
 }
 
-std::vector<std::string> EventEnds(const ProgramRun& run) {
-  std::vector<std::string> ends;
-  for (const std::string& l : run.trace)
-    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
-  return ends;
-}
+std::vector<std::string> EventEnds(const ProgramRun& run) { return run.Starting("event ended:"); }
 
 // Where an event ended: map, x, y; false when the line says otherwise.
 bool EndedAt(const std::string& end, int* map, int* x, int* y) {
