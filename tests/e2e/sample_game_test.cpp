@@ -234,9 +234,21 @@ int YellowInFirstSpellRow(const Shot& s) {
   return n;
 }
 
+// Pixels of the view in the blue of the town's canal.
+int CanalPixels(const Shot& s) {
+  int n = 0;
+  for (int y = 32; y < 368; ++y)
+    for (int x = 32; x < 608; ++x) {
+      const uint32_t c = s.at(x, y);
+      const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+      n += b > r + 60 && b > g + 20;
+    }
+  return n;
+}
+
 // East along the road to the training hall: 天心 is sent to learn the first
 // spell of the list and wins the training fight with a throwing star; back in
-// the hall the spell is hers.
+// the hall the spell is hers. Then down into the dark room and up again.
 TEST(SampleGame, TheTrainingHallIsReachedOnFootAndTeachesASpell) {
   Play p("hall");
   ToTheTown(p);
@@ -258,18 +270,30 @@ TEST(SampleGame, TheTrainingHallIsReachedOnFootAndTeachesASpell) {
   p.Tap(32500, "Space");
   p.Tap(32900, "Space");  // out of the hall
   p.Frame(34000, "left");
-  p.Quit(35000);
+  p.Walk(34200, 34600, "Down");   // across the road
+  p.Walk(34700, 35650, "Right");  // below the stone down into the dark room
+  p.Walk(35750, 36000, "Up");     // onto it
+  p.Frame(37000, "dark");
+  p.Walk(37200, 37900, "Down");  // onto its stairs, back up into the town
+  p.Frame(39000, "back");
+  p.Quit(40000);
   const ProgramRun run = p.Run();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(Missing(run), "");
   EXPECT_TRUE(run.Traced("battle script Chr_05.vsr label 251")) << "the throwing star";
   EXPECT_EQ(EndsOn(run, 36, 38, 13), 1);
   const Shot spells = p.Get("spells"), fight = p.Get("fight"), learnt = p.Get("learnt"), left = p.Get("left");
-  for (const Shot* s : {&spells, &fight, &learnt, &left}) ASSERT_TRUE(s->ok());
+  const Shot dark = p.Get("dark"), back = p.Get("back");
+  for (const Shot* s : {&spells, &fight, &learnt, &left, &dark, &back}) ASSERT_TRUE(s->ok());
   EXPECT_GT(ViewDiffers(spells, fight), kViewPixels / 2) << "the training fight";
   EXPECT_EQ(YellowInFirstSpellRow(spells), 0) << "not known before";
   EXPECT_GT(YellowInFirstSpellRow(learnt), 20) << "known after the fight";
   EXPECT_GT(ViewDiffers(learnt, left), kViewPixels / 2) << "back in the town";
+  // Each warp within the town and the room shows the place it leads to: the
+  // town's canal in the view before and after the dark room, not in it.
+  EXPECT_GT(CanalPixels(left), 1000);
+  EXPECT_EQ(CanalPixels(dark), 0);
+  EXPECT_GT(CanalPixels(back), 1000) << "the town drawn again, not the room left behind";
 }
 
 // Money after the last event of the run.
