@@ -72,6 +72,12 @@ const char* const kSavePromptLoad =
 const char* const kSaveEmptySlot =
     "\xA8S\xA6\xB3\xB9"
     "C\xC0\xB8\xA6s\xC0\xC9\xA1I\xA1I";  // 沒有遊戲存檔！！
+// @4存檔失敗了！！\n@7遊戲並沒有被儲存。
+const char* const kSaveFailed =
+    "@4\xA6s\xC0\xC9\xA5\xA2\xB1\xD1\xA4"
+    "F\xA1I\xA1I\n@7\xB9"
+    "C\xC0\xB8\xA8\xC3\xA8S\xA6\xB3\xB3Q\xC0x\xA6s\xA1"
+    "C";
 const char* const kSaveAskSave =
     "\xA7Y\xB1N\xA6s\xC0\xC9\xA6\xDC%s\xB8\xB9\xC4\xE6\xA6\xEC\xA1"
     "C\n\xA5i\xA5H\xB6\xDC\xA1H";  // 即將存檔至%s號欄位。\n可以嗎？

@@ -1,0 +1,217 @@
+// What the screens draw, in the running program on the sample tree: a new
+// game's fade-in (nothing of the title in it, the heroine in it), one field
+// surround after a new game, the settings and a load, and the place a save
+// is labelled with. Frames are kept under the build folder
+// (frames/e2e-screens-*.bmp).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+#include "e2e/shot.h"
+
+namespace {
+
+constexpr int kViewX = 32, kViewY = 32, kViewW = 576, kViewH = 336;
+constexpr int kStatusY = 378;  // the status window's top
+
+struct Rect {
+  int x, y, w, h;
+};
+// The heroine where a new game puts her.
+constexpr Rect kHeroine = {310, 172, 40, 52};
+// Where the title's menu strip lies in the work picture: the top left of the
+// view, above the actors.
+constexpr Rect kStrip = {kViewX, kViewY, 224, 118};
+
+std::string Folder() {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+std::string Path(const std::string& name) { return Folder() + "/e2e-screens-" + name + ".bmp"; }
+std::string ShotLine(int ms, const std::string& name) { return std::to_string(ms) + " shot " + Path(name) + "\n"; }
+std::string Line(int ms, const std::string& command) { return std::to_string(ms) + " " + command + "\n"; }
+// Two left clicks at (x, y): the first picks a save slot, the second confirms it.
+std::string ClickTwice(int ms, int x, int y) {
+  return Line(ms, "mouse " + std::to_string(x) + " " + std::to_string(y)) + Line(ms + 50, "button left down") +
+         Line(ms + 90, "button left up") + Line(ms + 300, "button left down") + Line(ms + 340, "button left up");
+}
+
+int Channel(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 255); }
+
+// Pixels of r where some channel of a is brighter than b's by more than by.
+int Brighter(const Shot& a, const Shot& b, const Rect& r, int by) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (Channel(a.at(x, y), c) - Channel(b.at(x, y), c) > by) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+// Pixels outside the view and above the status window that differ.
+int SurroundDiff(const Shot& a, const Shot& b) {
+  int n = 0;
+  for (int y = 0; y < kStatusY; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool inView = x >= kViewX && x < kViewX + kViewW && y >= kViewY && y < kViewY + kViewH;
+      n += !inView && a.at(x, y) != b.at(x, y);
+    }
+  return n;
+}
+
+// A frame of a fade from black to `to`: how far it has come (its brightness
+// over to's, in the upper view), and the pixels of r that are not to's at
+// that level.
+double FadeLevel(const Shot& f, const Shot& to) {
+  double s = 0, t = 0;
+  for (int y = kViewY + 8; y < kViewY + 118; y += 2)
+    for (int x = kViewX + 8; x < kViewX + kViewW - 8; x += 2)
+      for (int c = 0; c < 3; ++c) s += Channel(f.at(x, y), c), t += Channel(to.at(x, y), c);
+  return t > 0 ? s / t : 0;
+}
+int UnlikeAtLevel(const Shot& f, const Shot& to, const Rect& r) {
+  const double level = FadeLevel(f, to);
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(Channel(f.at(x, y), c) - level * Channel(to.at(x, y), c)) > 24) {
+          ++n;
+          break;
+        }
+  return n;
+}
+
+// Text pixels of one markup colour in r: channel c (0 blue, 1 green, 2 red)
+// bright, the other two dark.
+int Tinted(const Shot& s, const Rect& r, int c) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint32_t p = s.at(x, y);
+      n += Channel(p, c) > 150 && Channel(p, (c + 1) % 3) < 100 && Channel(p, (c + 2) % 3) < 100;
+    }
+  return n;
+}
+constexpr int kGreen = 1, kRed = 2;
+
+// The label line of save slot 1: level and place.
+constexpr Rect kSlotOnePlace = {64, 60, 200, 18};
+
+constexpr int kFadeShots = 27, kFadeFrom = 2040, kFadeStep = 33;
+
+// From the start of a new game at ms: west along the road, a step up below
+// the wayside shrine, its word; its save screen opens about 5 s later.
+std::string ToTheShrine(int ms) {
+  return Line(ms, "down Left") + Line(ms + 250, "up Left") + Line(ms + 500, "down Up") + Line(ms + 650, "up Up") +
+         Line(ms + 1000, "tap Space 40") + Line(ms + 5000, "tap Return 40");
+}
+// On the save screen at ms: slot 1 picked and confirmed by the mouse, and
+// the question answered yes; done within 1 s.
+std::string SaveInSlotOne(int ms) { return ClickTwice(ms, 300, 60) + Line(ms + 800, "tap Return 40"); }
+
+// A new game: the prologue's page, the arrival's fade-in, the settings
+// opened from the system menu and closed, then the walk to the wayside
+// shrine, whose save screen writes slot 1 (picked and confirmed by the
+// mouse). Times from the field's first frame.
+std::string NewGameToTheShrine() {
+  std::string s = Line(2000, "tap Return 40");  // the prologue's page
+  for (int i = 0; i < kFadeShots; ++i) s += ShotLine(kFadeFrom + kFadeStep * i, "fade-" + std::to_string(i));
+  s += ShotLine(5800, "arrived");
+  s += Line(6000, "tap Return 40");  // the command menu
+  for (int i = 0; i < 6; ++i) s += Line(6300 + 300 * i, "tap Down 40");
+  s += Line(8300, "tap Return 40") + Line(8600, "tap Down 40") + Line(8900, "tap Return 40");  // system, settings
+  s += Line(9400, "tap Space 40") + ShotLine(10200, "settings");
+  s += ToTheShrine(10500) + SaveInSlotOne(16500) + ShotLine(17900, "saved");
+  return s + Line(18200, "close") + Line(18400, "tap Return 40");
+}
+
+TEST(ScreensRun, FadeInSurroundAndTheShrinesLabel) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-screens-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  ProgramRun run = RunProgram(FromTitle(NewGameToTheShrine()), OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // Second run: the title's load of slot 1.
+  run = RunProgram(AfterShow("300 tap Return 40\n800 tap Return 40\n2800 tap Return 40\n" + ClickTwice(3300, 300, 60) +
+                             Line(4000, "tap Return 40") + ShotLine(7500, "loaded") + Line(7800, "close") +
+                             Line(8000, "tap Return 40")),
+                   OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::filesystem::remove_all(home);
+
+  const Shot arrived = ReadShot(Path("arrived")), settings = ReadShot(Path("settings")),
+             saved = ReadShot(Path("saved")), loaded = ReadShot(Path("loaded"));
+  for (const Shot* s : {&arrived, &settings, &saved, &loaded}) ASSERT_TRUE(s->ok());
+
+  // The fade-in runs from the prologue's black to the field: no frame of it
+  // is brighter than the field where the title's menu strip was, and its
+  // last frames show the heroine where she stands.
+  int fading = 0, last = -1;
+  for (int i = 0; i < kFadeShots; ++i) {
+    const Shot f = ReadShot(Path("fade-" + std::to_string(i)));
+    ASSERT_TRUE(f.ok()) << i;
+    EXPECT_EQ(Brighter(f, arrived, kStrip, 40), 0) << "frame " << i << " shows the title's menu";
+    const double level = FadeLevel(f, arrived);
+    if (level > 0.1 && level < 0.9) ++fading, last = i;
+  }
+  ASSERT_GE(fading, 3) << "the shots cover the fade";
+  const Shot lastFade = ReadShot(Path("fade-" + std::to_string(last)));
+  EXPECT_LT(UnlikeAtLevel(lastFade, arrived, kHeroine), 100) << "the heroine is in the fade";
+
+  // One surround: the screen's frame after the new game, after the settings
+  // and after a load.
+  EXPECT_EQ(SurroundDiff(arrived, settings), 0);
+  EXPECT_EQ(SurroundDiff(arrived, loaded), 0);
+
+  // The shrine's save is labelled with its place.
+  EXPECT_GT(Tinted(saved, kSlotOnePlace, kGreen), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The save screen's text box.
+constexpr Rect kSaveTextBox = {32, 380, 576, 64};
+// Save slot 1's box.
+constexpr Rect kSlotOne = {42, 20, 556, 76};
+
+int Differ(const Shot& a, const Shot& b, const Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// The shrine's save with every write of the slot file failing: the screen
+// says in its own text box that the game was not saved, and slot 1 still
+// shows what it holds (nothing).
+TEST(ScreensRun, AFailedSaveIsToldOnTheSaveScreen) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-screens-fail-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  const std::string script = Line(2000, "tap Return 40") + ToTheShrine(6000) + ShotLine(11900, "fail-list") +
+                             ClickTwice(12000, 300, 60) + ShotLine(12200, "fail-picked") +
+                             Line(12800, "tap Return 40") + ShotLine(13400, "fail-told") + Line(13700, "close") +
+                             Line(13900, "tap Return 40");
+  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "writefail=0", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(home + "/oskavind/DATA0000.DAT"));
+  std::filesystem::remove_all(home);
+  const Shot list = ReadShot(Path("fail-list")), picked = ReadShot(Path("fail-picked")),
+             told = ReadShot(Path("fail-told"));
+  for (const Shot* s : {&list, &picked, &told}) ASSERT_TRUE(s->ok());
+  EXPECT_EQ(Tinted(list, kSaveTextBox, kRed), 0) << "the prompt";
+  EXPECT_GT(Tinted(told, kSaveTextBox, kRed), 20) << "the failure told";
+  EXPECT_EQ(Differ(picked, told, kSlotOne), 0) << "the slot as it was";
+}
+
+}  // namespace
