@@ -116,3 +116,16 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
   std::remove(errPath.c_str());
   return run;
 }
+
+// From a new game into the town, through the gate and onto the stone: she
+// stands on the town's west road at about 14 s.
+inline const std::string kIntoTheTown =
+    "2000 tap Return 40\n"
+    "4500 down Left\n6000 up Left\n"
+    "7300 down Down\n7900 up Down\n"
+    "10200 tap Right 40\n"
+    "11500 down Left\n12300 up Left\n"
+    "12600 tap Space 40\n13200 tap Return 40\n"
+    "13600 down Left\n13900 up Left\n";
+// Then east along the road, arriving at about 19 s.
+inline const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";

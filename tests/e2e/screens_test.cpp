@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,87 @@ TEST(ScreensRun, AFailedSaveIsToldOnTheSaveScreen) {
   EXPECT_EQ(Tinted(list, kSaveTextBox, kRed), 0) << "the prompt";
   EXPECT_GT(Tinted(told, kSaveTextBox, kRed), 20) << "the failure told";
   EXPECT_EQ(Differ(picked, told, kSlotOne), 0) << "the slot as it was";
+}
+
+}  // namespace
+
+namespace {
+
+// Text white as a 16-bit frame shows it.
+bool White(uint32_t p) { return Channel(p, 0) >= 248 && Channel(p, 1) >= 248 && Channel(p, 2) >= 248; }
+
+// The pixels of r that are white (text), as offsets from r's corner.
+std::vector<std::pair<int, int>> WhiteMask(const Shot& s, const Rect& r) {
+  std::vector<std::pair<int, int>> mask;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (White(s.at(x, y))) mask.push_back({x - r.x, y - r.y});
+  return mask;
+}
+
+// Where the mask stands whole in white in s: its corner, or (-1, -1).
+std::pair<int, int> FindWhole(const Shot& s, const std::vector<std::pair<int, int>>& mask, const Rect& box) {
+  for (int y = 0; y + box.h <= kH; ++y)
+    for (int x = 0; x + box.w <= kW; ++x) {
+      bool whole = !mask.empty();
+      for (const auto& [dx, dy] : mask)
+        if (!White(s.at(x + dx, y + dy))) {
+          whole = false;
+          break;
+        }
+      if (whole) return {x, y};
+    }
+  return {-1, -1};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The item counter: buying the first item opens the quantity list, and the
+// box of how many she holds stays whole beside it, as it was over the list of
+// goods.
+TEST(ScreensRun, TheQuantityListLeavesTheOwnedCountWhole) {
+  const std::string script = kIntoTheTown +
+                             "14500 down Up\n14980 up Up\n15200 down Right\n15560 up Right\n"  // below the counter
+                             "16000 tap Up 40\n16400 tap Space 40\n"                           // examined: the shop
+                             "17300 tap Return 40\n" +                                         // buy
+                             ShotLine(17900, "shop-goods") +
+                             "18000 tap Return 40\n" +  // the first item
+                             ShotLine(18400, "shop-quantity") + "18700 close\n18900 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot goods = ReadShot(Path("shop-goods")), quantity = ReadShot(Path("shop-quantity"));
+  ASSERT_TRUE(goods.ok() && quantity.ok());
+  // The owned-count box under the list of goods: its text, white.
+  constexpr Rect kOwned = {48, 238, 160, 40};
+  const auto mask = WhiteMask(goods, kOwned);
+  ASSERT_GT(mask.size(), 50u) << "the owned count shows with the goods";
+  const auto [x, y] = FindWhole(quantity, mask, kOwned);
+  ASSERT_GE(x, 0) << "the owned count shows whole with the quantities";
+  constexpr Rect kQuantities = {70, 190, 96, 96};
+  EXPECT_FALSE(Overlap({x, y, kOwned.w, kOwned.h}, kQuantities)) << x << "," << y;
+}
+
+// The inn's offer to save, taken: the slot keeps the town's name.
+TEST(ScreensRun, TheInnsSaveKeepsTheTownsName) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-screens-inn-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  const std::string script = kToTheTown +
+                             "19220 down Right\n19320 up Right\n"
+                             "19400 down Up\n19660 up Up\n"  // onto the inn's stones
+                             "19900 tap Return 40\n"         // the night
+                             "27400 tap Return 40\n" +       // yes: save
+                             SaveInSlotOne(28600) +
+                             ShotLine(30000, "inn-saved") + "30300 close\n30500 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::ifstream in(home + "/oskavind/DATA0000.DAT", std::ios::binary);
+  std::vector<char> header(240);
+  ASSERT_TRUE(in.read(header.data(), static_cast<std::streamsize>(header.size())));
+  std::filesystem::remove_all(home);
+  EXPECT_STREQ(&header[68], "\xA6\xBF\xA4\xE1\xAB\xB0\xA4U") << "江戶城下";  // the town name field
+  EXPECT_GT(Tinted(ReadShot(Path("inn-saved")), kSlotOnePlace, kGreen), 20);
 }
 
 }  // namespace

@@ -27,18 +27,6 @@ std::string Shot(int ms, const std::string& name) {
   return std::to_string(ms) + " shot " + folder + "/e2e-town-" + name + ".bmp\n";
 }
 
-// From a new game into the town (through the gate and onto the stone), then
-// east along the road, arriving at about 19 s.
-const std::string kToTheTown =
-    "2000 tap Return 40\n"
-    "4500 down Left\n6000 up Left\n"
-    "7300 down Down\n7900 up Down\n"
-    "10200 tap Right 40\n"
-    "11500 down Left\n12300 up Left\n"
-    "12600 tap Space 40\n13200 tap Return 40\n"
-    "13600 down Left\n13900 up Left\n"
-    "15100 down Right\n19170 up Right\n";
-
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
                              "19220 down Right\n19320 up Right\n"              // to the middle of the inn's run
