@@ -297,3 +297,36 @@ TEST(ScreensRun, TheInnsSaveKeepsTheTownsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The band of the turning view above the ferry's deck, and the sea below it.
+constexpr Rect kBand = {kViewX, kViewY, kViewW, 80};
+constexpr Rect kSea = {kViewX, kViewY + 100, kViewW, 160};
+
+// Pixels of r that are black, or nearly (the darkest colour a picture shows).
+int Black(const Shot& s, const Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += (s.at(x, y) & 0xF0F0F0) == 0;
+  return n;
+}
+
+// The ferry posts west of the start: on the ferry's deck the sky and the sea
+// turn behind the map, showing through its open water, and move on.
+TEST(ScreensRun, TheFerrysViewTurnsBehindTheMap) {
+  const std::string script = Line(2000, "tap Return 40") + Line(6000, "down Left") + Line(6930, "up Left") +
+                             Line(6800, "down Up") + Line(7000, "up Up") + Line(7300, "tap Space 40") +
+                             ShotLine(8500, "ferry-a") + ShotLine(9500, "ferry-b") + Line(9700, "tap Return 40") +
+                             Line(11500, "close") + Line(11700, "tap Return 40");
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot a = ReadShot(Path("ferry-a")), b = ReadShot(Path("ferry-b"));
+  ASSERT_TRUE(a.ok() && b.ok());
+  for (const Rect& r : {kBand, kSea}) {
+    EXPECT_LT(Black(a, r), r.w * r.h / 20) << "the view shows behind the water at y " << r.y;
+    EXPECT_GT(Differ(a, b, r), r.w * r.h / 20) << "it turns on at y " << r.y;
+  }
+}
+
+}  // namespace
