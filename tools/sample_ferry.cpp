@@ -1,9 +1,10 @@
 // The ferry of the sample tree, drawn by code: its tileset "fune.CGR" (a
-// member of DATA\FIELD\MapData.PAK; tile 0 is left clear, so that a view
-// behind the map shows through the open water) and the two layers of the view
-// that turns behind it, members of DATA\GRP.PAK: "FERRYSKY.CGR", a 1152 x 88
-// band of sky, clouds and far hills that wraps round, and "FERRYSEA.CGR", the
-// 512 x 512 sea the floor is drawn from.
+// member of DATA\FIELD\MapData.PAK, with a clear upper sheet beside it;
+// tile 0 is left clear, so that a view behind the map shows through the open
+// water) and the two layers of the view that turns behind it, members of
+// DATA\GRP.PAK: "FERRYSKY.CGR", a 1152 x 88 band of sky, clouds and far hills
+// that wraps round, and "FERRYSEA.CGR", the 512 x 512 sea the floor is drawn
+// from.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -100,15 +101,18 @@ GfxImage* MakeTileset() {
   return image;
 }
 
-bool BuildFerry(const std::string&, const std::string& out) {
-  GfxImage* tiles = MakeTileset();
-  const bool staged = tiles && SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", "fune.CGR", ToolCgrBytes(tiles));
+bool StageTiles(const std::string& out, const char* name, GfxImage* tiles) {
+  const bool staged = tiles && SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", name, ToolCgrBytes(tiles));
   GfxFreeImage(tiles);
-  if (!staged) {
-    ToolFail("cannot stage fune.CGR for DATA/FIELD/MapData.PAK");
-    return false;
-  }
-  return SampleStageGrpPicture(out, "FERRYSKY.CGR", MakeSky()) && SampleStageGrpPicture(out, "FERRYSEA.CGR", MakeSea());
+  if (!staged) ToolFail(std::string("cannot stage ") + name + " for DATA/FIELD/MapData.PAK");
+  return staged;
+}
+
+bool BuildFerry(const std::string&, const std::string& out) {
+  // The ferry's row names "SAK_001o.CGR" for its upper tiles; it has none, so
+  // the sheet is left clear.
+  return StageTiles(out, "fune.CGR", MakeTileset()) && StageTiles(out, "SAK_001o.CGR", NewPicture(256, 16)) &&
+         SampleStageGrpPicture(out, "FERRYSKY.CGR", MakeSky()) && SampleStageGrpPicture(out, "FERRYSEA.CGR", MakeSea());
 }
 
 const SampleStep kFerry(52, "ferry", BuildFerry);
