@@ -57,6 +57,7 @@ constexpr uint32_t kQuestionColour = 0x00FFFF;  // RGB 255, 255, 0
 constexpr uint16_t kWindowColour = 7;
 constexpr int kTitleScenes = SCENE_SHOW - 1;  // scenes from here on have no field under them
 constexpr int kYesNoX = 224, kYesNoY = 224;
+constexpr int kSolid = 0;  // the fill mode of a window that hides what lies under it
 
 // The name of slot n inside the save folder: the last part of its game path.
 const char* SlotFileName(int n) { return std::strrchr(kSaveFileNames[n], '\\') + 1; }
@@ -323,7 +324,9 @@ int SaveSaveListInput() { return SaveLoadListInput(); }
 int SaveAskConfirm() {
   if (!gSaveScreen || !SlotInRange(gSaveCursor)) return 0;
   std::memcpy(gSaveScreen, gScreenBuf, sizeof gScreenBuf);
-  WinDrawFrame(gSaveScreen, SCREEN_W, SCREEN_H, 224, 160, 192, 64, kWindowColour, 0);
+  // The question and its answers stand over the slots' boxes: drawn solid, so
+  // that a slot's text does not show through theirs.
+  WinDrawFrameMode(gSaveScreen, SCREEN_W, SCREEN_H, 224, 160, 192, 64, kWindowColour, 0, kSolid);
   char question[128];
   std::snprintf(question, sizeof question, gSaveMode ? kSaveAskSave : kSaveAskLoad, kSaveSlotDigits[gSaveCursor]);
   TxtDraw(gSaveScreen, SCREEN_W, SCREEN_H, 240, 176, 192, 96, question, kTextSize, kQuestionColour);
@@ -417,6 +420,6 @@ int SaveDrawListScreen() {
 
 int SaveDrawConfirm() {
   if (gSaveScreen) std::memcpy(gScreenBuf, gSaveScreen, sizeof gScreenBuf);
-  WinListDraw(gSaveYesNo, kYesNoX, kYesNoY);
+  WinListDrawEx(gSaveYesNo, kYesNoX, kYesNoY, kWindowColour, kSolid);
   return 1;
 }

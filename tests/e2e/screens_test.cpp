@@ -105,8 +105,28 @@ int Tinted(const Shot& s, const Rect& r, int c) {
 }
 constexpr int kGreen = 1, kRed = 2;
 
-// The label line of save slot 1: level and place.
-constexpr Rect kSlotOnePlace = {64, 60, 200, 18};
+// Pixels of a window at r that are neither its fill (the colour at its
+// corner) nor its yellow text with the text's dark edge: what shows through
+// it.
+int Mixed(const Shot& s, const Rect& r) {
+  const uint32_t fill = s.at(r.x, r.y);
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint32_t p = s.at(x, y);
+      const bool yellow = Channel(p, 2) > 200 && Channel(p, 1) > 200 && Channel(p, 0) < 80;
+      const bool edge = (p & 0xF0F0F0) == 0;
+      n += p != fill && !yellow && !edge;
+    }
+  return n;
+}
+
+// Save slot n's box (1-5), and its label line: level and place.
+constexpr int SlotY(int n) { return 70 * (n - 1); }
+constexpr Rect SlotBox(int n) { return {42, SlotY(n) + 20, 556, 76}; }
+constexpr Rect SlotPlace(int n) { return {64, SlotY(n) + 60, 200, 18}; }
+// The save screen's question over the slots.
+constexpr Rect kQuestion = {224, 160, 192, 64};
 
 constexpr int kFadeShots = 27, kFadeFrom = 2040, kFadeStep = 33;
 
@@ -116,13 +136,14 @@ std::string ToTheShrine(int ms) {
   return Line(ms, "down Left") + Line(ms + 250, "up Left") + Line(ms + 500, "down Up") + Line(ms + 650, "up Up") +
          Line(ms + 1000, "tap Space 40") + Line(ms + 5000, "tap Return 40");
 }
-// On the save screen at ms: slot 1 picked and confirmed by the mouse, and
+// On the save screen at ms: slot n picked and confirmed by the mouse, and
 // the question answered yes; done within 1 s.
-std::string SaveInSlotOne(int ms) { return ClickTwice(ms, 300, 60) + Line(ms + 800, "tap Return 40"); }
+std::string ClickSlot(int ms, int n) { return ClickTwice(ms, 300, SlotY(n) + 60); }
+std::string SaveInSlot(int ms, int n) { return ClickSlot(ms, n) + Line(ms + 800, "tap Return 40"); }
 
 // A new game: the prologue's page, the arrival's fade-in, the settings
 // opened from the system menu and closed, then the walk to the wayside
-// shrine, whose save screen writes slot 1 (picked and confirmed by the
+// shrine, whose save screen writes slot 3 (picked and confirmed by the
 // mouse). Times from the field's first frame.
 std::string NewGameToTheShrine() {
   std::string s = Line(2000, "tap Return 40");  // the prologue's page
@@ -132,7 +153,7 @@ std::string NewGameToTheShrine() {
   for (int i = 0; i < 6; ++i) s += Line(6300 + 300 * i, "tap Down 40");
   s += Line(8300, "tap Return 40") + Line(8600, "tap Down 40") + Line(8900, "tap Return 40");  // system, settings
   s += Line(9400, "tap Space 40") + ShotLine(10200, "settings");
-  s += ToTheShrine(10500) + SaveInSlotOne(16500) + ShotLine(17900, "saved");
+  s += ToTheShrine(10500) + SaveInSlot(16500, 3) + ShotLine(17900, "saved");
   return s + Line(18200, "close") + Line(18400, "tap Return 40");
 }
 
@@ -141,17 +162,18 @@ TEST(ScreensRun, FadeInSurroundAndTheShrinesLabel) {
   std::filesystem::remove_all(home);
   ProgramRun run = RunProgram(FromTitle(NewGameToTheShrine()), OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // Second run: the title's load of slot 1.
-  run = RunProgram(AfterShow("300 tap Return 40\n800 tap Return 40\n2800 tap Return 40\n" + ClickTwice(3300, 300, 60) +
-                             Line(4000, "tap Return 40") + ShotLine(7500, "loaded") + Line(7800, "close") +
-                             Line(8000, "tap Return 40")),
+  // Second run: the title's load of slot 3, its question over the slot's box.
+  run = RunProgram(AfterShow("300 tap Return 40\n800 tap Return 40\n2800 tap Return 40\n" + ClickSlot(3300, 3) +
+                             ShotLine(3900, "load-question") + Line(4000, "tap Return 40") + ShotLine(7500, "loaded") +
+                             Line(7800, "close") + Line(8000, "tap Return 40")),
                    OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   std::filesystem::remove_all(home);
 
   const Shot arrived = ReadShot(Path("arrived")), settings = ReadShot(Path("settings")),
-             saved = ReadShot(Path("saved")), loaded = ReadShot(Path("loaded"));
-  for (const Shot* s : {&arrived, &settings, &saved, &loaded}) ASSERT_TRUE(s->ok());
+             saved = ReadShot(Path("saved")), loaded = ReadShot(Path("loaded")),
+             question = ReadShot(Path("load-question"));
+  for (const Shot* s : {&arrived, &settings, &saved, &loaded, &question}) ASSERT_TRUE(s->ok());
 
   // The fade-in runs from the prologue's black to the field: no frame of it
   // is brighter than the field where the title's menu strip was, and its
@@ -173,8 +195,10 @@ TEST(ScreensRun, FadeInSurroundAndTheShrinesLabel) {
   EXPECT_EQ(SurroundDiff(arrived, settings), 0);
   EXPECT_EQ(SurroundDiff(arrived, loaded), 0);
 
-  // The shrine's save is labelled with its place.
-  EXPECT_GT(Tinted(saved, kSlotOnePlace, kGreen), 20);
+  // The shrine's save is labelled with its place; the question to load it
+  // hides the slot's box under it: only its own fill and text show there.
+  EXPECT_GT(Tinted(saved, SlotPlace(3), kGreen), 20);
+  EXPECT_EQ(Mixed(question, kQuestion), 0);
 }
 
 }  // namespace
@@ -184,7 +208,6 @@ namespace {
 // The save screen's text box.
 constexpr Rect kSaveTextBox = {32, 380, 576, 64};
 // Save slot 1's box.
-constexpr Rect kSlotOne = {42, 20, 556, 76};
 
 int Differ(const Shot& a, const Shot& b, const Rect& r) {
   int n = 0;
@@ -200,9 +223,8 @@ TEST(ScreensRun, AFailedSaveIsToldOnTheSaveScreen) {
   const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-screens-fail-" + std::to_string(getpid());
   std::filesystem::remove_all(home);
   const std::string script = Line(2000, "tap Return 40") + ToTheShrine(6000) + ShotLine(11900, "fail-list") +
-                             ClickTwice(12000, 300, 60) + ShotLine(12200, "fail-picked") +
-                             Line(12800, "tap Return 40") + ShotLine(13400, "fail-told") + Line(13700, "close") +
-                             Line(13900, "tap Return 40");
+                             ClickSlot(12000, 1) + ShotLine(12200, "fail-picked") + Line(12800, "tap Return 40") +
+                             ShotLine(13400, "fail-told") + Line(13700, "close") + Line(13900, "tap Return 40");
   const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "writefail=0", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(std::filesystem::exists(home + "/oskavind/DATA0000.DAT"));
@@ -212,7 +234,7 @@ TEST(ScreensRun, AFailedSaveIsToldOnTheSaveScreen) {
   for (const Shot* s : {&list, &picked, &told}) ASSERT_TRUE(s->ok());
   EXPECT_EQ(Tinted(list, kSaveTextBox, kRed), 0) << "the prompt";
   EXPECT_GT(Tinted(told, kSaveTextBox, kRed), 20) << "the failure told";
-  EXPECT_EQ(Differ(picked, told, kSlotOne), 0) << "the slot as it was";
+  EXPECT_EQ(Differ(picked, told, SlotBox(1)), 0) << "the slot as it was";
 }
 
 }  // namespace
@@ -284,7 +306,7 @@ TEST(ScreensRun, TheInnsSaveKeepsTheTownsName) {
                              "19400 down Up\n19660 up Up\n"  // onto the inn's stones
                              "19900 tap Return 40\n"         // the night
                              "27400 tap Return 40\n" +       // yes: save
-                             SaveInSlotOne(28600) +
+                             SaveInSlot(28600, 1) +
                              ShotLine(30000, "inn-saved") + "30300 close\n30500 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -293,7 +315,7 @@ TEST(ScreensRun, TheInnsSaveKeepsTheTownsName) {
   ASSERT_TRUE(in.read(header.data(), static_cast<std::streamsize>(header.size())));
   std::filesystem::remove_all(home);
   EXPECT_STREQ(&header[68], "\xA6\xBF\xA4\xE1\xAB\xB0\xA4U") << "江戶城下";  // the town name field
-  EXPECT_GT(Tinted(ReadShot(Path("inn-saved")), kSlotOnePlace, kGreen), 20);
+  EXPECT_GT(Tinted(ReadShot(Path("inn-saved")), SlotPlace(1), kGreen), 20);
 }
 
 }  // namespace
