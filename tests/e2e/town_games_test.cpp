@@ -14,13 +14,6 @@
 
 namespace {
 
-std::vector<std::string> EventEnds(const ProgramRun& run) {
-  std::vector<std::string> ends;
-  for (const std::string& l : run.trace)
-    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
-  return ends;
-}
-
 std::string Shot(int ms, const std::string& name) {
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
@@ -36,7 +29,7 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
                              "28000 close\n28200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   // On the inn's run (cells 33-35 of row 13), 50 gold the poorer.
   int x = 0, y = 0, money = 0;
@@ -54,7 +47,7 @@ TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
                              "65000 close\n65200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
   EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
@@ -69,7 +62,7 @@ TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
                              "51900 close\n52100 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at 696 232,"), std::string::npos) << ends.back();
 }
