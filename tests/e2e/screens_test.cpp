@@ -1,7 +1,9 @@
 // What the screens draw, in the running program on the sample tree: a new
 // game's fade-in (nothing of the title in it, the heroine in it), one field
-// surround after a new game, the settings and a load, and the place a save
-// is labelled with. Frames are kept under the build folder
+// surround after a new game, the settings and a load, the place a save is
+// labelled with, the save screen's question over the slots, a save that
+// cannot be written, the shop's quantity list beside the owned count, and the
+// ferry's turning view behind the map. Frames are kept under the build folder
 // (frames/e2e-screens-*.bmp).
 #include <gtest/gtest.h>
 
@@ -201,13 +203,8 @@ TEST(ScreensRun, FadeInSurroundAndTheShrinesLabel) {
   EXPECT_EQ(Mixed(question, kQuestion), 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The save screen's text box.
 constexpr Rect kSaveTextBox = {32, 380, 576, 64};
-// Save slot 1's box.
 
 int Differ(const Shot& a, const Shot& b, const Rect& r) {
   int n = 0;
@@ -236,10 +233,6 @@ TEST(ScreensRun, AFailedSaveIsToldOnTheSaveScreen) {
   EXPECT_GT(Tinted(told, kSaveTextBox, kRed), 20) << "the failure told";
   EXPECT_EQ(Differ(picked, told, SlotBox(1)), 0) << "the slot as it was";
 }
-
-}  // namespace
-
-namespace {
 
 // Text white as a 16-bit frame shows it.
 bool White(uint32_t p) { return Channel(p, 0) >= 248 && Channel(p, 1) >= 248 && Channel(p, 2) >= 248; }
@@ -318,10 +311,6 @@ TEST(ScreensRun, TheInnsSaveKeepsTheTownsName) {
   EXPECT_GT(Tinted(ReadShot(Path("inn-saved")), SlotPlace(1), kGreen), 20);
 }
 
-}  // namespace
-
-namespace {
-
 // The band of the turning view above the ferry's deck, and the sea below it.
 constexpr Rect kBand = {kViewX, kViewY, kViewW, 80};
 constexpr Rect kSea = {kViewX, kViewY + 100, kViewW, 160};
@@ -338,9 +327,9 @@ int Black(const Shot& s, const Rect& r) {
 // turn behind the map, showing through its open water, and move on.
 TEST(ScreensRun, TheFerrysViewTurnsBehindTheMap) {
   const std::string script = Line(2000, "tap Return 40") + Line(6000, "down Left") + Line(6930, "up Left") +
-                             Line(6800, "down Up") + Line(7000, "up Up") + Line(7300, "tap Space 40") +
-                             ShotLine(8500, "ferry-a") + ShotLine(9500, "ferry-b") + Line(9700, "tap Return 40") +
-                             Line(11500, "close") + Line(11700, "tap Return 40");
+                             Line(7100, "down Up") + Line(7300, "up Up") + Line(7600, "tap Space 40") +
+                             ShotLine(8800, "ferry-a") + ShotLine(9800, "ferry-b") + Line(10000, "tap Return 40") +
+                             Line(11800, "close") + Line(12000, "tap Return 40");
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Shot a = ReadShot(Path("ferry-a")), b = ReadShot(Path("ferry-b"));
