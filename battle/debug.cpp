@@ -84,7 +84,7 @@ int BattDebugSetDetail(int on) {
 
 intptr_t BattDebugEnemyGroupDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
   if (message == PLAT_MSG_INITDIALOG) {
-    char row[8];
+    char row[24];
     for (int i = 1; i <= kTypeRows; ++i) {
       std::snprintf(row, sizeof row, "Type %d", i);
       PlatDlgListAdd(dialog, kTypeListId, row);

@@ -284,7 +284,7 @@ void DrawPlates(Picture& p) {
 constexpr int kElementIcon = 147, kElementIcons = 5;
 void DrawElementIcon(Picture& p, int x, int y, int e, bool greyed) {
   const uint8_t colours[kElementIcons] = {BROWN, BLUE, RED, GREEN, YELLOW};
-  const uint8_t body = greyed ? GREY : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
+  const uint8_t body = greyed ? uint8_t{GREY} : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
   for (int j = 0; j < 13; ++j) {
     const int half = j < 7 ? j : 12 - j;
     p.Fill(x + 8 - half, y + 2 + j, 2 * half + 1, 1, body);
