@@ -73,6 +73,26 @@ ToolAcfFrame Body(int bob) {
   return p.f;
 }
 
+// The same body fallen, lying on its back with the head to the right, 64x20,
+// hot spot on the ground under its middle.
+ToolAcfFrame Fallen() {
+  Canvas p(64, 20, 32, 19);
+  p.Rect(6, 10, 21, 12, 5);  // legs
+  p.Rect(6, 14, 21, 16, 5);
+  for (int x = 20; x <= 44; ++x) {  // the robe, widest at the hem
+    const int half = 5 - (x - 20) / 8;
+    p.Rect(x, 12 - half, x, 12 + half, 4);
+  }
+  p.Rect(36, 8, 38, 16, 6);
+  p.Rect(26, 17, 42, 18, 5);  // an arm along the side
+  p.Ellipse(52, 11, 8, 7, 2);
+  p.Shape([](double x, double y) { return std::hypot(x - 52, y - 11) <= 8 && x > 55 - 0.3 * (y - 11); }, 3);
+  p.Set(50, 7, 1);  // closed eyes
+  p.Set(50, 8, 1);
+  p.Outline(1);
+  return p.f;
+}
+
 // A blade held forward, 32x32 (colour 7 steel, 8 glint), drawn added.
 ToolAcfFrame Blade(int k) {
   Canvas p(32, 32, 4 - k, 40);
@@ -81,6 +101,14 @@ ToolAcfFrame Blade(int k) {
     p.Set(5 + i, 26 - i, 7);
   }
   p.Set(16 + 4 * k, 14 - 4 * k, 8);
+  return p.f;
+}
+
+// The blade dropped on the ground beside a fallen member, 32x4.
+ToolAcfFrame BladeFallen() {
+  Canvas p(32, 4, 40, 3);
+  p.Rect(2, 1, 29, 2, 7);
+  p.Set(16, 1, 8);
   return p.f;
 }
 
@@ -324,4 +352,6 @@ void ToolDrawBattleFrames(ToolDrawnFrames* out) {
     for (const char* kind : {"bubble", "z", "spark", "star", "mute", "up", "down"})
       (*out)[std::string("mark_") + kind + n] = Mark(kind, k);
   }
+  (*out)["batt_fallen"] = Fallen();
+  (*out)["batt_blade_fallen"] = BladeFallen();
 }
