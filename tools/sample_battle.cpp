@@ -1,7 +1,8 @@
 // The battle's pictures of the sample tree, drawn here: the frames of the
 // combatants' parts and of the status marks (named frames for the lists under
-// data/acf), backgrounds 1 and 18 (with its front picture) and placeholders
-// of the interface pictures, all in DATA\GRP.PAK.
+// data/acf), backgrounds 1 and 18 (with its front picture), the dusk glow
+// of background 19 and placeholders of the interface pictures, all in
+// DATA\GRP.PAK.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -301,6 +302,19 @@ GfxImage* MountainRoadFront() {
   return image;
 }
 
+// Background 19: no place but a dusk glow, deep violet above and crimson
+// below, that the grass snake's attacks blend over whatever battle it is in.
+GfxImage* DuskGlow() {
+  constexpr int w = 576, h = 336;
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 48 + 8 * i, 24 + i, 96 - 3 * i);
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image->Pixels[size_t(y) * w + x] = static_cast<uint8_t>(1 + std::min(15, y / 21));
+  return image;
+}
+
 // Placeholders of the battle's interface pictures: a status strip and the
 // result window's frame (clear inside). The interface sheet is the party
 // screens' step's.
@@ -322,6 +336,7 @@ bool BuildBattlePictures(const std::string&, const std::string& out) {
   return SampleStageGrpPicture(out, "BAK_01.CGR", Meadow()) &&
          SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
          SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
+         SampleStageGrpPicture(out, "BAK_19.CGR", DuskGlow()) &&
          SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
          SampleStageGrpPicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
 }
