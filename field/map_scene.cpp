@@ -91,6 +91,12 @@ void PresentScreenFrame() {
 
 bool Defeated() { return MapCheckPartyAlive() <= 0; }
 
+// The event number of the step-on cell under the player, -1 off such cells.
+int StepEventUnderPlayer() {
+  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+  return cell >= 0 && gMapData.EventType[cell] == EVENT_STEP_ON ? gMapData.EventNo[cell] : -1;
+}
+
 }  // namespace
 
 int MapSceneEnter(int map, int x, int y) {
@@ -258,12 +264,11 @@ int MapExamineCommand() {
 }
 
 int MapStepEvents() {
-  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
-  if (cell < 0 || gMapData.EventType[cell] != EVENT_STEP_ON) {
+  const int no = StepEventUnderPlayer();
+  if (no < 0) {
     gLastStepEvent = -1;
     return 1;
   }
-  const int no = gMapData.EventNo[cell];
   if (no == gLastStepEvent) return 1;
   if (!MapScript() || !SeekMapLabel(no)) return 0;
   StandStill();
@@ -273,6 +278,8 @@ int MapStepEvents() {
   EvtSceneEnter();
   return 1;
 }
+
+void MapArmStepEvents() { gLastStepEvent = StepEventUnderPlayer(); }
 
 int MapShortcutDispatch() {
   if (InpGetKeyState(SCAN_F10) == INP_RELEASED) gFieldShortcut = SHORTCUT_OPTIONS;

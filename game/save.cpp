@@ -225,6 +225,10 @@ int SaveLoadSlot(int n) {
 // --- the screen ---
 
 int SaveSceneEnter(int mode) {
+  // The key that opened the screen (or turned the player to a shrine) is not
+  // the list's: the cursor starts on the first slot.
+  InpClearKeys();
+  InpClearMouse();
   gSaveCursor = 0;
   gSaveLoaded = 0;
   if (!gSaveScreen) gSaveScreen = static_cast<uint16_t*>(PlatAlloc(sizeof gScreenBuf, true));
@@ -252,10 +256,14 @@ int SaveSceneLeave() {
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     MapRedrawView();
   }
-  if (gSaveLoaded)
+  if (gSaveLoaded) {
     StartAfterLoadEvent();
-  else
+    // A map without an after-load event: the loaded game goes on on the
+    // field rather than on this screen.
+    if (gSceneId == SCENE_SAVE) SceneChange(SCENE_FIELD);
+  } else {
     SceneChange(gSaveReturnScene);
+  }
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The battle's pictures of the sample tree, drawn here: the frames of the
 // combatants' parts and of the status marks (named frames for the lists under
 // data/acf), backgrounds 1 and 18 (with its front picture), the dusk glow
-// of background 19 and placeholders of the interface pictures, all in
+// of background 19 and a placeholder of the status icons' picture, all in
 // DATA\GRP.PAK.
 #include <algorithm>
 #include <cmath>
@@ -315,9 +315,9 @@ GfxImage* DuskGlow() {
   return image;
 }
 
-// Placeholders of the battle's interface pictures: a status strip and the
-// result window's frame (clear inside). The interface sheet is the party
-// screens' step's.
+// A placeholder of the battle's status icons' picture, a framed strip. The
+// interface sheet is the party screens' step's, the result window's picture
+// the result pieces' step's.
 GfxImage* Placeholder(int w, int h, int border) {
   GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
     SetColour(c, 1, 232, 200, 96);
@@ -337,8 +337,7 @@ bool BuildBattlePictures(const std::string&, const std::string& out) {
          SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
          SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
          SampleStageGrpPicture(out, "BAK_19.CGR", DuskGlow()) &&
-         SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
-         SampleStageGrpPicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
+         SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3));
 }
 
 const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);

@@ -14,30 +14,14 @@
 
 namespace {
 
-std::vector<std::string> EventEnds(const ProgramRun& run) {
-  std::vector<std::string> ends;
-  for (const std::string& l : run.trace)
-    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
-  return ends;
-}
-
 std::string Shot(int ms, const std::string& name) {
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
   return std::to_string(ms) + " shot " + folder + "/e2e-town-" + name + ".bmp\n";
 }
 
-// From a new game into the town (through the gate and onto the stone), then
-// east along the road, arriving at about 19 s.
-const std::string kToTheTown =
-    "2000 tap Return 40\n"
-    "4500 down Left\n6000 up Left\n"
-    "7300 down Down\n7900 up Down\n"
-    "10200 tap Right 40\n"
-    "11500 down Left\n12300 up Left\n"
-    "12600 tap Space 40\n13200 tap Return 40\n"
-    "13600 down Left\n13900 up Left\n"
-    "15100 down Right\n19170 up Right\n";
+// Into the town, then east along the road, arriving at about 19 s.
+const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";
 
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
@@ -48,7 +32,7 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
                              "28000 close\n28200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   // On the inn's run (cells 33-35 of row 13), 50 gold the poorer.
   int x = 0, y = 0, money = 0;
@@ -66,7 +50,7 @@ TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
                              "65000 close\n65200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
   EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
@@ -81,7 +65,7 @@ TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
                              "51900 close\n52100 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at 696 232,"), std::string::npos) << ends.back();
 }

@@ -287,6 +287,22 @@ TEST_F(SaveGame, LoadingFromTheFieldAndTheTitleEndsInTheAfterLoadEvent) {
   }
 }
 
+// A map whose script has no after-load label (the sample town): the event
+// that would end at once is not started, and the loaded game goes on on the
+// field instead of staying on the save screen.
+TEST_F(SaveGame, LoadingFromTheFieldOntoAMapWithoutTheLabelEndsOnTheField) {
+  Build(4, "map 100\nx 560\ny 220\nscript \"MAP_100.VSR\"\nstory 0 3\n");
+  MapWarp(27, 682, 268);
+  gSceneId = SCENE_FIELD;
+  SaveSceneEnter(0);
+  gSaveCursor = 4;
+  ASSERT_EQ(SaveAskConfirm(), 1);
+  ASSERT_EQ(SaveConfirmAction(), 1);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+  EXPECT_EQ(gMapId, 100);
+  EXPECT_EQ(gSaveScreen, nullptr);
+}
+
 TEST_F(SaveGame, TheListShowsTheFilesLocalDate) {
   Build(0, "map 27\nx 700\ny 300\n");
   setenv("TZ", "UTC", 1);
