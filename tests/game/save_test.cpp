@@ -33,6 +33,7 @@
 #include "platform/encoding.h"
 #include "support/input.h"
 #include "support/testing.h"
+#include "support/tool.h"
 #include "tools/vsr_text.h"
 
 namespace {
@@ -98,9 +99,8 @@ class SaveGame : public SampleField {
     const std::string in = dir_.path() + "/form.txt";
     std::ofstream(in) << text;
     fs::create_directories(saves_);
-    const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + in + " " + Slot(n) + " > " +
-                            dir_.path() + "/tool.out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << text;
+    std::string said;
+    ASSERT_EQ(Tool("save build " + in + " " + Slot(n), &said), 0) << text << said;
   }
   // A game to save: on map 27 at (700, 300), with marks in every saved part.
   void DirtyGame() {
