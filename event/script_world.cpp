@@ -117,7 +117,14 @@ void OpMapName(const char* name) {
   std::memcpy(gMapData.Name, name, strnlen(name, MAP_NAME_SIZE));
 }
 
+// A picture's name gets its ".CGR"; the two markers ("!": tiles drawn
+// transparent over what lies behind them, "%": no picture) go as they stand,
+// else no script could ever set them.
 void OpBackground(const char* name) {
+  if (std::strcmp(name, "!") == 0 || std::strcmp(name, "%") == 0) {
+    MapSetBackground(name);
+    return;
+  }
   char path[kPathMax];
   const int n = std::snprintf(path, sizeof path, "%s.CGR", name);
   if (n > 0 && n < kPathMax) MapSetBackground(path);
