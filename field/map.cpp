@@ -251,8 +251,8 @@ int MapRebuildAfterBattle(int id) {
 int MapRecalcParty() {
   for (int c = 0; c < kMainCharacters; ++c)
     if (CharRecord* r = PartyGetCharRecord(c)) {
-      r->Attack = PartyCalcAttack(c, -1, 0);
-      r->Defence = PartyCalcDefence(c, -1, 0);
+      r->Attack = PartyCalcAttack(c, ITEM_NONE, 0);
+      r->Defence = PartyCalcDefence(c, ITEM_NONE, 0);
     }
   return 1;
 }

@@ -25,6 +25,7 @@
 #include "game/scene.h"
 #include "game/stawnd.h"
 #include "game/ui.h"
+#include "media/blit.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "platform/window.h"
@@ -81,12 +82,13 @@ int ExamineLabel(int cell, int facing) {
   }
 }
 
-// The screen's base and frame drawn and presented.
-void PresentScreenFrame() {
+// The screen's base and frame drawn onto the back surface; with blackView the
+// view is black instead of the base's picture.
+void DrawScreenFrame(bool blackView) {
   UiDrawScreenBase(gScreenBuf, SCREEN_W, SCREEN_H);
   UiDrawScreenFrame(gScreenBuf, SCREEN_W, SCREEN_H);
+  if (blackView) GfxFillRect16(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, 0);
   GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  GfxPresent();
 }
 
 bool Defeated() { return MapCheckPartyAlive() <= 0; }
@@ -111,11 +113,21 @@ int MapSceneEnter(int map, int x, int y) {
   if (EvtGetEpisode() != 0) {
     MapWarp(map, x, y);
     MapRedrawView();
-    PresentScreenFrame();
-    PresentScreenFrame();
+    for (int i = 0; i < 2; ++i) {
+      DrawScreenFrame(false);
+      GfxPresent();
+    }
     StawndSlideIn();
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     return 1;
+  }
+  // A new game comes from the title's full picture: the field's frame and
+  // status window go round a black view, on both surfaces of a flip chain, as
+  // a loaded game has them.
+  for (int i = 0; i < 2; ++i) {
+    DrawScreenFrame(true);
+    StawndDraw();
+    GfxPresent();
   }
   EvtLoadScript(kPrologueScript);
   if (!EvtSeekLabel(0)) return 0;
@@ -132,6 +144,9 @@ int MapSceneProcess() {
     case FIELD_STATE_LEDGE: MapStepLedgeJump(); break;
     case FIELD_STATE_ARRIVED: MapArrive(); break;
     case FIELD_STATE_FADE_IN:
+      // The cross-fade starts from what the player last saw; the work picture
+      // may hold anything by now (the title leaves its menu strip there).
+      GfxReadSurface(gWorkScreenBuf, nullptr);
       MapFadeIn();
       gFieldState = FIELD_STATE_WALKING;
       break;

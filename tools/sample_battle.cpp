@@ -1,7 +1,8 @@
 // The battle's pictures of the sample tree, drawn here: the frames of the
 // combatants' parts and of the status marks (named frames for the lists under
-// data/acf), backgrounds 1 and 18 (with its front picture) and a placeholder
-// of the status icons' picture, all in DATA\GRP.PAK.
+// data/acf), backgrounds 1 and 18 (with its front picture), the dusk glow
+// of background 19 and a placeholder of the status icons' picture, all in
+// DATA\GRP.PAK.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,26 @@ ToolAcfFrame Body(int bob) {
   return p.f;
 }
 
+// The same body fallen, lying on its back with the head to the right, 64x20,
+// hot spot on the ground under its middle.
+ToolAcfFrame Fallen() {
+  Canvas p(64, 20, 32, 19);
+  p.Rect(6, 10, 21, 12, 5);  // legs
+  p.Rect(6, 14, 21, 16, 5);
+  for (int x = 20; x <= 44; ++x) {  // the robe, widest at the hem
+    const int half = 5 - (x - 20) / 8;
+    p.Rect(x, 12 - half, x, 12 + half, 4);
+  }
+  p.Rect(36, 8, 38, 16, 6);
+  p.Rect(26, 17, 42, 18, 5);  // an arm along the side
+  p.Ellipse(52, 11, 8, 7, 2);
+  p.Shape([](double x, double y) { return std::hypot(x - 52, y - 11) <= 8 && x > 55 - 0.3 * (y - 11); }, 3);
+  p.Set(50, 7, 1);  // closed eyes
+  p.Set(50, 8, 1);
+  p.Outline(1);
+  return p.f;
+}
+
 // A blade held forward, 32x32 (colour 7 steel, 8 glint), drawn added.
 ToolAcfFrame Blade(int k) {
   Canvas p(32, 32, 4 - k, 40);
@@ -81,6 +102,14 @@ ToolAcfFrame Blade(int k) {
     p.Set(5 + i, 26 - i, 7);
   }
   p.Set(16 + 4 * k, 14 - 4 * k, 8);
+  return p.f;
+}
+
+// The blade dropped on the ground beside a fallen member, 32x4.
+ToolAcfFrame BladeFallen() {
+  Canvas p(32, 4, 40, 3);
+  p.Rect(2, 1, 29, 2, 7);
+  p.Set(16, 1, 8);
   return p.f;
 }
 
@@ -294,6 +323,19 @@ GfxImage* MountainRoadFront() {
   return image;
 }
 
+// Background 19: no place but a dusk glow, deep violet above and crimson
+// below, that the grass snake's attacks blend over whatever battle it is in.
+GfxImage* DuskGlow() {
+  constexpr int w = 576, h = 336;
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 48 + 8 * i, 24 + i, 96 - 3 * i);
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image->Pixels[size_t(y) * w + x] = static_cast<uint8_t>(1 + std::min(15, y / 21));
+  return image;
+}
+
 // A placeholder of the battle's status icons' picture, a framed strip. The
 // interface sheet is the party screens' step's, the result window's picture
 // the result pieces' step's.
@@ -315,6 +357,7 @@ bool BuildBattlePictures(const std::string&, const std::string& out) {
   return SampleStageGrpPicture(out, "BAK_01.CGR", Meadow()) &&
          SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
          SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
+         SampleStageGrpPicture(out, "BAK_19.CGR", DuskGlow()) &&
          SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3));
 }
 
@@ -344,4 +387,6 @@ void ToolDrawBattleFrames(ToolDrawnFrames* out) {
     for (const char* kind : {"bubble", "z", "spark", "star", "mute", "up", "down"})
       (*out)[std::string("mark_") + kind + n] = Mark(kind, k);
   }
+  (*out)["batt_fallen"] = Fallen();
+  (*out)["batt_blade_fallen"] = BladeFallen();
 }

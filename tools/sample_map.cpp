@@ -128,13 +128,15 @@ uint8_t Bricks(int x, int y, uint8_t face, uint8_t joint) {
 bool DrawWorld(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, Grass);
   lower.Paint(1, 0, [](int x, int y) -> uint8_t {
-    return (x % 6 == 2 && y % 5 == 1) ? T_FLOWER : (x % 6 == 3 && y % 5 == 2) ? T_RED : Grass(x, y);
+    return (x % 6 == 2 && y % 5 == 1) ? uint8_t{T_FLOWER} : (x % 6 == 3 && y % 5 == 2) ? uint8_t{T_RED} : Grass(x, y);
   });
   lower.Paint(2, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 3) < 3 ? T_SAND_DARK : T_SAND; });
   lower.Paint(3, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 4) < 4 ? T_DIRT_DARK : T_DIRT; });
   lower.Paint(4, 0, Water);
   lower.Paint(5, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_ROCK, T_ROCK_DARK); });
-  lower.Paint(6, 0, [](int x, int y) -> uint8_t { return y < 10 ? Grass(x, y) : y < 12 ? T_ROCK_LIGHT : T_ROCK_DARK; });
+  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
+    return y < 10 ? Grass(x, y) : uint8_t(y < 12 ? T_ROCK_LIGHT : T_ROCK_DARK);
+  });
   lower.Paint(7, 0, [](int x, int y) -> uint8_t {
     if (x == 3 || x == 12) return T_WOOD_DARK;
     if (y % 4 == 1 && x > 3 && x < 12) return T_WOOD;
@@ -142,15 +144,16 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   });
   lower.Paint(8, 0, [](int x, int y) -> uint8_t {
     const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
-    return d < 20 ? T_STONE : d < 36 ? T_STONE_DARK : Grass(x, y);
+    return d < 20 ? uint8_t{T_STONE} : d < 36 ? uint8_t{T_STONE_DARK} : Grass(x, y);
   });
   lower.Paint(9, 0, [](int x, int y) -> uint8_t {
     if (y >= 3 && y <= 8 && x >= 2 && x <= 13) return y == 3 || y == 8 ? T_WOOD_DARK : T_WOOD;
     if (x >= 7 && x <= 8 && y > 8) return T_WOOD_DARK;
     return Grass(x, y);
   });
-  lower.Paint(
-      10, 0, [](int x, int y) -> uint8_t { return x >= 5 && x <= 10 ? (x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y); });
+  lower.Paint(10, 0, [](int x, int y) -> uint8_t {
+    return x >= 5 && x <= 10 ? uint8_t(x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y);
+  });
   lower.Paint(11, 0, [](int x, int y) -> uint8_t {
     return y % 4 == 0 ? T_WOOD_DARK : x == 0 || x == 15 ? T_WOOD_DARK : T_WOOD;
   });
@@ -182,7 +185,7 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   auto posts = [](int x, int y) -> uint8_t { return x <= 2 || x >= 13 ? (y == 0 ? T_ROCK_LIGHT : T_ROCK) : T_CLEAR; };
   upper.Paint(2, 0, [&](int x, int y) -> uint8_t {
     const uint8_t p = posts(x, y);
-    return p ? p : (x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR;
+    return p ? p : uint8_t((x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR);
   });
   upper.Paint(3, 0, posts);
   return true;
@@ -236,7 +239,7 @@ bool DrawRoom(Tileset& lower) {
   lower.Paint(2, 0, [](int x, int y) -> uint8_t {
     return x == 0 || y == 0 ? T_DIRT_DARK : x % 2 ? T_SAND : T_SAND_DARK;
   });
-  lower.Paint(3, 0, [](int x, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
+  lower.Paint(3, 0, [](int, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
   return true;
 }
 

@@ -143,9 +143,6 @@ class BattleFlow : public ::testing::Test {
   TestModeScope testMode_;
 };
 
-// The view's pixel (x, y) of the last presented frame.
-uint16_t FramePixel(int x, int y) { return PlatTestLastFrame()[y * SCREEN_W + x]; }
-
 TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns) {
   GameRandSetState(7);
   Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);

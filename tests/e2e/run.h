@@ -94,6 +94,8 @@ inline const std::string kIntoTheTown =
     "11500 down Left\n12300 up Left\n"
     "12600 tap Space 40\n13200 tap Return 40\n"
     "13600 down Left\n13900 up Left\n";
+// Then east along the road, arriving at about 19 s.
+inline const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";
 
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the

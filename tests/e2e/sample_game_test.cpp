@@ -307,7 +307,7 @@ int MoneyAtTheEnd(const ProgramRun& run) {
 
 // The battle post's fight, where each member's first command is its own
 // (天心's, 義行's and 伊夜's techniques, 日奈's healing spell) and the later
-// rounds are only confirmed; west to the notice board's staged scene; then
+// rounds are only confirmed; east to the notice board's staged scene; then
 // along the road into section 28 until a pack there attacks, and that fight
 // won by confirming.
 TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
@@ -324,19 +324,18 @@ TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
   for (size_t i = 0; i < std::size(firstRound); ++i) p.Tap(10000 + 300 * static_cast<int>(i), firstRound[i]);
   for (int t = 15000; t < 39200; t += 350) p.Tap(t, "Return");  // confirmed, and the result window
   p.Tap(41500, "Return");                                       // the post's word
-  p.Walk(41800, 41950, "Down");                                 // below the notice board
-  p.Walk(42000, 43350, "Left");
-  p.Walk(43450, 43750, "Up");
-  p.Tap(43900, "Space");
-  p.Frame(45500, "stage");
-  p.Tap(46500, "Return");
-  p.Tap(47100, "Return");
-  p.Walk(50000, 54300, "Right");  // into section 28
-  p.Walk(54400, 55900, "Down");   // until they attack
-  p.Frame(58200, "road");
-  for (int t = 58500; t < 86300; t += 350) p.Tap(t, "Return");  // confirmed, and the result window
-  p.Frame(89500, "after");
-  p.Quit(90500);
+  p.Walk(41800, 43920, "Right");                                // below the notice board
+  p.Walk(44100, 44200, "Up");
+  p.Tap(44400, "Space");
+  p.Frame(46500, "stage");
+  p.Tap(48000, "Return");
+  p.Tap(48600, "Return");
+  p.Walk(51000, 51600, "Right");  // into section 28
+  p.Walk(51700, 53200, "Down");   // until they attack
+  p.Frame(55000, "road");
+  for (int t = 55300; t < 103000; t += 350) p.Tap(t, "Return");  // confirmed, and the result window
+  p.Frame(106000, "after");
+  p.Quit(107000);
   const ProgramRun run = p.Run();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(Missing(run), "");

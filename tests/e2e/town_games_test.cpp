@@ -22,9 +22,6 @@ std::string Shot(int ms, const std::string& name) {
   return std::to_string(ms) + " shot " + folder + "/e2e-town-" + name + ".bmp\n";
 }
 
-// Into the town, then east along the road, arriving at about 19 s.
-const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";
-
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
                              "19220 down Right\n19320 up Right\n"              // to the middle of the inn's run
