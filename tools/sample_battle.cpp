@@ -280,22 +280,43 @@ GfxImage* MountainRoad() {
   return image;
 }
 
-// Its front picture: pine branches in the upper corners and grass tufts along
-// the bottom, clear elsewhere (index 0).
+// Its front picture: pine boughs reaching in from the upper corners over the
+// combatants, and grass tufts along the bottom; clear elsewhere (index 0).
+// Each bough is a tapering spray of needles round a brown branch, its edge
+// ragged, so that the sky shows between the sprays.
 GfxImage* MountainRoadFront() {
   constexpr int w = 576, h = 336;
   GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
-    SetColour(c, 1, 24, 48, 32);
-    SetColour(c, 2, 40, 72, 40);
-    SetColour(c, 3, 56, 40, 24);
+    SetColour(c, 1, 24, 48, 32);   // needles in shade
+    SetColour(c, 2, 40, 72, 40);   // needles
+    SetColour(c, 3, 72, 52, 32);   // branch
+    SetColour(c, 4, 72, 112, 56);  // needles in the light
   });
   if (!image) return nullptr;
+  struct Bough {
+    double x0, y0, x1, y1, r0, r1;  // from the corner (thick) to the tip (thin)
+  };
+  static const Bough kBoughs[] = {
+      {-12, 6, 150, 34, 20, 7}, {-12, 46, 104, 92, 18, 6}, {24, -12, 92, 52, 14, 6}, {-8, 96, 46, 128, 12, 5}};
+  auto hash = [](int x, int y) {
+    return (static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u) >> 27;
+  };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const int edge = std::min(x, w - 1 - x);
+      const int mx = x < w / 2 ? x : w - 1 - x;  // the right corner mirrors the left
       uint8_t c = 0;
-      if (y < 90 && edge < 140 - y * 1.4 && ((x / 3 + y / 2) % 4 != 0)) c = (x + y) % 7 ? 1 : 2;
-      if (y < 12 && edge < 150) c = 3;
+      for (const Bough& b : kBoughs) {
+        const double dx = b.x1 - b.x0, dy = b.y1 - b.y0;
+        const double t = std::clamp(((mx - b.x0) * dx + (y - b.y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        const double d = std::hypot(mx - (b.x0 + t * dx), y - (b.y0 + t * dy));
+        const double r = b.r0 + (b.r1 - b.r0) * t + static_cast<double>(hash(mx / 3, y / 3) % 7) - 3;
+        if (d < 1.6 && t < 0.9) {
+          c = 3;
+          break;
+        }
+        if (d < r && (mx + 2 * y + static_cast<int>(hash(mx, y) % 3)) % 6 != 0)
+          c = (mx * 3 + y) % 11 < 2 ? 4 : (mx + y) % 5 == 0 || d > r - 3 ? 1 : 2;
+      }
       if (y > 316 && (x * 13 % 29) < 8 && y > 336 - (x * 7 % 19)) c = 2;
       image->Pixels[size_t(y) * w + x] = c;
     }

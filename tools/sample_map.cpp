@@ -164,11 +164,18 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   };
   upper.Paint(0, 0, [&](int x, int y) { return crown(x, y, 12); });
   upper.Paint(1, 0, [&](int x, int y) { return crown(x, y, -4); });
-  // 12 chest, 13 shrine; upper 2 a shut gate, 3 its posts when open.
+  // 12 chest, 13 shrine, 14 the chest opened (its lid thrown back, empty);
+  // upper 2 a shut gate, 3 its posts when open.
   lower.Paint(12, 0, [](int x, int y) -> uint8_t {
     if (x < 2 || x > 13 || y < 4 || y > 14) return Grass(x, y);
     if (y == 4 || y == 14 || x == 2 || x == 13 || y == 8) return T_WOOD_DARK;
     return x >= 7 && x <= 8 && y >= 7 && y <= 9 ? T_FLOWER : T_WOOD;
+  });
+  lower.Paint(14, 0, [](int x, int y) -> uint8_t {
+    if (x < 2 || x > 13 || y < 1 || y > 14) return Grass(x, y);
+    if (y <= 4) return y == 1 || x == 2 || x == 13 ? T_WOOD_DARK : T_WOOD;  // the lid, standing up
+    if (y == 14 || x == 2 || x == 13) return T_WOOD_DARK;
+    return y <= 9 ? T_INK : T_WOOD;  // the empty inside above the front board
   });
   lower.Paint(13, 0, [](int x, int y) -> uint8_t {
     if (y < 6 && y >= 1 && x >= 6 - y && x <= 9 + y) return T_ROOF;
@@ -185,7 +192,8 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
 }
 
 // Town tiles, row 0: 0 earth, 1 paving, 2 house wall, 3 door, 4 canal water,
-// 5 fence. Upper row 0: 0-2 roof left, middle, right; row 1: their eaves.
+// 5 fence, 6 a stall's banner on its pole. Upper row 0: 0-2 roof left,
+// middle, right; row 1: their eaves.
 bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; });
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE, T_STONE_DARK); });
@@ -200,6 +208,12 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(5, 0, [](int x, int y) -> uint8_t {
     if (x % 5 == 2) return T_WOOD_DARK;
     return y == 5 || y == 11 ? T_WOOD : Noise(x, y, 7) < 3 ? T_DIRT_DARK : T_DIRT;
+  });
+  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
+    if (y >= 2 && y <= 9 && x >= 3 && x <= 12)
+      return y == 2 || y == 9 || x == 3 || x == 12 ? T_WOOD_DARK : (y - 2) % 3 == 2 ? T_PLASTER : T_RED;
+    if (x >= 7 && x <= 8 && y > 9) return T_WOOD_DARK;
+    return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT;
   });
   for (int part = 0; part < 3; ++part) {
     upper.Paint(part, 0, [part](int x, int y) -> uint8_t {

@@ -2,7 +2,7 @@
 // "Num16x24.cgr" (ten seven-segment digits in three colour rows) and the
 // result window's picture "winwaku.cgr" in DATA\GRP.PAK, and under
 // DATA\Battle\Se the silent "NullSound.wav" and the victory voices of the
-// new-game line-up.
+// four members who fight in the sample game.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -136,6 +136,10 @@ bool BuildVictoryPieces(const std::string&, const std::string& out) {
       {"NullSound.wav", std::vector<float>(2205, 0.0f)},
       {"Bhina15.wav", Call({659.3, 784.0, 1046.5}, 0.18, 0.4f)},
       {"Bhina16.wav", Call({784.0, 659.3, 1046.5}, 0.18, 0.4f)},
+      {"Biyo13.wav", Call({587.3, 740.0, 880.0}, 0.16, 0.4f)},
+      {"Biyo14.wav", Call({740.0, 880.0, 740.0}, 0.16, 0.4f)},
+      {"Btanuki13.wav", Call({392.0, 493.9, 587.3}, 0.2, 0.4f)},
+      {"Btanuki14.wav", Call({493.9, 392.0, 587.3}, 0.2, 0.4f)},
       {"Bkokoro09.wav", Call({523.3, 659.3}, 0.22, 0.4f)},
   };
   for (const auto& v : voices)

@@ -158,7 +158,7 @@ TEST(BattleScreens, APostBattleLostByMouseEndsTheGameAndTheTitleLoadsItAgain) {
   for (int t = T + 7600; t <= T + 9000; t += 100) s += f.Shot(t, "act" + At(t - T));
   // The game over reaches the title, whose menu follows the pointer: it is
   // moved off the menu, and the keys load the save again.
-  constexpr int kTitle = 21400;
+  constexpr int kTitle = 23500;
   s += At(kTitle - 400) + " mouse 620 20\n" + f.Shot(kTitle + 700, "title") + LoadFromTitle(kTitle) +
        f.Shot(kTitle + 6500, "loaded") + At(kTitle + 7000) + " close\n" + At(kTitle + 7200) + " tap Return 40\n";
   const ProgramRun run = RunProgram(AfterShow(s), OSKAVIND_SAMPLE_DIR, "", "", home);
