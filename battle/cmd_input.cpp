@@ -101,7 +101,8 @@ int PreviousMember() {
   return -1;
 }
 
-bool BackToPrevious(bool refreshHelp) {
+// Back to the previous member's window, with her command's help.
+bool BackToPrevious() {
   const int s = PreviousMember();
   if (s < 0) return false;
   gBattActiveMember = s;
@@ -109,10 +110,8 @@ bool BackToPrevious(bool refreshHelp) {
   gBattCmdTargeting = 0;
   gBattMenuSliding = 1;
   gBattMenuSlideStep = 0;
-  if (refreshHelp) {
-    SetHelpShown();
-    BattCmdUpdateHelp();
-  }
+  SetHelpShown();
+  BattCmdUpdateHelp();
   return true;
 }
 
@@ -278,7 +277,7 @@ int BattPhaseCommand() {
 
 int BattCmdKeyMenu() {
   if (InpIsKeyPressed(INP_KEY_CONFIRM)) return BattCmdCommit() ? 0 : 1;
-  if (InpIsKeyPressed(INP_KEY_CANCEL) && BackToPrevious(true)) return 0;
+  if (InpIsKeyPressed(INP_KEY_CANCEL) && BackToPrevious()) return 0;
   const int before = gBattMenuKind;
   for (int dir : {-1, 1}) {
     if (!InpIsKeyPressed(dir < 0 ? INP_KEY_LEFT : INP_KEY_RIGHT)) continue;
@@ -405,7 +404,7 @@ int BattCmdNextMember() {
 
 int BattCmdMouseMenu() {
   const int x = InpGetMouseX(), y = InpGetMouseY();
-  if (InpGetMouseButton(3) && BackToPrevious(false)) return 0;
+  if (InpGetMouseButton(3) && BackToPrevious()) return 0;
   const int k = gBattMenuKind;
   const int count = ListCount(k), rows = gBattMenuRows[k];
   if (InpGetMouseButton(0) && (k == ACT_TECHNIQUE || k == ACT_MAGIC) && count > 0) {
@@ -480,6 +479,7 @@ int BattCmdMouseTarget() {
 }
 
 int BattCmdMouseHover(int x, int y) {
+  const int before = gBattMenuKind;
   for (int k = 0; k < BATT_MENU_KINDS; ++k) {
     if (Skipped(k) || !OnIcon(k, x, y)) continue;
     gBattMenuKind = k;
@@ -491,6 +491,8 @@ int BattCmdMouseHover(int x, int y) {
     BattCmdFixListView();
   else
     gBattMenuTop[k] = 0;
+  // A new command shows its own row's description at once, as the keys do.
+  if (k != before && gBattHelpShown) BattCmdUpdateHelp();
   const BattMenuRect& w = gBattMenuRect;
   for (int r = 0; r < gBattMenuRows[k]; ++r) {
     if (!InBox(x, y, w.x, w.y + 48 + BATT_MENU_ROW_H * r, w.x + w.width, w.y + 68 + BATT_MENU_ROW_H * r)) continue;

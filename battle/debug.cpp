@@ -28,12 +28,11 @@ const char* const kKindNames[8] = {
     "\xB3q\xB1`\xA7\xF0\xC0\xBB",        // 通常攻擊
     "\xA8\xCF\xA5\xCE\xA9\xDB\xA6\xA1",  // 使用招式
     "\xA8\xCF\xA5\xCE\xB3N\xAAk",        // 使用術法
-    "\xA8\xCF\xA5\xCE\xB9"
-    "D\xA8\xE3",                      // 使用道具
-    "\xA8\xBE\xBFm",                  // 防禦
-    "\xB0k\xB6]",                     // 逃跑
-    "\xA8\xBE\xBFm\xB8\xD1\xB0\xA3",  // 防禦解除
-    "\xA4\xCF\xC0\xBB",               // 反擊
+    "\xA8\xCF\xA5\xCE\xB9\x44\xA8\xE3",  // 使用道具
+    "\xA8\xBE\xBFm",                     // 防禦
+    "\xB0k\xB6]",                        // 逃跑
+    "\xA8\xBE\xBFm\xB8\xD1\xB0\xA3",     // 防禦解除
+    "\xA4\xCF\xC0\xBB",                  // 反擊
 };
 const char* const kFieldNames[16] = {"RHP",        "RHPMax",     "RTP",     "RTPMax",   "RMP",    "RMPMax",
                                      "RAddStatus", "RSubStatus", "RAttack", "RDefence", "RPower", "RAgility",
@@ -84,7 +83,7 @@ int BattDebugSetDetail(int on) {
 
 intptr_t BattDebugEnemyGroupDlgProc(PlatDialog* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
   if (message == PLAT_MSG_INITDIALOG) {
-    char row[8];
+    char row[24];
     for (int i = 1; i <= kTypeRows; ++i) {
       std::snprintf(row, sizeof row, "Type %d", i);
       PlatDlgListAdd(dialog, kTypeListId, row);

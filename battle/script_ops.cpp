@@ -11,7 +11,6 @@
 #include "battle/plan.h"
 #include "battle/results.h"
 #include "battle/setup.h"
-#include "battle/stand_in.h"
 #include "battle/tables.h"
 #include "battle/view.h"
 #include "game/random.h"
@@ -20,6 +19,7 @@
 #include "media/image.h"
 #include "media/sound.h"
 #include "media/text.h"
+#include "platform/testmode.h"
 
 namespace {
 

@@ -151,8 +151,12 @@ void BuildPartySlot(BattChar* b, int i) {
 
   if (c == 3 && EvtGetEpisode() >= EPISODE_CHAR3_PARTS)
     for (int p = 0; p < 2; ++p) std::snprintf(b->Parts[p].AcfName, sizeof b->Parts[p].AcfName, "%s", kChar3Parts[p]);
+  // A member who comes in fallen lies as she fell, from the first frame on.
+  const bool fallen = b->HP < 1;
+  const int sequence = fallen ? BATT_SEQ_FALL_PARTY : main ? BATT_SEQ_START : 0;
   for (int p = 0; p < b->PartCount && p < BATT_PARTS; ++p)
-    gBattPartyAnims[i][p] = LoadAnimIn(b->Parts[p].AcfName, sizeof b->Parts[p].AcfName, main ? BATT_SEQ_START : 0);
+    gBattPartyAnims[i][p] = LoadAnimIn(b->Parts[p].AcfName, sizeof b->Parts[p].AcfName, sequence);
+  if (fallen) gBattPartyMotion[i] = BATT_SEQ_FALL_PARTY;
   AcfAnimStep(gBattPartyAnims[i][0]);
   TakeMarkOffset(gBattPartyAnims[i][0], gBattPartyMarkOffset[i]);
 }

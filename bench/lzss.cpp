@@ -103,7 +103,7 @@ void BM_PakRead200(benchmark::State& state) {
   std::vector<std::string> names;
   const std::vector<uint8_t> input = MixedInput();
   for (int i = 0; i < 500; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "M%d.CGR", i);
     names.push_back(name);
     WriteFile(names.back().c_str(), std::vector<uint8_t>(input.begin() + i * 1000, input.begin() + i * 1000 + 2000));

@@ -5,6 +5,7 @@
 #include "game/bgm.h"
 #include "game/scene.h"
 #include "game/ui.h"
+#include "media/input.h"
 #include "media/sound.h"
 #include "platform/movie.h"
 #include "platform/system.h"
@@ -54,6 +55,11 @@ void MovieClose() {
 }
 
 void MovieSceneEnter(int) {
+  // Only a press made while the movie plays ends it, not one from before
+  // (during the travel cut-in, which reads no input).
+  InpClearKeys();
+  InpClearMouse();
+  gMovieSeenUp = 0;
   // A second movie while one plays replaces it and keeps the scene to return to.
   if (SceneGetId() == SCENE_MOVIE) {
     MovieClose();

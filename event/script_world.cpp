@@ -112,9 +112,19 @@ void OpStepRect(int pos, int w, int h, uint8_t n) {
 }
 
 // The name field takes at most its 64 bytes; the rest of it is zeroed.
-void OpMapName(const char* name) { std::strncpy(gMapData.Name, name, MAP_NAME_SIZE); }
+void OpMapName(const char* name) {
+  std::memset(gMapData.Name, 0, MAP_NAME_SIZE);
+  std::memcpy(gMapData.Name, name, strnlen(name, MAP_NAME_SIZE));
+}
 
+// A picture's name gets its ".CGR"; the two markers ("!": tiles drawn
+// transparent over what lies behind them, "%": no picture) go as they stand,
+// else no script could ever set them.
 void OpBackground(const char* name) {
+  if (std::strcmp(name, "!") == 0 || std::strcmp(name, "%") == 0) {
+    MapSetBackground(name);
+    return;
+  }
   char path[kPathMax];
   const int n = std::snprintf(path, sizeof path, "%s.CGR", name);
   if (n > 0 && n < kPathMax) MapSetBackground(path);

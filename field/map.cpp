@@ -244,6 +244,7 @@ int MapWarp(int id, int x, int y) {
   gOriginCol = col;
   gScrollX = gScrollY = 16;
   MapClearFootsteps();
+  MapArmStepEvents();
   gFieldState = FIELD_STATE_ARRIVED;
   return 1;
 }
@@ -277,8 +278,8 @@ int MapRebuildAfterBattle(int id) {
 int MapRecalcParty() {
   for (int c = 0; c < kMainCharacters; ++c)
     if (CharRecord* r = PartyGetCharRecord(c)) {
-      r->Attack = PartyCalcAttack(c, -1, 0);
-      r->Defence = PartyCalcDefence(c, -1, 0);
+      r->Attack = PartyCalcAttack(c, ITEM_NONE, 0);
+      r->Defence = PartyCalcDefence(c, ITEM_NONE, 0);
     }
   return 1;
 }

@@ -175,6 +175,10 @@ int MapDrawActors() {
   for (int y = top; y < top + kDepthRows; ++y) {
     for (int n = 0; n < ACTOR_SPRITES; ++n) {
       if (!gActorSprite[n] || !gActorVisible[n] || gActorPos[n].y != y) continue;
+      // A sprite loaded since the actors last moved on has no frame yet: it is
+      // stepped once, as its occlusion does, so that a picture composed in the
+      // middle of a pass (the arrival's fade-in) shows it.
+      if (gActorSprite[n]->Pos == 0) AcfAnimStep(gActorSprite[n]);
       int sx, sy;
       ScreenOf(gActorPos[n].x, y, &sx, &sy);
       const int16_t mode = gActorMode[n];

@@ -25,6 +25,7 @@
 #include "game/scene.h"
 #include "game/stawnd.h"
 #include "game/ui.h"
+#include "media/blit.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "platform/window.h"
@@ -81,12 +82,13 @@ int ExamineLabel(int cell, int facing) {
   }
 }
 
-// The screen's base and frame drawn and presented.
-void PresentScreenFrame() {
+// The screen's base and frame drawn onto the back surface; with blackView the
+// view is black instead of the base's picture.
+void DrawScreenFrame(bool blackView) {
   UiDrawScreenBase(gScreenBuf, SCREEN_W, SCREEN_H);
   UiDrawScreenFrame(gScreenBuf, SCREEN_W, SCREEN_H);
+  if (blackView) GfxFillRect16(gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, VIEW_W, VIEW_H, 0);
   GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  GfxPresent();
 }
 
 bool Defeated() { return MapCheckPartyAlive() <= 0; }
@@ -98,6 +100,12 @@ void BackToTitle() {
   MapFreeTilesets();
   gFieldState = FIELD_STATE_NEW_GAME;
   SceneChange(SCENE_TITLE_ENTRY);
+}
+
+// The event number of the step-on cell under the player, -1 off such cells.
+int StepEventUnderPlayer() {
+  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+  return cell >= 0 && gMapData.EventType[cell] == EVENT_STEP_ON ? gMapData.EventNo[cell] : -1;
 }
 
 }  // namespace
@@ -114,8 +122,10 @@ int MapSceneEnter(int map, int x, int y) {
   if (EvtGetEpisode() != 0) {
     MapWarp(map, x, y);
     MapRedrawView();
-    PresentScreenFrame();
-    PresentScreenFrame();
+    for (int i = 0; i < 2; ++i) {
+      DrawScreenFrame(false);
+      GfxPresent();
+    }
     StawndSlideIn();
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     return 1;
@@ -123,13 +133,21 @@ int MapSceneEnter(int map, int x, int y) {
   // A prologue that stopped on a script error, or that cannot start, leaves no
   // game to begin (the field would enter it again and again on a black
   // screen): the title comes back.
-  bool ready = !EvtScriptFailed(kPrologueScript);
-  if (ready) {
-    EvtLoadScript(kPrologueScript);
-    ready = EvtSeekLabel(0) == 1;
-    if (!ready && gEvtScript.Buffer) EvtScriptDamaged(EvtLoadedFrom(), "it has no label 0, where a new game begins");
+  if (EvtScriptFailed(kPrologueScript)) {
+    BackToTitle();
+    return 0;
   }
-  if (!ready) {
+  // A new game comes from the title's full picture: the field's frame and
+  // status window go round a black view, on both surfaces of a flip chain, as
+  // a loaded game has them.
+  for (int i = 0; i < 2; ++i) {
+    DrawScreenFrame(true);
+    StawndDraw();
+    GfxPresent();
+  }
+  EvtLoadScript(kPrologueScript);
+  if (!EvtSeekLabel(0)) {
+    if (gEvtScript.Buffer) EvtScriptDamaged(EvtLoadedFrom(), "it has no label 0, where a new game begins");
     BackToTitle();
     return 0;
   }
@@ -149,6 +167,9 @@ int MapSceneProcess() {
     case FIELD_STATE_LEDGE: MapStepLedgeJump(); break;
     case FIELD_STATE_ARRIVED: MapArrive(); break;
     case FIELD_STATE_FADE_IN:
+      // The cross-fade starts from what the player last saw; the work picture
+      // may hold anything by now (the title leaves its menu strip there).
+      GfxReadSurface(gWorkScreenBuf, nullptr);
       MapFadeIn();
       gFieldState = FIELD_STATE_WALKING;
       break;
@@ -275,12 +296,11 @@ int MapExamineCommand() {
 }
 
 int MapStepEvents() {
-  const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
-  if (cell < 0 || gMapData.EventType[cell] != EVENT_STEP_ON) {
+  const int no = StepEventUnderPlayer();
+  if (no < 0) {
     gLastStepEvent = -1;
     return 1;
   }
-  const int no = gMapData.EventNo[cell];
   if (no == gLastStepEvent) return 1;
   if (!MapScript() || !SeekMapLabel(no)) return 0;
   StandStill();
@@ -290,6 +310,8 @@ int MapStepEvents() {
   EvtSceneEnter();
   return 1;
 }
+
+void MapArmStepEvents() { gLastStepEvent = StepEventUnderPlayer(); }
 
 int MapShortcutDispatch() {
   if (InpGetKeyState(SCAN_F10) == INP_RELEASED) gFieldShortcut = SHORTCUT_OPTIONS;

@@ -36,8 +36,7 @@ const char* const gDoubleHourNames[12] = {
     " \xA4l\xAE\xC9",     //  子時
     " \xA4\xA1\xAE\xC9",  //  丑時
     " \xB1G\xAE\xC9",     //  寅時
-    " \xA5"
-    "f\xAE\xC9",          //  卯時
+    " \xA5\x66\xAE\xC9",  //  卯時
     " \xA8\xB0\xAE\xC9",  //  辰時
     " \xA4x\xAE\xC9",     //  巳時
     " \xA4\xC8\xAE\xC9",  //  午時

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kCasterPrompt = "\xADn\xA5s\xBD\xD6\xA8\xCF\xA5\xCE\xB3N\xAAk\xA9O\xA1H";  // 要叫誰使用術法呢？
 constexpr const char* kTargetPrompt =
     "\xADn\xB1N\xB3N\xAAk\xB9\xEF\xBD\xD6\xA8\xCF\xA5\xCE\xA9O\xA1H";  // 要將術法對誰使用呢？
-constexpr const char* kSpellRow = "%-10s \xB3N\xA4O%3d";               // %-10s 術力%3d
+constexpr const char* kSpellRow = "%-10.*s \xB3N\xA4O%3d";             // %-10s 術力%3d, the name within its field
 constexpr const char* kHealLoose = "DATA\\FIELD\\CHR\\HEAL.ACF";
 constexpr const char* kHealPak = "DATA\\FIELD\\MapChr.PAK";
 constexpr const char* kHealMember = "HEAL.ACF";
@@ -108,7 +108,7 @@ void BuildSpellList() {
   for (int m = 0; m < MAGIC_COUNT; ++m) {
     if (!MagicIsFieldSpell(c, m)) continue;
     const SkillDef& s = gMagicDefs[m];
-    std::snprintf(texts[n], sizeof texts[n], kSpellRow, s.Name, s.MPCost);
+    std::snprintf(texts[n], sizeof texts[n], kSpellRow, static_cast<int>(sizeof s.Name), s.Name, s.MPCost);
     rows[n] = texts[n];
     const bool payable = mp >= s.MPCost;
     icons[n] = static_cast<uint8_t>((payable ? kIconKnown : kIconShort) + m / 10);

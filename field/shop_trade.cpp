@@ -20,7 +20,8 @@ constexpr int kStampMax = 50;
 constexpr int kStampPerPoint = 200;
 constexpr int kStampTier = 10;
 constexpr int kStampPrizes[6] = {-1, 2, 19, 6, 6, 10};
-constexpr int kTicketChance = 16;  // of 256
+constexpr int kTicketChance = 16;             // of 256
+constexpr int kOwnedBesideQuantitiesX = 176;  // right of the quantity list at x 70, 96 wide
 
 const ItemDef* Def(int id) { return ItemGetDef(id); }
 
@@ -44,7 +45,8 @@ void DrawItemInfo(int id, bool owned) {
   if (!owned) return;
   char text[32];
   ShopFormat(text, sizeof text, kShopTextOwned, ShopOwnedCount(id));
-  Box(48, 238, 160, 40, text);
+  // The quantity list, under its question, covers the box's usual place.
+  Box(gShopCtx.State == SHOP_STATE_QUANTITY ? kOwnedBesideQuantitiesX : 48, 238, 160, 40, text);
 }
 
 }  // namespace

@@ -191,6 +191,7 @@ int ApplyBonus(int id, int item, int sign) {
 }
 
 constexpr int kNoType = -1;
+constexpr int kNothingOffered = -1;  // the candidate when no item is offered
 
 // Attack (stat 0) or defence (stat 1) of a record: the base from Power, the
 // worn pieces except the slot of type skipType, the accessory percentages
@@ -219,6 +220,7 @@ int16_t CalcStat(const CharRecord& c, int stat, int skipType, int a, const ItemD
 int16_t Calc(int id, int item, int a, int stat) {
   const CharRecord* r = Rec(id);
   if (!r) return 0;
+  if (item == kNothingOffered) return stat == STAT_ATTACK ? r->Attack : r->Defence;
   const ItemDef* d = ItemGetDef(item);
   return CalcStat(*r, stat, d ? d->Type : kNoType, a, d);
 }

@@ -186,9 +186,12 @@ int PartySetAccessory(int id, int i, int item);
 // Stores battle item i (no bonus) and recomputes Attack and Defence; 0 for i
 // outside 0-3.
 int PartySetItemSlot(int id, int i, int item);
-// Attack and defence with the worn items and a candidate item (0xFFFF or -1
-// for none) that is counted after the accessory percentages; a candidate
-// accessory stands in for accessory a. Kept in 0 ... 999.
+// Attack and defence with the worn items and a candidate item (0xFFFF for
+// none) that is counted after the accessory percentages; a candidate
+// accessory stands in for accessory a. Kept in 0 ... 999. A candidate of -1
+// (nothing offered) gives the stored Attack and Defence: the setters count
+// the piece last changed after the percentages, so the worn pieces alone can
+// come to another value.
 int16_t PartyCalcAttack(int id, int item, int a);
 int16_t PartyCalcDefence(int id, int item, int a);
 // Attack and defence with the slot of type slotType left empty (for the

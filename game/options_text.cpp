@@ -114,11 +114,10 @@ const char* const gOptHelpTexts[28] = {
 const char* const kOptMainLabels[6] = {
     "\xB9\xEF\xB8\xDC\xC5\xE3\xA5\xDC\xB3t\xAB\xD7     ",  // 對話顯示速度
     "\xB0\xCA\xA7@\xBA\xEB\xB2\xD3\xAB\xD7       ",        // 動作精細度
-    "\xA8\xC6\xA5\xF3"
-    "BGM\xAD\xB5\xB6q      ",                     // 事件BGM音量
-    "\xAB\xF6\xC1\xE4\xB3]\xA9w         ",        // 按鍵設定
-    "\xA6^\xB4_\xAA\xEC\xB4\xC1\xB3]\xA9w     ",  // 回復初期設定
-    "\xB5\xB2    \xA7\xF4         ",              // 結    束
+    "\xA8\xC6\xA5\xF3\x42GM\xAD\xB5\xB6q      ",           // 事件BGM音量
+    "\xAB\xF6\xC1\xE4\xB3]\xA9w         ",                 // 按鍵設定
+    "\xA6^\xB4_\xAA\xEC\xB4\xC1\xB3]\xA9w     ",           // 回復初期設定
+    "\xB5\xB2    \xA7\xF4         ",                       // 結    束
 };
 
 const char* const kOptTextValues[2] = {

@@ -35,6 +35,7 @@ WinList* gSaveYesNo = nullptr;
 uint16_t* gSaveScreen = nullptr;
 int gSaveReturnScene = SCENE_FIELD;
 int gSaveLoaded = 0;
+int gSaveFailed = 0;
 
 const char* const kSaveFileNames[8] = {
     "DATA\\USERDATA\\DATA0000.DAT", "DATA\\USERDATA\\DATA0001.DAT", "DATA\\USERDATA\\DATA0002.DAT",
@@ -56,6 +57,7 @@ constexpr uint32_t kQuestionColour = 0x00FFFF;  // RGB 255, 255, 0
 constexpr uint16_t kWindowColour = 7;
 constexpr int kTitleScenes = SCENE_SHOW - 1;  // scenes from here on have no field under them
 constexpr int kYesNoX = 224, kYesNoY = 224;
+constexpr int kSolid = 0;  // the fill mode of a window that hides what lies under it
 
 // The name of slot n inside the save folder: the last part of its game path.
 const char* SlotFileName(int n) { return std::strrchr(kSaveFileNames[n], '\\') + 1; }
@@ -231,8 +233,13 @@ int SaveLoadSlot(int n) {
 // --- the screen ---
 
 int SaveSceneEnter(int mode) {
+  // The key that opened the screen (or turned the player to a shrine) is not
+  // the list's: the cursor starts on the first slot.
+  InpClearKeys();
+  InpClearMouse();
   gSaveCursor = 0;
   gSaveLoaded = 0;
+  gSaveFailed = 0;
   if (!gSaveScreen) gSaveScreen = static_cast<uint16_t*>(PlatAlloc(sizeof gScreenBuf, true));
   gSaveState = mode ? SAVE_STATE_SAVE_LIST : SAVE_STATE_LOAD_LIST;
   gSaveMode = mode;
@@ -258,10 +265,14 @@ int SaveSceneLeave() {
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     MapRedrawView();
   }
-  if (gSaveLoaded)
+  if (gSaveLoaded) {
     StartAfterLoadEvent();
-  else
+    // A map without an after-load event: the loaded game goes on on the
+    // field rather than on this screen.
+    if (gSceneId == SCENE_SAVE) SceneChange(SCENE_FIELD);
+  } else {
     SceneChange(gSaveReturnScene);
+  }
   return 1;
 }
 
@@ -327,11 +338,14 @@ int SaveSaveListInput() { return SaveLoadListInput(); }
 int SaveAskConfirm() {
   if (!gSaveScreen || !SlotInRange(gSaveCursor)) return 0;
   std::memcpy(gSaveScreen, gScreenBuf, sizeof gScreenBuf);
-  WinDrawFrame(gSaveScreen, SCREEN_W, SCREEN_H, 224, 160, 192, 64, kWindowColour, 0);
+  // The question and its answers stand over the slots' boxes: drawn solid, so
+  // that a slot's text does not show through theirs.
+  WinDrawFrameMode(gSaveScreen, SCREEN_W, SCREEN_H, 224, 160, 192, 64, kWindowColour, 0, kSolid);
   char question[128];
   std::snprintf(question, sizeof question, gSaveMode ? kSaveAskSave : kSaveAskLoad, kSaveSlotDigits[gSaveCursor]);
   TxtDraw(gSaveScreen, SCREEN_W, SCREEN_H, 240, 176, 192, 96, question, kTextSize, kQuestionColour);
   gSaveState = SAVE_STATE_CONFIRM;
+  gSaveFailed = 0;
   FreeYesNo();
   gSaveYesNo = WinListCreateYesNo();
   return 1;
@@ -351,7 +365,8 @@ int SaveConfirmInput() {
 
 int SaveConfirmAction() {
   if (gSaveMode) {
-    SaveWriteSlot(gSaveCursor);
+    // A write that failed leaves the slot as it was, and the text box says so.
+    gSaveFailed = SaveWriteSlot(gSaveCursor) ? 0 : 1;
     SaveReadHeaders();
     gSaveState = SAVE_STATE_LOAD_LIST;
     FreeYesNo();
@@ -376,9 +391,7 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
     std::snprintf(text, sizeof text, kSaveChapterFormat, episode,
                   episode < SAVE_CHAPTERS ? kSaveChapterTitles[episode] : "");
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 60, y + 36, 300, 52, text, kTextSize, kWhite);
-    char town[SAVE_NAME_SIZE + 1] = {};
-    std::memcpy(town, h.TownName, SAVE_NAME_SIZE);
-    std::snprintf(text, sizeof text, kSaveLevelFormat, h.HeroLevel, town);
+    std::snprintf(text, sizeof text, kSaveLevelFormat, h.HeroLevel, SaveSlotPlace(i).c_str());
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 64, y + 60, 200, 52, text, kTextSize, kWhite);
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 224, y + 60, 128, 52, SaveSlotDate(i).c_str(), kTextSize, kDateColour);
     for (int g = 0; g < PARTY_SLOTS; ++g)
@@ -398,6 +411,14 @@ std::string SaveSlotDate(int i) {
   return text;
 }
 
+std::string SaveSlotPlace(int i) {
+  if (!SlotInRange(i)) return {};
+  const SaveHeader& h = gSaveSlots[i].Header;
+  const std::string map(h.MapName, strnlen(h.MapName, sizeof h.MapName));
+  const std::string town(h.TownName, strnlen(h.TownName, sizeof h.TownName));
+  return h.MapKind == MAP_KIND_WORLD || town.empty() ? map : town;
+}
+
 int SaveDrawSlots() {
   for (int i = 0; i < SAVE_SLOTS; ++i) SaveDrawSlot(i, gScreenBuf);
   return 1;
@@ -406,12 +427,13 @@ int SaveDrawSlots() {
 int SaveDrawListScreen() {
   std::memcpy(gScreenBuf, gWorkScreenBuf, sizeof gScreenBuf);
   SaveDrawSlots();
-  WinDrawTextBox(gScreenBuf, SCREEN_W, SCREEN_H, 32, 380, 576, 64, gSaveMode ? kSavePromptSave : kSavePromptLoad);
+  const char* text = gSaveFailed ? kSaveFailed : gSaveMode ? kSavePromptSave : kSavePromptLoad;
+  WinDrawTextBox(gScreenBuf, SCREEN_W, SCREEN_H, 32, 380, 576, 64, text);
   return 1;
 }
 
 int SaveDrawConfirm() {
   if (gSaveScreen) std::memcpy(gScreenBuf, gSaveScreen, sizeof gScreenBuf);
-  WinListDraw(gSaveYesNo, kYesNoX, kYesNoY);
+  WinListDrawEx(gSaveYesNo, kYesNoX, kYesNoY, kWindowColour, kSolid);
   return 1;
 }

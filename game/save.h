@@ -63,6 +63,7 @@ extern WinList* gSaveYesNo;
 extern uint16_t* gSaveScreen;  // the list screen under the question, 640 x 480
 extern int gSaveReturnScene;
 extern int gSaveLoaded;
+extern int gSaveFailed;  // the last save could not be written: the text box says so
 // The names the slots are known by (eight; slots 0-4 are used).
 extern const char* const kSaveFileNames[8];
 
@@ -96,6 +97,9 @@ int SaveLoadSlot(int n);
 // The list's date of slot i's file: month, day, hour and minute as
 // "%2d/%2d %2d:%02d".
 std::string SaveSlotDate(int i);
+// The place slot i is labelled with: where the game was saved, the world
+// map's name there, else the town (or the town the room is in), else the map.
+std::string SaveSlotPlace(int i);
 
 // Opens scene 10: 0 load, non-zero save.
 int SaveSceneEnter(int mode);

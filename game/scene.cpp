@@ -17,6 +17,7 @@
 #include "game/save.h"
 #include "game/title.h"
 #include "media/display.h"
+#include "media/input.h"
 #include "platform/system.h"
 
 int gSceneId = SCENE_BACK_TO_FIELD;
@@ -74,7 +75,12 @@ int SceneChange(int id) {
   const int old = gSceneId;
   gSceneId = id;
   if (old == SCENE_SAVE) return old;
-  if (id >= 0 && id < 58 && gSceneEntryProcess[id]) SceneProcess();
+  if (id >= 0 && id < 58 && gSceneEntryProcess[id]) {
+    // The pass's input belongs to the screen before: what it used is not
+    // used again.
+    InpDropUsedInput();
+    SceneProcess();
+  }
   return old;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "battle/setup.h"
 #include "game/gamestate.h"
@@ -161,6 +162,12 @@ int StawndDrawMp(int r, int value, int second, int shown) { return DrawBar(kMp, 
 int StawndSlideIn() {
   StawndLoad();
   GfxReadSurface(gWorkScreenBuf, nullptr);
+  // The window rises into the screen's own strip (its base and frame), never
+  // over a status window drawn before, which may hold other rows.
+  std::vector<uint16_t> screen(SCREEN_W * SCREEN_H, 0);
+  UiDrawScreenBase(screen.data(), SCREEN_W, SCREEN_H);
+  UiDrawScreenFrame(screen.data(), SCREEN_W, SCREEN_H);
+  std::copy(screen.begin() + STAWND_Y * SCREEN_W, screen.end(), gWorkScreenBuf + STAWND_Y * SCREEN_W);
   for (int y = SCREEN_H; y > STAWND_Y - 1; y -= (y - STAWND_Y) / 6 + 1) {
     const uint32_t start = PlatGetTickCount();
     GfxWriteSurfaceRect(nullptr, 0, 0, gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);

@@ -58,6 +58,16 @@ uint32_t NormaliseAxis(uint32_t pos, int min, int range) {
   return ((pos - static_cast<uint32_t>(min)) * 256u) / static_cast<uint32_t>(range);
 }
 
+// Reads the keyboard and the pad into gKeyRaw; false when the keyboard cannot
+// be read. Called with gPollMutex held.
+bool ReadRawKeys() {
+  uint8_t raw[256];
+  if (!PlatKeyboardGetState(raw)) return false;
+  for (int i = 0; i < 256; ++i) gKeyRaw[i] = raw[i];
+  InpPollJoy();
+  return true;
+}
+
 const std::array<const char*, 256>& KeyNames() {
   static const std::array<const char*, 256> names = [] {
     std::array<const char*, 256> n;
@@ -124,10 +134,7 @@ int InpRelease() {
 int InpPoll() {
   if (!PlatWindowIsForeground()) return 0;
   std::lock_guard<std::mutex> lock(gPollMutex);
-  uint8_t raw[256];
-  if (!PlatKeyboardGetState(raw)) return 0;
-  for (int i = 0; i < 256; ++i) gKeyRaw[i] = raw[i];
-  InpPollJoy();
+  if (!ReadRawKeys()) return 0;
   for (int code = 0; code < 256; ++code) {
     const uint8_t s = gKeyLiveState[code].load(kRelaxed);
     const bool wasDown = s == INP_PRESSED || s == INP_HELD;
@@ -207,14 +214,29 @@ int InpGetKeyLiveState(int id) {
   return code < 0 ? 0 : gKeyLiveState[code].load(kRelaxed);
 }
 
+// Presses and releases are dropped, but a key that is down now stays held:
+// the next poll must not take it for a fresh press of the new screen. When
+// the keyboard cannot be read, the last poll tells what is down.
 int InpClearKeys() {
   std::lock_guard<std::mutex> lock(gPollMutex);
+  const bool read = ReadRawKeys();
   for (int i = 0; i < 256; ++i) {
-    gKeyLiveState[i].store(0, kRelaxed);
+    const uint8_t s = gKeyLiveState[i].load(kRelaxed);
+    const bool down = read ? gKeyRaw[i] == kDown : s == INP_PRESSED || s == INP_HELD;
+    const uint8_t state = down ? INP_HELD : INP_UP;
+    gKeyLiveState[i].store(state, kRelaxed);
     gKeyLivePress[i].store(0, kRelaxed);
     gKeyLiveRelease[i].store(0, kRelaxed);
-    gKeyFrameState[i] = gKeyFramePress[i] = gKeyFrameRelease[i] = 0;
+    gKeyFrameState[i] = state;
+    gKeyFramePress[i] = gKeyFrameRelease[i] = 0;
   }
+  return 1;
+}
+
+int InpDropUsedInput() {
+  for (int i = 0; i < 256; ++i)
+    if (!gKeyLivePress[i].load(kRelaxed)) gKeyFramePress[i] = 0;
+  for (int i = LEFT_PRESSED; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
   return 1;
 }
 
@@ -264,8 +286,11 @@ void InpUpdateMouse() {
   if (!PlatMouseGetButtons(buttons)) return;
   for (int b = 0; b < 2; ++b) {
     int& held = gMouseState[LEFT_HELD + b];
-    if (buttons[b] & 0x80) {
-      gMouseState[LEFT_PRESSED + b] = !held;
+    // A button that went down since the last frame is down for this one, even
+    // when it is already up again: it is released in the next.
+    const bool wentDown = buttons[b] & PLAT_BUTTON_WENT_DOWN;
+    if ((buttons[b] & PLAT_BUTTON_DOWN) || wentDown) {
+      gMouseState[LEFT_PRESSED + b] = !held || wentDown;
       gMouseState[LEFT_RELEASED + b] = 0;
       held = 1;
     } else {
@@ -290,7 +315,12 @@ int InpIsMouseRightReleased() { return gMouseState[RIGHT_RELEASED]; }
 int InpGetMouseX() { return gMouseState[MOUSE_X]; }
 int InpGetMouseY() { return gMouseState[MOUSE_Y]; }
 
+// As InpClearKeys: the edges go, a button that is down now stays held; one
+// that went down and up again before the clear is dropped with the read.
 int InpClearMouse() {
-  for (int i = LEFT_HELD; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
+  uint8_t buttons[2];
+  if (PlatMouseGetButtons(buttons))
+    for (int b = 0; b < 2; ++b) gMouseState[LEFT_HELD + b] = (buttons[b] & PLAT_BUTTON_DOWN) ? 1 : 0;
+  for (int i = LEFT_PRESSED; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
   return 1;
 }

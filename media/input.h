@@ -77,7 +77,13 @@ int InpIsKeyReleased(int id);
 int InpGetKeyState(int id);
 // The live state (0-3) of a key, whatever the window.
 int InpGetKeyLiveState(int id);
+// Drops every press and release, for a screen that opens: a key that is down
+// now stays held (state 3) and gives no press until it is pressed again.
 int InpClearKeys();
+// For a scene that runs within the pass of the screen it follows: drops from
+// the frame snapshot the key presses already asked for and the mouse's edges,
+// so that it sees only the presses nobody used. Held keys and buttons stay.
+int InpDropUsedInput();
 // Ids 256-263 take a scan code 0-255, 320-323 a button mask. 1 when set.
 int InpSetKeyConfig(int id, int code);
 // The scan code or mask of a logical id, -1 for any other id.
@@ -102,4 +108,5 @@ int InpIsMouseLeftReleased();
 int InpIsMouseRightReleased();
 int InpGetMouseX();
 int InpGetMouseY();
+// Drops the button edges; a button that is down now stays held.
 int InpClearMouse();

@@ -20,6 +20,8 @@ std::array<std::atomic<bool>, 256> gModalKeys{};
 // What the event pump wrote, read from any thread.
 std::array<std::atomic<uint8_t>, 256> gKeys{};
 std::array<std::atomic<uint8_t>, 2> gButtons{};
+// The buttons that went down since the last read of them.
+std::array<std::atomic<bool>, 2> gButtonsWentDown{};
 std::atomic<int> gCursorX{0}, gCursorY{0};
 std::atomic<bool> gOpen{false}, gKeyboardOpen{false}, gMouseOpen{false};
 
@@ -229,9 +231,14 @@ void InputEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-        gButtons[e.button.button == SDL_BUTTON_LEFT ? 0 : 1].store(e.type == SDL_MOUSEBUTTONDOWN ? kDown : 0,
-                                                                   std::memory_order_relaxed);
+      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+        const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const uint8_t before = gButtons[b].exchange(down ? kDown : 0, std::memory_order_relaxed);
+        // A click on a modal of the layer is the modal's, not the game's.
+        if (down && !before && gModalDepth.load(std::memory_order_relaxed) == 0)
+          gButtonsWentDown[b].store(true, std::memory_order_relaxed);
+      }
       break;
     default: PadEvent(e); break;
   }
@@ -247,6 +254,7 @@ void InputTestReset() {
   for (auto& k : gKeys) k.store(0, std::memory_order_relaxed);
   for (auto& k : gModalKeys) k.store(false, std::memory_order_relaxed);
   for (auto& b : gButtons) b.store(0, std::memory_order_relaxed);
+  for (auto& b : gButtonsWentDown) b.store(false, std::memory_order_relaxed);
   gCursorX.store(0, std::memory_order_relaxed);
   gCursorY.store(0, std::memory_order_relaxed);
 }
@@ -304,8 +312,10 @@ void PlatMouseClose() { gMouseOpen.store(false, std::memory_order_relaxed); }
 
 bool PlatMouseGetButtons(uint8_t buttons[2]) {
   if (!gMouseOpen.load(std::memory_order_relaxed)) return false;
-  buttons[0] = gButtons[0].load(std::memory_order_relaxed);
-  buttons[1] = gButtons[1].load(std::memory_order_relaxed);
+  for (int b = 0; b < 2; ++b)
+    buttons[b] = static_cast<uint8_t>(
+        (gButtons[b].load(std::memory_order_relaxed) ? PLAT_BUTTON_DOWN : 0) |
+        (gButtonsWentDown[b].exchange(false, std::memory_order_relaxed) ? PLAT_BUTTON_WENT_DOWN : 0));
   return true;
 }
 

@@ -30,7 +30,11 @@ bool PlatKeyboardGetState(uint8_t state[256]);
 // The mouse device. Open only after PlatInputOpen; false otherwise.
 bool PlatMouseOpen();
 void PlatMouseClose();
-// Left (0) and right (1) buttons: 0x80 while down. False while not open.
+// Left (0) and right (1) buttons: PLAT_BUTTON_DOWN while down, and
+// PLAT_BUTTON_WENT_DOWN when the button went down since the last read, so that
+// a click shorter than the time between two reads is still seen once. Each
+// read clears the second bit. False while not open.
+enum : uint8_t { PLAT_BUTTON_DOWN = 0x80, PLAT_BUTTON_WENT_DOWN = 0x01 };
 bool PlatMouseGetButtons(uint8_t buttons[2]);
 // The cursor's last position over the window in the 640x480 picture's
 // coordinates (the window's scaling and letterbox undone); outside the

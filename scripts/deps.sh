@@ -1,30 +1,52 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt (or of the list given
 # as the argument) that are missing: apt-get as root, through sudo otherwise;
-# never asks anything.
+# never asks anything. The whole list is asked of dpkg in one call, and not at
+# all when neither the list nor the installed packages changed since the last
+# check that found everything (its stamp is under build-deps/).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 list=${1:-$here/packages.txt}
-missing=()
+stamps="$here/../build-deps"
+stamp="$stamps/$(echo "$list" | cksum | cut -d' ' -f1).ok"
+# What the check depends on: the list's text and dpkg's record of what is installed.
+key="$(cksum < "$list") $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+  exit 0
+fi
+
+wanted=()
 while read -r pkg; do
   pkg=${pkg%%#*}
-  pkg=$(echo "$pkg" | tr -d '[:space:]')
-  [ -z "$pkg" ] && continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
+  pkg=${pkg//[[:space:]]/}
+  [ -n "$pkg" ] && wanted+=("$pkg")
 done < "$list"
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
-run=()
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    run=(sudo -n)
-  else
-    echo "These packages are missing and I cannot install them without root: ${missing[*]}" >&2
-    exit 1
-  fi
+missing=()
+if [ ${#wanted[@]} -gt 0 ]; then
+  # Packages dpkg does not know are not printed at all: every one not listed
+  # as installed is missing.
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+    awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }' || true)
+  for pkg in "${wanted[@]}"; do
+    grep -qxF "$pkg" <<< "$installed" || missing+=("$pkg")
+  done
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -qq
-"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  run=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      run=(sudo -n)
+    else
+      echo "These packages are missing and I cannot install them without root: ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${run[@]}" apt-get update -qq
+  "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  key="$(cksum < "$list") $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"
+fi
+mkdir -p "$stamps"
+echo "$key" > "$stamp"

@@ -100,9 +100,12 @@ bool BuildSounds(const std::string& out) {
       {"Guard01.wav", Tone(300, 250, 0.2, 0.3f, 14)},    // a dull knock
       {"Poison01.wav", Tone(220, 140, 0.35, 0.2f, 7)},   // a low bubble
       {"Bhina14.wav", Tone(620, 420, 0.3, 0.15f, 6)},    // character 0 hurt
+      {"Biyo12.wav", Tone(580, 400, 0.28, 0.15f, 7)},    // character 1 hurt
+      {"Btanuki11.wav", Tone(360, 240, 0.32, 0.2f, 6)},  // character 2 hurt
       {"Bkokoro08.wav", Tone(520, 360, 0.3, 0.15f, 6)},  // character 5 hurt
       {"011.wav", Tone(260, 150, 0.3, 0.45f, 6)},        // enemy 6 hurt: a yelp
       {"013.wav", Tone(480, 300, 0.25, 0.35f, 8)},       // enemy 9 hurt: a screech
+      {"Bojisan07.wav", Tone(300, 200, 0.3, 0.2f, 6)},   // enemy 161 hurt: an old man's grunt
   };
   for (const auto& s : sounds)
     if (!WaveWriteFile(dir + "/" + s.name, WavePcmFile(f, WaveSamples(f, s.values)))) return false;

@@ -1,7 +1,8 @@
 // The battle's pictures of the sample tree, drawn here: the frames of the
 // combatants' parts and of the status marks (named frames for the lists under
-// data/acf), backgrounds 1 and 18 (with its front picture) and placeholders
-// of the interface pictures, all in DATA\GRP.PAK.
+// data/acf), backgrounds 1 and 18 (with its front picture), the dusk glow
+// of background 19 and a placeholder of the status icons' picture, all in
+// DATA\GRP.PAK.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,26 @@ ToolAcfFrame Body(int bob) {
   return p.f;
 }
 
+// The same body fallen, lying on its back with the head to the right, 64x20,
+// hot spot on the ground under its middle.
+ToolAcfFrame Fallen() {
+  Canvas p(64, 20, 32, 19);
+  p.Rect(6, 10, 21, 12, 5);  // legs
+  p.Rect(6, 14, 21, 16, 5);
+  for (int x = 20; x <= 44; ++x) {  // the robe, widest at the hem
+    const int half = 5 - (x - 20) / 8;
+    p.Rect(x, 12 - half, x, 12 + half, 4);
+  }
+  p.Rect(36, 8, 38, 16, 6);
+  p.Rect(26, 17, 42, 18, 5);  // an arm along the side
+  p.Ellipse(52, 11, 8, 7, 2);
+  p.Shape([](double x, double y) { return std::hypot(x - 52, y - 11) <= 8 && x > 55 - 0.3 * (y - 11); }, 3);
+  p.Set(50, 7, 1);  // closed eyes
+  p.Set(50, 8, 1);
+  p.Outline(1);
+  return p.f;
+}
+
 // A blade held forward, 32x32 (colour 7 steel, 8 glint), drawn added.
 ToolAcfFrame Blade(int k) {
   Canvas p(32, 32, 4 - k, 40);
@@ -81,6 +102,14 @@ ToolAcfFrame Blade(int k) {
     p.Set(5 + i, 26 - i, 7);
   }
   p.Set(16 + 4 * k, 14 - 4 * k, 8);
+  return p.f;
+}
+
+// The blade dropped on the ground beside a fallen member, 32x4.
+ToolAcfFrame BladeFallen() {
+  Canvas p(32, 4, 40, 3);
+  p.Rect(2, 1, 29, 2, 7);
+  p.Set(16, 1, 8);
   return p.f;
 }
 
@@ -251,31 +280,65 @@ GfxImage* MountainRoad() {
   return image;
 }
 
-// Its front picture: pine branches in the upper corners and grass tufts along
-// the bottom, clear elsewhere (index 0).
+// Its front picture: pine boughs reaching in from the upper corners over the
+// combatants, and grass tufts along the bottom; clear elsewhere (index 0).
+// Each bough is a tapering spray of needles round a brown branch, its edge
+// ragged, so that the sky shows between the sprays.
 GfxImage* MountainRoadFront() {
   constexpr int w = 576, h = 336;
   GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
-    SetColour(c, 1, 24, 48, 32);
-    SetColour(c, 2, 40, 72, 40);
-    SetColour(c, 3, 56, 40, 24);
+    SetColour(c, 1, 24, 48, 32);   // needles in shade
+    SetColour(c, 2, 40, 72, 40);   // needles
+    SetColour(c, 3, 72, 52, 32);   // branch
+    SetColour(c, 4, 72, 112, 56);  // needles in the light
   });
   if (!image) return nullptr;
+  struct Bough {
+    double x0, y0, x1, y1, r0, r1;  // from the corner (thick) to the tip (thin)
+  };
+  static const Bough kBoughs[] = {
+      {-12, 6, 150, 34, 20, 7}, {-12, 46, 104, 92, 18, 6}, {24, -12, 92, 52, 14, 6}, {-8, 96, 46, 128, 12, 5}};
+  auto hash = [](int x, int y) {
+    return (static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u) >> 27;
+  };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const int edge = std::min(x, w - 1 - x);
+      const int mx = x < w / 2 ? x : w - 1 - x;  // the right corner mirrors the left
       uint8_t c = 0;
-      if (y < 90 && edge < 140 - y * 1.4 && ((x / 3 + y / 2) % 4 != 0)) c = (x + y) % 7 ? 1 : 2;
-      if (y < 12 && edge < 150) c = 3;
+      for (const Bough& b : kBoughs) {
+        const double dx = b.x1 - b.x0, dy = b.y1 - b.y0;
+        const double t = std::clamp(((mx - b.x0) * dx + (y - b.y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        const double d = std::hypot(mx - (b.x0 + t * dx), y - (b.y0 + t * dy));
+        const double r = b.r0 + (b.r1 - b.r0) * t + static_cast<double>(hash(mx / 3, y / 3) % 7) - 3;
+        if (d < 1.6 && t < 0.9) {
+          c = 3;
+          break;
+        }
+        if (d < r && (mx + 2 * y + static_cast<int>(hash(mx, y) % 3)) % 6 != 0)
+          c = (mx * 3 + y) % 11 < 2 ? 4 : (mx + y) % 5 == 0 || d > r - 3 ? 1 : 2;
+      }
       if (y > 316 && (x * 13 % 29) < 8 && y > 336 - (x * 7 % 19)) c = 2;
       image->Pixels[size_t(y) * w + x] = c;
     }
   return image;
 }
 
-// Placeholders of the battle's interface pictures: a status strip and the
-// result window's frame (clear inside). The interface sheet is the party
-// screens' step's.
+// Background 19: no place but a dusk glow, deep violet above and crimson
+// below, that the grass snake's attacks blend over whatever battle it is in.
+GfxImage* DuskGlow() {
+  constexpr int w = 576, h = 336;
+  GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
+    for (int i = 0; i < 16; ++i) SetColour(c, 1 + i, 48 + 8 * i, 24 + i, 96 - 3 * i);
+  });
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image->Pixels[size_t(y) * w + x] = static_cast<uint8_t>(1 + std::min(15, y / 21));
+  return image;
+}
+
+// A placeholder of the battle's status icons' picture, a framed strip. The
+// interface sheet is the party screens' step's, the result window's picture
+// the result pieces' step's.
 GfxImage* Placeholder(int w, int h, int border) {
   GfxImage* image = NewPicture(w, h, [](uint8_t(*c)[4]) {
     SetColour(c, 1, 232, 200, 96);
@@ -294,8 +357,8 @@ bool BuildBattlePictures(const std::string&, const std::string& out) {
   return SampleStageGrpPicture(out, "BAK_01.CGR", Meadow()) &&
          SampleStageGrpPicture(out, "BAK_18.CGR", MountainRoad()) &&
          SampleStageGrpPicture(out, "BAK_18_2.CGR", MountainRoadFront()) &&
-         SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3)) &&
-         SampleStageGrpPicture(out, "WINWAKU.CGR", Placeholder(576, 336, 6));
+         SampleStageGrpPicture(out, "BAK_19.CGR", DuskGlow()) &&
+         SampleStageGrpPicture(out, "STATUS.CGR", Placeholder(64, 16, 3));
 }
 
 const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);
@@ -324,4 +387,6 @@ void ToolDrawBattleFrames(ToolDrawnFrames* out) {
     for (const char* kind : {"bubble", "z", "spark", "star", "mute", "up", "down"})
       (*out)[std::string("mark_") + kind + n] = Mark(kind, k);
   }
+  (*out)["batt_fallen"] = Fallen();
+  (*out)["batt_blade_fallen"] = BladeFallen();
 }

@@ -128,13 +128,15 @@ uint8_t Bricks(int x, int y, uint8_t face, uint8_t joint) {
 bool DrawWorld(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, Grass);
   lower.Paint(1, 0, [](int x, int y) -> uint8_t {
-    return (x % 6 == 2 && y % 5 == 1) ? T_FLOWER : (x % 6 == 3 && y % 5 == 2) ? T_RED : Grass(x, y);
+    return (x % 6 == 2 && y % 5 == 1) ? uint8_t{T_FLOWER} : (x % 6 == 3 && y % 5 == 2) ? uint8_t{T_RED} : Grass(x, y);
   });
   lower.Paint(2, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 3) < 3 ? T_SAND_DARK : T_SAND; });
   lower.Paint(3, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 4) < 4 ? T_DIRT_DARK : T_DIRT; });
   lower.Paint(4, 0, Water);
   lower.Paint(5, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_ROCK, T_ROCK_DARK); });
-  lower.Paint(6, 0, [](int x, int y) -> uint8_t { return y < 10 ? Grass(x, y) : y < 12 ? T_ROCK_LIGHT : T_ROCK_DARK; });
+  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
+    return y < 10 ? Grass(x, y) : uint8_t(y < 12 ? T_ROCK_LIGHT : T_ROCK_DARK);
+  });
   lower.Paint(7, 0, [](int x, int y) -> uint8_t {
     if (x == 3 || x == 12) return T_WOOD_DARK;
     if (y % 4 == 1 && x > 3 && x < 12) return T_WOOD;
@@ -142,15 +144,16 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   });
   lower.Paint(8, 0, [](int x, int y) -> uint8_t {
     const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
-    return d < 20 ? T_STONE : d < 36 ? T_STONE_DARK : Grass(x, y);
+    return d < 20 ? uint8_t{T_STONE} : d < 36 ? uint8_t{T_STONE_DARK} : Grass(x, y);
   });
   lower.Paint(9, 0, [](int x, int y) -> uint8_t {
     if (y >= 3 && y <= 8 && x >= 2 && x <= 13) return y == 3 || y == 8 ? T_WOOD_DARK : T_WOOD;
     if (x >= 7 && x <= 8 && y > 8) return T_WOOD_DARK;
     return Grass(x, y);
   });
-  lower.Paint(
-      10, 0, [](int x, int y) -> uint8_t { return x >= 5 && x <= 10 ? (x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y); });
+  lower.Paint(10, 0, [](int x, int y) -> uint8_t {
+    return x >= 5 && x <= 10 ? uint8_t(x == 5 ? T_WOOD_DARK : T_WOOD) : Grass(x, y);
+  });
   lower.Paint(11, 0, [](int x, int y) -> uint8_t {
     return y % 4 == 0 ? T_WOOD_DARK : x == 0 || x == 15 ? T_WOOD_DARK : T_WOOD;
   });
@@ -161,11 +164,18 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   };
   upper.Paint(0, 0, [&](int x, int y) { return crown(x, y, 12); });
   upper.Paint(1, 0, [&](int x, int y) { return crown(x, y, -4); });
-  // 12 chest, 13 shrine; upper 2 a shut gate, 3 its posts when open.
+  // 12 chest, 13 shrine, 14 the chest opened (its lid thrown back, empty);
+  // upper 2 a shut gate, 3 its posts when open.
   lower.Paint(12, 0, [](int x, int y) -> uint8_t {
     if (x < 2 || x > 13 || y < 4 || y > 14) return Grass(x, y);
     if (y == 4 || y == 14 || x == 2 || x == 13 || y == 8) return T_WOOD_DARK;
     return x >= 7 && x <= 8 && y >= 7 && y <= 9 ? T_FLOWER : T_WOOD;
+  });
+  lower.Paint(14, 0, [](int x, int y) -> uint8_t {
+    if (x < 2 || x > 13 || y < 1 || y > 14) return Grass(x, y);
+    if (y <= 4) return y == 1 || x == 2 || x == 13 ? T_WOOD_DARK : T_WOOD;  // the lid, standing up
+    if (y == 14 || x == 2 || x == 13) return T_WOOD_DARK;
+    return y <= 9 ? T_INK : T_WOOD;  // the empty inside above the front board
   });
   lower.Paint(13, 0, [](int x, int y) -> uint8_t {
     if (y < 6 && y >= 1 && x >= 6 - y && x <= 9 + y) return T_ROOF;
@@ -175,14 +185,15 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   auto posts = [](int x, int y) -> uint8_t { return x <= 2 || x >= 13 ? (y == 0 ? T_ROCK_LIGHT : T_ROCK) : T_CLEAR; };
   upper.Paint(2, 0, [&](int x, int y) -> uint8_t {
     const uint8_t p = posts(x, y);
-    return p ? p : (x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR;
+    return p ? p : uint8_t((x % 3 == 1 || y == 3 || y == 12) ? T_WOOD_DARK : T_CLEAR);
   });
   upper.Paint(3, 0, posts);
   return true;
 }
 
 // Town tiles, row 0: 0 earth, 1 paving, 2 house wall, 3 door, 4 canal water,
-// 5 fence. Upper row 0: 0-2 roof left, middle, right; row 1: their eaves.
+// 5 fence, 6 a stall's banner on its pole. Upper row 0: 0-2 roof left,
+// middle, right; row 1: their eaves.
 bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; });
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE, T_STONE_DARK); });
@@ -197,6 +208,12 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(5, 0, [](int x, int y) -> uint8_t {
     if (x % 5 == 2) return T_WOOD_DARK;
     return y == 5 || y == 11 ? T_WOOD : Noise(x, y, 7) < 3 ? T_DIRT_DARK : T_DIRT;
+  });
+  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
+    if (y >= 2 && y <= 9 && x >= 3 && x <= 12)
+      return y == 2 || y == 9 || x == 3 || x == 12 ? T_WOOD_DARK : (y - 2) % 3 == 2 ? T_PLASTER : T_RED;
+    if (x >= 7 && x <= 8 && y > 9) return T_WOOD_DARK;
+    return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT;
   });
   for (int part = 0; part < 3; ++part) {
     upper.Paint(part, 0, [part](int x, int y) -> uint8_t {
@@ -222,7 +239,7 @@ bool DrawRoom(Tileset& lower) {
   lower.Paint(2, 0, [](int x, int y) -> uint8_t {
     return x == 0 || y == 0 ? T_DIRT_DARK : x % 2 ? T_SAND : T_SAND_DARK;
   });
-  lower.Paint(3, 0, [](int x, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
+  lower.Paint(3, 0, [](int, int y) -> uint8_t { return y % 4 == 0 ? T_STONE_DARK : y < 8 ? T_STONE : T_STONE_DARK; });
   return true;
 }
 

@@ -1,8 +1,8 @@
 // The movies and the cut-in of the sample tree: "test.AVI" at the root (the
-// movie scene's, stretched) and "DATA\KZP.AVI" (the logo, smaller so that it
-// shows centred), both numbered frames with a tone; the cut-in picture
-// "M000B.CGR" drawn here; and the heroine's animation as the cut-in's member
-// "MIN_00_A.ACF" of "DATA\FIELD\MapChr.PAK".
+// movie scene's, stretched: numbered frames with a tone) and "DATA\KZP.AVI"
+// (the logo, smaller so that it shows centred: a crest and the maker's name
+// with a chime); the cut-in picture "M000B.CGR" drawn here; and the heroine's
+// animation as the cut-in's member "MIN_00_A.ACF" of "DATA\FIELD\MapChr.PAK".
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "media/image.h"
 #include "tools/avi.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -76,11 +77,82 @@ GfxImage* DrawCutInPicture() {
   return image;
 }
 
+// The logo movie, 2 s of 240 x 180 at 10 frames a second: a gold crest (a
+// four-pointed throwing star in a ring) turns and brightens out of the dark,
+// the maker's name below it; a glint crosses the crest; all fades to dark
+// again. Under it a bell's chime that dies away.
+constexpr int kLogoW = 240, kLogoH = 180, kLogoFrames = 20;
+
+// The name under the crest, as an ink mask (1 ink, 2 shadow).
+std::vector<uint8_t> LogoWords() {
+  std::vector<uint8_t> mask(static_cast<size_t>(kLogoW) * kLogoH, 0);
+  const SampleInkTarget ink{mask.data(), kLogoW, kLogoH};
+  SampleDrawTextCentred(ink, 0, 128, kLogoW, 24, "OSKAVIND", 24, 1, 2, 700);
+  SampleDrawTextCentred(ink, 0, 154, kLogoW, 16, SampleBig5("出品"), 16, 1, 2);
+  return mask;
+}
+
+// Frame n in RGB.
+void DrawLogoFrame(std::vector<uint8_t>& rgb, const std::vector<uint8_t>& words, int n) {
+  // Brightness: up over the first six frames, down over the last four.
+  const double light = n < 6 ? (n + 1) / 6.0 : n >= kLogoFrames - 4 ? (kLogoFrames - 1 - n) / 4.0 : 1.0;
+  const double turn = n < 6 ? (6 - n) * 0.18 : 0.0;                      // the star settles as it brightens
+  const double glint = n >= 7 && n < 15 ? -60 + (n - 7) * 25.0 : -1000;  // a band crossing from the left
+  constexpr double cx = 120, cy = 66;
+  for (int y = 0; y < kLogoH; ++y)
+    for (int x = 0; x < kLogoW; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
+      const double a = std::atan2(dy, dx) + turn;
+      // The star's edge: four sharp points a quarter turn apart, a hole in the middle.
+      const double edge = 13 + 31 * std::pow(1 - std::abs(std::sin(2 * a)), 1.6);
+      const bool ring = d >= 48 && d < 54, star = d < edge && d >= 6;
+      double r = 16 + y * 0.08, g = 20 + y * 0.06, b = 40 + y * 0.1;  // the night's ground
+      if (ring || star) {
+        // Gold, lit from the upper left.
+        const double shade = 0.75 + 0.25 * (-(dx + dy) / (1.5 * std::max(d, 1.0)));
+        r = 216 * shade, g = 176 * shade, b = 72 * shade;
+        if (std::abs((x - cx) + (y - cy) - glint) < 8) r = 248, g = 240, b = 200;
+      }
+      const uint8_t w = words[static_cast<size_t>(y) * kLogoW + x];
+      if (w == 1) r = 248, g = 232, b = 184;
+      if (w == 2) r = 8, g = 8, b = 16;
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kLogoW + x) * 3];
+      p[0] = static_cast<uint8_t>(std::clamp(r * light, 0.0, 255.0));
+      p[1] = static_cast<uint8_t>(std::clamp(g * light, 0.0, 255.0));
+      p[2] = static_cast<uint8_t>(std::clamp(b * light, 0.0, 255.0));
+    }
+}
+
+bool WriteLogoMovie(const std::string& path) {
+  const PlatMovieFormat format{kLogoW, kLogoH, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
+  PlatMovieWriter* w = PlatMovieWriterOpen(path.c_str(), format);
+  if (!w) return false;
+  const std::vector<uint8_t> words = LogoWords();
+  std::vector<uint8_t> rgb(static_cast<size_t>(kLogoW) * kLogoH * 3);
+  std::vector<int16_t> pcm;
+  bool ok = true;
+  for (int n = 0; n < kLogoFrames && ok; ++n) {
+    DrawLogoFrame(rgb, words, n);
+    ok = PlatMovieWriteFrame(w, rgb.data());
+    // The chime from the second frame: a low partial and a bright one, dying away.
+    const int from = n * format.sampleRate / format.framesPerSecond;
+    const int until = (n + 1) * format.sampleRate / format.framesPerSecond;
+    pcm.clear();
+    for (int i = from; i < until; ++i) {
+      const double t = static_cast<double>(i) / format.sampleRate - 0.1;
+      const double v = t < 0 ? 0
+                             : (std::sin(2 * M_PI * 392 * t) + 0.5 * std::sin(2 * M_PI * 1176 * t) * std::exp(-4 * t)) *
+                                   std::exp(-1.6 * t) * std::min(1.0, t * 400) * 7000;
+      pcm.push_back(static_cast<int16_t>(std::lround(v)));
+    }
+    if (ok) ok = PlatMovieWriteSound(w, pcm.data(), pcm.size());
+  }
+  return PlatMovieWriterClose(w) && ok;
+}
+
 bool BuildMovies(const std::string&, const std::string& out) {
   PlatMovieFormat scene{320, 240, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
-  PlatMovieFormat logo{240, 180, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
-  if (!ToolWriteNumberedAvi(out + "/test.AVI", scene, 40, 440) ||
-      !ToolWriteNumberedAvi(out + "/DATA/KZP.AVI", logo, 20, 660)) {
+  if (!ToolWriteNumberedAvi(out + "/test.AVI", scene, 40, 440) || !WriteLogoMovie(out + "/DATA/KZP.AVI")) {
     ToolFail("cannot write the sample movies under " + out);
     return false;
   }

@@ -2,6 +2,8 @@
 // (loose in DATA\GRP), the status window, the chips, the field's screen frame
 // and an event stage (members of DATA\GRP.PAK), and the face sheets
 // (DATA\FACE.PAK).
+#include "tools/sample_ui.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,113 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "game/gamestate.h"
 #include "game/stawnd.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/image.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
 namespace {
 
-// Palette indices shared by every picture here.
-enum : uint8_t {
-  CLEAR = 0,  // black: transparent wherever the game draws transparent
-  INK,
-  WHITE,
-  LIGHT_GREY,
-  GREY,
-  DARK_GREY,
-  GOLD_LIGHT,
-  GOLD,
-  GOLD_DARK,
-  NAVY,
-  BLUE,
-  LIGHT_BLUE,
-  RED,
-  DARK_RED,
-  ORANGE,
-  YELLOW,
-  GREEN,
-  DARK_GREEN,
-  PURPLE,
-  SKIN,
-  SKIN_SHADE,
-  BROWN,
-  TEAL,
-  PINK,
-  GRASS,
-  GRASS_DARK,
-  STONE,
-  STONE_DARK,
-  PANEL,
-  PANEL_DARK,
-  CYAN,
-  SAND,
-  COLOURS
-};
-
-constexpr uint8_t kRgb[COLOURS][3] = {
-    {0, 0, 0},      {8, 8, 16},     {248, 248, 248}, {192, 192, 200}, {128, 128, 140}, {64, 64, 72},    {248, 216, 120},
-    {208, 160, 56}, {128, 88, 24},  {24, 32, 80},    {48, 72, 160},   {120, 160, 232}, {224, 48, 40},   {120, 16, 16},
-    {248, 136, 32}, {248, 232, 64}, {64, 192, 72},   {24, 96, 32},    {160, 80, 200},  {240, 200, 160}, {200, 150, 110},
-    {120, 72, 32},  {40, 160, 160}, {240, 128, 176}, {56, 128, 56},   {40, 96, 40},    {88, 80, 96},    {56, 52, 64},
-    {32, 40, 88},   {16, 20, 48},   {96, 216, 232},  {200, 176, 120},
-};
+using namespace sample_ui;
 
 // Colours that tell characters and items apart.
 constexpr uint8_t kTints[] = {RED, BLUE, GREEN, PURPLE, ORANGE, TEAL, PINK, YELLOW, CYAN, BROWN, GOLD, LIGHT_BLUE};
 constexpr int kTintCount = sizeof kTints;
-
-// An 8-bit picture being drawn.
-struct Picture {
-  int w, h;
-  std::vector<uint8_t> px;
-  Picture(int width, int height, uint8_t fill = CLEAR)
-      : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-  void Set(int x, int y, uint8_t c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
-  }
-  uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-  void Fill(int x, int y, int fw, int fh, uint8_t c) {
-    for (int j = y; j < y + fh; ++j)
-      for (int i = x; i < x + fw; ++i) Set(i, j, c);
-  }
-  void Frame(int x, int y, int fw, int fh, uint8_t c) {
-    Fill(x, y, fw, 1, c);
-    Fill(x, y + fh - 1, fw, 1, c);
-    Fill(x, y, 1, fh, c);
-    Fill(x + fw - 1, y, 1, fh, c);
-  }
-  // A filled disc with an outline.
-  void Disc(int cx, int cy, int r, uint8_t c, uint8_t outline) {
-    for (int j = -r - 1; j <= r + 1; ++j)
-      for (int i = -r - 1; i <= r + 1; ++i) {
-        const int d = i * i + j * j;
-        if (d <= r * r)
-          Set(cx + i, cy + j, c);
-        else if (d <= (r + 1) * (r + 1))
-          Set(cx + i, cy + j, outline);
-      }
-  }
-  // Outlines every drawn pixel that touches a clear one inside the rectangle.
-  void Outline(int x, int y, int fw, int fh, uint8_t c) {
-    std::vector<uint8_t> copy = px;
-    for (int j = y; j < y + fh; ++j)
-      for (int i = x; i < x + fw; ++i) {
-        if (copy[static_cast<size_t>(j) * w + i] != CLEAR) continue;
-        for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-          const int ni = i + di, nj = j + dj;
-          if (ni >= x && nj >= y && ni < x + fw && nj < y + fh && copy[static_cast<size_t>(nj) * w + ni] != CLEAR &&
-              copy[static_cast<size_t>(nj) * w + ni] != c) {
-            Set(i, j, c);
-            break;
-          }
-        }
-      }
-  }
-};
 
 // A 3 x 5 pixel font for the few letters and the digits the pictures carry.
 const char* Glyph(char ch) {
@@ -265,7 +177,11 @@ void DrawBars(Picture& p) {
   }
 }
 
+// The name plates: the character's colour and name (as the game's records
+// hold it) on a dark ground in a gold frame.
 void DrawPlates(Picture& p) {
+  AppInitGameState();
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
   for (int c = 0; c < NAME_PLATE_CHARS; ++c) {
     const int plate = gNamePlateOrder[c];
     const int x = SKIN_PLATE_W * (plate / SKIN_PLATES_PER_COLUMN);
@@ -273,10 +189,46 @@ void DrawPlates(Picture& p) {
     p.Fill(x, y, SKIN_PLATE_W, SKIN_PLATE_H, PANEL_DARK);
     p.Frame(x, y, SKIN_PLATE_W, SKIN_PLATE_H, GOLD);
     p.Fill(x + 3, y + 3, 12, SKIN_PLATE_H - 6, kTints[c % kTintCount]);
-    char label[16];
-    std::snprintf(label, sizeof label, "NO.%02d", c);
-    Print(p, x + 22, y + 4, label, 2, WHITE, INK);
+    const char* record = gNewGameTemplate.Chars[c].Name;
+    const std::string name(record, strnlen(record, sizeof gNewGameTemplate.Chars[c].Name));
+    SampleDrawTextCentred(ink, x + 22, y, SampleTextWidth(name, 16), SKIN_PLATE_H, name, 16, WHITE, INK);
   }
+}
+
+// Cells of the skin that the screens name by their place: the HP, TP and MP
+// labels (32 x 16, at y 112 beside the arrows) and the shops' attack and
+// defence icons (16 x 16, at y 0).
+constexpr int kLabelX = 104, kLabelW = 32, kAttackIconX = 208, kDefenceIconX = 224;
+
+// The HP, TP and MP labels in their bars' colours.
+void DrawGaugeLabels(Picture& p) {
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
+  const struct {
+    const char* text;
+    uint8_t colour;
+  } labels[3] = {{"HP", ORANGE}, {"TP", YELLOW}, {"MP", LIGHT_BLUE}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = labels[i].text;
+    SampleDrawTextCentred(ink, kLabelX + kLabelW * i + 2, SKIN_ARROW_Y, SampleTextWidth(text, 16), SKIN_TILE, text, 16,
+                          labels[i].colour, INK, 700);
+  }
+}
+
+// The attack and defence icons of the shops' party column: a sword and a
+// shield.
+void DrawStatIcons(Picture& p) {
+  const int sword = kAttackIconX, shield = kDefenceIconX;
+  for (int k = 0; k < 9; ++k) p.Fill(sword + 5 + k, 9 - k, 2, 2, k == 8 ? WHITE : LIGHT_GREY);  // the blade
+  for (int k = 0; k < 5; ++k) p.Set(sword + 3 + k, 8 + k, GOLD);                                // the guard
+  p.Fill(sword + 2, 12, 3, 3, BROWN);                                                           // the grip
+  p.Outline(sword, 0, SKIN_TILE, SKIN_TILE, INK);
+  for (int j = 0; j < 12; ++j) {
+    const int half = j < 7 ? 6 : 6 - (j - 6);
+    p.Fill(shield + 8 - half, 2 + j, 2 * half, 1, j == 0 ? GOLD : BLUE);
+  }
+  p.Fill(shield + 7, 3, 2, 10, GOLD);
+  p.Fill(shield + 4, 6, 8, 2, GOLD);
+  p.Outline(shield, 0, SKIN_TILE, SKIN_TILE, INK);
 }
 
 // Icons 147-151: the elements earth, water, fire, wind and thunder, each a
@@ -284,7 +236,7 @@ void DrawPlates(Picture& p) {
 constexpr int kElementIcon = 147, kElementIcons = 5;
 void DrawElementIcon(Picture& p, int x, int y, int e, bool greyed) {
   const uint8_t colours[kElementIcons] = {BROWN, BLUE, RED, GREEN, YELLOW};
-  const uint8_t body = greyed ? GREY : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
+  const uint8_t body = greyed ? static_cast<uint8_t>(GREY) : colours[e], heart = greyed ? LIGHT_GREY : WHITE;
   for (int j = 0; j < 13; ++j) {
     const int half = j < 7 ? j : 12 - j;
     p.Fill(x + 8 - half, y + 2 + j, 2 * half + 1, 1, body);
@@ -293,34 +245,16 @@ void DrawElementIcon(Picture& p, int x, int y, int e, bool greyed) {
   p.Set(x + 8, y + 2, greyed ? DARK_GREY : INK);
 }
 
+// The item icons and the element icons, each outlined; the other cells of
+// the icon rows are left clear.
 void DrawIcons(Picture& p) {
   for (int n = 0; n < 256; ++n) {
     const int x = SKIN_TILE * (n % SKIN_ICONS_PER_ROW), y = SKIN_ICON_Y + SKIN_TILE * (n / SKIN_ICONS_PER_ROW);
     if (n >= kElementIcon && n < kElementIcon + 2 * kElementIcons) {
       const int i = n - kElementIcon;
       DrawElementIcon(p, x, y, i % kElementIcons, i >= kElementIcons);
-      p.Outline(x, y, SKIN_TILE, SKIN_TILE, INK);
+    } else if (!DrawItemIcon(p, x, y, n)) {
       continue;
-    }
-    const uint8_t tint = kTints[n % kTintCount];
-    switch ((n / SKIN_ICONS_PER_ROW) % 4) {
-      case 0:  // a bottle
-        p.Fill(x + 6, y + 2, 4, 3, LIGHT_GREY);
-        p.Fill(x + 4, y + 5, 8, 9, tint);
-        break;
-      case 1:  // a blade
-        for (int k = 0; k < 10; ++k) p.Fill(x + 3 + k, y + 11 - k, 2, 2, LIGHT_GREY);
-        p.Fill(x + 2, y + 11, 4, 3, tint);
-        break;
-      case 2:  // a shield
-        p.Fill(x + 3, y + 2, 10, 8, tint);
-        p.Fill(x + 5, y + 10, 6, 2, tint);
-        p.Fill(x + 7, y + 12, 2, 2, tint);
-        break;
-      default:  // a gem
-        p.Disc(x + 8, y + 8, 5, tint, tint);
-        p.Set(x + 6, y + 6, WHITE);
-        break;
     }
     p.Outline(x, y, SKIN_TILE, SKIN_TILE, INK);
   }
@@ -331,8 +265,10 @@ Picture MakeSkin() {
   DrawBorderTiles(p);
   DrawHand(p, SKIN_HAND_X, WHITE, LIGHT_GREY);
   DrawHand(p, SKIN_HAND2_X, YELLOW, GOLD);
-  p.Fill(SKIN_DASH_X + 3, 7, 7, 3, WHITE);  // "--"
-  p.Fill(SKIN_DASH_X + 13, 7, 7, 3, WHITE);
+  // The "--" sign, which the screens draw between a value and what it would
+  // become: an arrow pointing right.
+  p.Fill(SKIN_DASH_X + 3, 7, 12, 3, WHITE);
+  for (int k = 0; k < 6; ++k) p.Fill(SKIN_DASH_X + 14 + k, 3 + k, 1, 11 - 2 * k, WHITE);
   p.Outline(SKIN_DASH_X, 0, SKIN_DASH_W, SKIN_TILE, INK);
   // Poison: a green bubble; confusion: rings of yellow and purple.
   p.Disc(SKIN_POISON_X + 12, 12, 9, GREEN, DARK_GREEN);
@@ -359,6 +295,8 @@ Picture MakeSkin() {
   DrawBars(p);
   DrawArrow(p, SKIN_DOWN_ARROW_X, SKIN_ARROW_Y, false);
   DrawArrow(p, SKIN_UP_ARROW_X, SKIN_ARROW_Y, true);
+  DrawGaugeLabels(p);
+  DrawStatIcons(p);
   DrawPlates(p);
   DrawIcons(p);
   return p;
@@ -482,7 +420,7 @@ Picture MakeStage() {
 
 // The title picture, 640 x 660: a moonlit night over mountains with the
 // game's name (rows 0-479), then the title menu's 256 x 180 strip of three
-// 60-pixel bands, new game, load and options (rows 480-659).
+// 60-pixel bands, new game, load and options, each its word (rows 480-659).
 // The title's seven cards, 66 x 62 each, x0 + step i apart: each its own
 // colour with its number, so every card tells itself apart in flight.
 void DrawTitleCards(Picture& p, int x0, int y, int step) {
@@ -518,13 +456,14 @@ Picture MakeLogo() {
   }
   Print(p, 96, 190, "OSKAVIND", 14, WHITE, INK);
   DrawTitleCards(p, 71, 97, 75);
-  const char* entries[3] = {"NEW GAME", "LOAD", "OPTIONS"};
+  // The menu's words: a new game from the start, a saved one, the settings.
+  const char* entries[3] = {"從頭開始", "讀取存檔", "環境設定"};
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
   for (int band = 0; band < 3; ++band) {
     const int y = 480 + 60 * band;
     p.Fill(0, y + 6, 256, 48, GOLD_DARK);
     p.Frame(0, y + 6, 256, 48, GOLD_LIGHT);
-    const int w = static_cast<int>(std::strlen(entries[band])) * 4 * 5 - 5;
-    Print(p, (256 - w) / 2, y + 18, entries[band], 5, WHITE, INK);
+    SampleDrawTextCentred(ink, 0, y + 6, 256, 48, SampleBig5(entries[band]), 24, WHITE, INK, 700);
   }
   return p;
 }

@@ -1,7 +1,8 @@
 // The battle's result pieces of the sample tree: the 16 x 24 digit font
-// "Num16x24.cgr" in DATA\GRP.PAK (ten seven-segment digits in three colour
-// rows), and under DATA\Battle\Se the silent "NullSound.wav" and the victory
-// voices of the new-game line-up.
+// "Num16x24.cgr" (ten seven-segment digits in three colour rows) and the
+// result window's picture "winwaku.cgr" in DATA\GRP.PAK, and under
+// DATA\Battle\Se the silent "NullSound.wav" and the victory voices of the
+// four members who fight in the sample game.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "media/image.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 #include "tools/wave.h"
@@ -58,6 +60,46 @@ GfxImage* DigitFont() {
   return image;
 }
 
+// The result window's picture, 576 x 336 over the battle view (clear but for
+// its banner): the banner that the experience share and the gold are drawn
+// on, each number in a dark box after its label. The boxes hold the fields
+// the numbers take on the screen: 6 and 8 places of 12 pixels from x 184 and
+// 410, 16 high at y 80 (the view starts at (32, 32)).
+GfxImage* ResultWindow() {
+  enum : uint8_t { CLEAR, INK, GROUND, GOLD, GOLD_DARK, PALE, BOX, COLOURS };
+  const uint8_t colours[COLOURS][3] = {{0, 0, 0},     {8, 8, 16},      {24, 32, 80}, {216, 176, 72},
+                                       {128, 88, 24}, {248, 232, 184}, {8, 12, 36}};
+  uint8_t rgbx[256][4] = {};
+  for (int i = 0; i < COLOURS; ++i) std::memcpy(rgbx[i], colours[i], 3);
+  constexpr int w = 576, h = 336;
+  GfxImage* image = GfxCreateImage(w, h, &rgbx[0][0]);
+  if (!image) return nullptr;
+  std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  const auto fill = [&](int x, int y, int fw, int fh, uint8_t c) {
+    for (int j = y; j < y + fh; ++j) std::memset(image->Pixels + static_cast<size_t>(j) * w + x, c, fw);
+  };
+  const auto frame = [&](int x, int y, int fw, int fh, uint8_t c) {
+    fill(x, y, fw, 1, c), fill(x, y + fh - 1, fw, 1, c), fill(x, y, 1, fh, c), fill(x + fw - 1, y, 1, fh, c);
+  };
+  fill(64, 36, 448, 40, GROUND);
+  frame(64, 36, 448, 40, GOLD);
+  frame(65, 37, 446, 38, GOLD_DARK);
+  const SampleInkTarget ink{image->Pixels, w, h};
+  const struct {
+    const char* label;
+    int numberX, places;
+  } fields[2] = {{"經驗值", 184, 6}, {"金錢", 410, 8}};
+  for (const auto& f : fields) {
+    const int x = f.numberX - 32, width = 12 * f.places;
+    fill(x - 6, 44, width + 12, 24, BOX);
+    frame(x - 6, 44, width + 12, 24, GOLD_DARK);
+    const std::string label = SampleBig5(f.label);
+    const int labelW = SampleTextWidth(label, 16);
+    SampleDrawTextCentred(ink, x - 12 - labelW, 36, labelW, 40, label, 16, PALE, INK);
+  }
+  return image;
+}
+
 // A short call of two or three notes with a soft decay.
 std::vector<float> Call(const std::vector<double>& hz, double noteSeconds, float amplitude) {
   const PlatWaveFormat f = WavePcmFormat(22050, 1, 16);
@@ -83,6 +125,7 @@ bool BuildVictoryPieces(const std::string&, const std::string& out) {
     ToolFail("cannot stage NUM16X24.CGR for DATA/GRP.PAK");
     return false;
   }
+  if (!SampleStageGrpPicture(out, "WINWAKU.CGR", ResultWindow())) return false;
   const std::string folder = SampleFolder(out, "DATA\\Battle\\Se");
   if (folder.empty()) return false;
   const PlatWaveFormat f = WavePcmFormat(22050, 1, 16);
@@ -93,6 +136,10 @@ bool BuildVictoryPieces(const std::string&, const std::string& out) {
       {"NullSound.wav", std::vector<float>(2205, 0.0f)},
       {"Bhina15.wav", Call({659.3, 784.0, 1046.5}, 0.18, 0.4f)},
       {"Bhina16.wav", Call({784.0, 659.3, 1046.5}, 0.18, 0.4f)},
+      {"Biyo13.wav", Call({587.3, 740.0, 880.0}, 0.16, 0.4f)},
+      {"Biyo14.wav", Call({740.0, 880.0, 740.0}, 0.16, 0.4f)},
+      {"Btanuki13.wav", Call({392.0, 493.9, 587.3}, 0.2, 0.4f)},
+      {"Btanuki14.wav", Call({493.9, 392.0, 587.3}, 0.2, 0.4f)},
       {"Bkokoro09.wav", Call({523.3, 659.3}, 0.22, 0.4f)},
   };
   for (const auto& v : voices)

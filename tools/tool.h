@@ -19,6 +19,10 @@ struct SampleStep {
   SampleStep(int rank, const char* name, bool (*build)(const std::string& src, const std::string& out));
 };
 
+// Runs "oskatool <argv[1]> <argv[2]> ...": the subcommand named by argv[1]
+// (--help lists them on standard output); returns the exit code.
+int ToolMain(int argc, char** argv);
+
 // Says a failure of the tool on standard error; returns 1 for an exit code.
 int ToolFail(const std::string& message);
 // Reads a whole text file (a host path in the tool); false when it cannot be read.

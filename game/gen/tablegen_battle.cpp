@@ -43,6 +43,13 @@ std::string Techniques(const std::string& text) {
   return TableJoin(slots);
 }
 
+// An ally's level, points and stats come from its character record when a
+// battle is built: named here as zeros so that every member is initialised.
+constexpr const char* kAllyFromRecord =
+    ", .Level = 0, .Exp = 0, .Gold = 0, .HP = 0, .HPMax = 0, .TP = 0, .TPMax = 0, .MP = 0, .MPMax = 0, .Status = 0, "
+    ".StatusGuard = 0, .Attack = 0, .Defence = 0, .Power = 0, .Agility = 0, .Mind = 0, .Spirit = 0, .Luck = 0, "
+    ".Element = {}, .Techniques = {}, .MagicBits = {}, .BattleItems = {}";
+
 // id | name | ai=<row> parts=<file>/<draw mode>/<shadow>,...
 std::string AllyRow(const std::vector<std::string>& cols) {
   if (cols.size() != 3) TableFail("an ally row has 3 fields: id | name | values");
@@ -64,7 +71,8 @@ std::string AllyRow(const std::vector<std::string>& cols) {
   std::snprintf(script, sizeof script, "Chr_%02ld.vsr", id);
   std::ostringstream o;
   o << "{.Id = " << id << ", .Name = " << TableBig5Literal(cols[1], 31) << ", .AiType = " << f.scalar["ai"]
-    << ", .PartCount = " << parts.size() << ", .Parts = {" << init << "}, .ScriptName = " << Quoted(script, 13) << "},";
+    << ", .PartCount = " << parts.size() << ", .Parts = {" << init << "}, .ScriptName = " << Quoted(script, 13)
+    << kAllyFromRecord << "},";
   return o.str();
 }
 
@@ -122,7 +130,7 @@ std::string EnemyRow(const std::vector<std::string>& cols) {
   const long guard = guardText == "boss" ? 0x0F03 : TableNumberIn(guardText, 0, 0xFFFF);
   std::string parts;
   for (int p = 0; p < kParts; ++p) {
-    char file[16];
+    char file[32];
     std::snprintf(file, sizeof file, "BCHR%03ld%c.ACF", 300 + e.id, 'A' + p);
     parts += (p ? ", " : "") + (p < s["parts"] ? PartInit(file, 0, p == 0) : PartInit("NoFile", 0, 0));
   }

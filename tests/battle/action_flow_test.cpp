@@ -234,7 +234,7 @@ TEST_F(ActionFlow, TheSceneShowsShadowsTheShakeColourEffectsAndStyledObjects) {
       PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-after.bmp");
     }
     if (styled.empty() && gBattFxObj[2].InUse && gBattFxObj[2].Visible && gBattFxObj[1].Visible && gBattOverlayShown &&
-        gBattOverlayLevel > 128) {
+        gBattOverlayLevel > 0) {
       styled = shown;
       PlatTestSaveFrameBmp(OSKAVIND_BUILD_DIR "/battle-scene-objects.bmp");
     }

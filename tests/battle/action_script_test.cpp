@@ -340,7 +340,6 @@ TEST_F(ActionScript, TheMagicScriptReplacesTheActorsAndSetsTheSharedFlag) {
   gBattPhase = BATT_PHASE_ACTION_START;
   BattPhaseActionStart();
   EXPECT_EQ(gBattScrShared, 0);
-  const size_t n = PlatTestTraceLines().size();
   BattPhaseAction();
   EXPECT_EQ(gBattScrShared, 1);
   EXPECT_EQ(gBattPartyMotion[0], 8);

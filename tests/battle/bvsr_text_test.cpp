@@ -75,7 +75,7 @@ TEST(BvsrText, TheSampleScriptsSurviveTheRoundTrip) {
     EXPECT_EQ(again, bytes) << entry.path();
     ++files;
   }
-  EXPECT_EQ(files, 11);
+  EXPECT_EQ(files, 13);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ class CommandWindow : public ::testing::Test {
     BattScrResetState();
     gWindowCgr = FixtureSkin();
     gBattPlateImage = FixtureImage(240, 32);
-    FixtureFill(gBattPlateImage, 224, 0, 16, 16, kArrowIndex[0]);
-    FixtureFill(gBattPlateImage, 224, 16, 16, 16, kArrowIndex[1]);
+    // Each arrow cell: a mark in the middle, colour 0 round it.
+    FixtureFill(gBattPlateImage, 224 + 5, 5, 6, 6, kArrowIndex[0]);
+    FixtureFill(gBattPlateImage, 224 + 5, 16 + 5, 6, 6, kArrowIndex[1]);
     gTxtRasteriser = RecordGlyph;
     gRecordedGlyphs.clear();
     std::memcpy(savedTech_, gTechDefs, sizeof gTechDefs);
@@ -101,13 +102,18 @@ TEST_F(CommandWindow, ScrollArrowsWithSixteenTechniques) {
     int top;
     bool up, down;
   } cases[] = {{0, false, true}, {1, true, true}, {3, true, false}};
+  const int arrowY[2] = {80, 88 + 20 * 13};
   for (const auto& k : cases) {
     Ground();
     gBattMenuTop[ACT_TECHNIQUE] = k.top;
     gBattMenuCursor[ACT_TECHNIQUE] = k.top;
     BattMenuDraw();
-    EXPECT_EQ(FixtureIndex(At(312 + 8, 80 + 8)) == kArrowIndex[0], k.up) << k.top;
-    EXPECT_EQ(FixtureIndex(At(312 + 8, 88 + 20 * 13 + 8)) == kArrowIndex[1], k.down) << k.top;
+    const bool shown[2] = {k.up, k.down};
+    for (int a = 0; a < 2; ++a) {
+      EXPECT_EQ(FixtureIndex(At(312 + 8, arrowY[a] + 8)) == kArrowIndex[a], shown[a]) << k.top << " arrow " << a;
+      // The cell's colour 0 leaves the windows under it.
+      EXPECT_NE(At(312 + 1, arrowY[a] + 1), 0) << k.top << " arrow " << a;
+    }
   }
 }
 

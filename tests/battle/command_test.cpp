@@ -330,4 +330,34 @@ TEST_F(BattleCommand, TheLastMemberEndsThePhaseAndGuestsGetAPlaceholder) {
   EXPECT_EQ(gBattPhase, BATT_PHASE_TURN_START);
 }
 
+// The help describes the command the mouse brings up: a hover onto another
+// command's icon, and the right button's way back to the previous member.
+TEST_F(BattleCommand, TheMouseBringsUpTheHelpOfItsCommand) {
+  gTechDefs[0].Description = "tech 0";
+  gTechDefs[5].Description = "tech 5";
+  gMagicDefs[0].Description = "magic 0";
+  const auto icon = [](int k) {
+    FrameMouse m;
+    m.x = gBattMenuRect.x + gBattMenuIconX[k] + 16, m.y = gBattMenuRect.y + gBattMenuIconY[k] + 16;
+    return m;
+  };
+  Frames(1, {}, {}, icon(ACT_TECHNIQUE));
+  ASSERT_EQ(gBattMenuKind, ACT_TECHNIQUE);
+  EXPECT_STREQ(gBattHelpText, "tech 0");
+  Frames(1, {}, {}, icon(ACT_MAGIC));
+  ASSERT_EQ(gBattMenuKind, ACT_MAGIC);
+  EXPECT_STREQ(gBattHelpText, "magic 0");
+  // Member 0 chose technique 5; member 1's window goes back to hers.
+  gBattPartyCmd[0] = {ACT_TECHNIQUE, 5, 1, 0, 0};
+  gBattActiveMember = 1;
+  BattCmdPrepareRound();
+  Frames(5);
+  FrameMouse right = icon(ACT_ATTACK);
+  right.rightPressed = true;
+  Frames(1, {}, {}, right);
+  ASSERT_EQ(gBattActiveMember, 0);
+  EXPECT_EQ(gBattHelpShown, 1);
+  EXPECT_STREQ(gBattHelpText, "tech 5");
+}
+
 }  // namespace

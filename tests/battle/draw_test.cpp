@@ -243,9 +243,13 @@ TEST_F(Draw, MotionsWithTheStatusPoses) {
     BattSetMotion(c.side, c.who, c.motion);
     EXPECT_EQ(motion, c.after);
     AcfAnim* part = party ? gBattPartyAnims[1][0] : gBattEnemyAnims[2][0];
-    if (c.after != c.before) EXPECT_EQ(SequenceOf(part), c.after);
+    if (c.after != c.before) {
+      EXPECT_EQ(SequenceOf(part), c.after);
+    }
     // The rest of a whole side take the motion.
-    if (c.who == 255) EXPECT_EQ(party ? gBattPartyMotion[0] : gBattEnemyMotion[0], c.motion);
+    if (c.who == 255) {
+      EXPECT_EQ(party ? gBattPartyMotion[0] : gBattEnemyMotion[0], c.motion);
+    }
   }
   // Motion 6 once per action.
   EReceiveStatus[2].LuckHalved = 1;

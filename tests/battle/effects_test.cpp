@@ -137,8 +137,12 @@ TEST_F(BattleEffects, AttackDamageByTheFormula) {
     EXPECT_EQ(party ? gBattEnemyWasHit[c.target] : gBattPartyWasHit[c.target], 1) << c.name;
     // A party target's gauges copy what it receives; the actor's own record
     // holds its TP gain only.
-    if (!party) EXPECT_EQ(gBattPartyGaugeDelta[c.target].DHp, c.expected) << c.name;
-    if (party) EXPECT_EQ(gBattPartySelfDelta[c.actor].DTp, 10) << c.name;
+    if (!party) {
+      EXPECT_EQ(gBattPartyGaugeDelta[c.target].DHp, c.expected) << c.name;
+    }
+    if (party) {
+      EXPECT_EQ(gBattPartySelfDelta[c.actor].DTp, 10) << c.name;
+    }
     TearDown();
   }
 }
@@ -608,13 +612,17 @@ TEST(BattleSkillTables, NoRowWithAFollowUpHoldsAZeroPercentage) {
   };
   for (int i = 0; i < ITEM_COUNT; ++i) {
     const ItemDef& d = gItemDefs[i];
-    if (d.Prob > 0) EXPECT_FALSE(zero(d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.StatMod, d.ElemMod)) << "item " << i;
+    if (d.Prob > 0) {
+      EXPECT_FALSE(zero(d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.StatMod, d.ElemMod)) << "item " << i;
+    }
   }
   for (const auto& [table, count, name] :
        {std::tuple{gTechDefs, TECH_COUNT, "technique "}, {gMagicDefs, MAGIC_COUNT, "magic "}})
     for (int i = 0; i < count; ++i) {
       const SkillDef& d = table[i];
-      if (d.Prob > 0) EXPECT_FALSE(zero(d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.StatMod, d.ElemMod)) << name << i;
+      if (d.Prob > 0) {
+        EXPECT_FALSE(zero(d.HPMaxMod, d.TPMaxMod, d.MPMaxMod, d.StatMod, d.ElemMod)) << name << i;
+      }
     }
 }
 

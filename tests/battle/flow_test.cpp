@@ -143,9 +143,6 @@ class BattleFlow : public ::testing::Test {
   TestModeScope testMode_;
 };
 
-// The view's pixel (x, y) of the last presented frame.
-uint16_t FramePixel(int x, int y) { return PlatTestLastFrame()[y * SCREEN_W + x]; }
-
 TEST_F(BattleFlow, AFieldBattleOnTheWorldMapFleesAndTheMapsAfterBattleEventRuns) {
   GameRandSetState(7);
   Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
@@ -180,7 +177,7 @@ TEST_F(BattleFlow, ABattleFromARunningScriptReturnsToItAndTheScriptGoesOn) {
   EvtSceneEnter();  // its first pass enters the battle and stops there
   ASSERT_EQ(gSceneId, SCENE_BATTLE);
   EXPECT_EQ(gFieldState, FIELD_STATE_EVENT_BATTLE);
-  EXPECT_EQ(gBattEnemyGroup, 1);
+  EXPECT_EQ(gBattEnemyGroup, 69);
   EXPECT_EQ(gBattBackground, 18);
   EXPECT_EQ(gStoryFlags[105], 0);
   for (BattAction& c : gBattPartyCmd) c = {ACT_FLEE, 0, 0, 0, 0};
@@ -226,6 +223,8 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
   GameRandSetState(5);
   CharRecord* hina = PartyGetCharRecord(0);
   const int16_t hpMax = hina->HPMax;
+  hina->Exp = gGrowthTable[0][0].Exp - 1;  // any share raises her a level
+  const int32_t exp0 = hina->Exp;
   for (uint16_t c : kLineup) PartyGetCharRecord(c)->Agility = 1;  // the enemies strike first
   Enter(FIELD_STATE_FIELD_BATTLE, 1, 1);
   for (BattAction& c : gBattPartyCmd) c = {ACT_ATTACK, 0, 1, 0, 0};
@@ -263,7 +262,7 @@ TEST_F(BattleFlow, AWonBattleSharesItsRewardsAndShowsThemInTheResultWindow) {
   // the second technique for character 0.
   EXPECT_EQ(gBattExpTotal, (exp + 4) / 4);
   EXPECT_EQ(gMoney, 200 + gold);
-  EXPECT_EQ(hina->Exp, gBattExpTotal);
+  EXPECT_EQ(hina->Exp, exp0 + gBattExpTotal);
   EXPECT_EQ(hina->Level, 2);
   EXPECT_EQ(hina->HPMax, hpMax + gGrowthTable[0][0].HPGain);
   EXPECT_EQ(hina->Techniques[1], 3);

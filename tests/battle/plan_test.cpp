@@ -219,7 +219,9 @@ TEST_F(BattlePlan, EnemyMagicTooDearBecomesAnAttack) {
       gBattActionCount = 0;
       BattQueueEnemyActions();
       ASSERT_EQ(gBattActionCount, 1);
-      if (mp < cost) EXPECT_EQ(gBattActions[0].Kind, ACT_ATTACK);
+      if (mp < cost) {
+        EXPECT_EQ(gBattActions[0].Kind, ACT_ATTACK);
+      }
       magic += gBattActions[0].Kind == ACT_MAGIC;
     }
   }
@@ -277,7 +279,9 @@ TEST_F(BattlePlan, TargetRulesOfGuestsAndEnemies) {
     std::memcpy(gBattPartyAggro, partyAggro, sizeof partyAggro);
     std::memcpy(gBattEnemyAggro, enemyAggro, sizeof enemyAggro);
     const int t = target(scope, slot, rule);
-    if (t >= 0) EXPECT_EQ(party ? gBattPartyAggro[t] - partyAggro[t] : gBattEnemyAggro[t] - enemyAggro[t], 1) << rule;
+    if (t >= 0) {
+      EXPECT_EQ(party ? gBattPartyAggro[t] - partyAggro[t] : gBattEnemyAggro[t] - enemyAggro[t], 1) << rule;
+    }
     return t;
   };
   for (const auto& c : cases) {

@@ -11,8 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/draw.h"
+#include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
+#include "battle/view.h"
 #include "battle_fixture.h"
 #include "event/story.h"
 #include "field/clock.h"
@@ -375,6 +378,27 @@ TEST_F(BattleSetup, PartsAndMarkOffsetsOfThePartyLoadLooseElseFromTheArchive) {
   ASSERT_NE(gBattPartyAnims[2][0], nullptr);
   EXPECT_EQ(gBattPartyAnims[2][0]->Commands, gBattPartyAnims[2][0]->Data->Sequences[0].Commands);
   EXPECT_EQ(gBattPartyStatusAnims[0][0]->Commands, gBattStatusSet[0]->Data->Sequences[1].Commands);
+}
+
+// A member whose record holds no HP comes in lying as the fallen do, and the
+// end of an action, which gives the others their standing poses, leaves her
+// there.
+TEST_F(BattleSetup, AMemberWhoComesInFallenLiesFromTheStart) {
+  ASSERT_TRUE(FixtureLooseAnim("bchr000A.acf"));
+  ASSERT_TRUE(FixtureLooseAnim("bchr005A.acf"));
+  const uint16_t lineup[4] = {0, 5, CHAR_NONE, CHAR_NONE};
+  std::copy(std::begin(lineup), std::end(lineup), gBattleLineup);
+  PartyGetCharRecord(0)->HP = 0;
+  BattBuildParty(gBattParty);
+  const auto playing = [](int slot, int sequence) {
+    const AcfAnim* a = gBattPartyAnims[slot][0];
+    return a && a->Commands == a->Data->Sequences[sequence].Commands;
+  };
+  EXPECT_TRUE(playing(0, BATT_SEQ_FALL_PARTY));
+  EXPECT_EQ(gBattPartyMotion[0], BATT_SEQ_FALL_PARTY);
+  EXPECT_TRUE(playing(1, BATT_SEQ_START));
+  BattSetMotion(SIDE_PARTY, 255, BATT_MOTION_STAND);
+  EXPECT_TRUE(playing(0, BATT_SEQ_FALL_PARTY));
 }
 
 TEST_F(BattleSetup, CharacterThreeChangesPartsFromEpisode41) {

@@ -160,10 +160,11 @@ TEST_P(BattTransition, TheVariantsSweepInsideTheView) {
     for (int y = 0; y < SCREEN_H; ++y)
       for (int x = 0; x < SCREEN_W; ++x) {
         const bool inView = x >= kView && x < kView + kW && y >= kView && y < kView + kH;
-        if (!inView)
+        if (!inView) {
           ASSERT_EQ(gScreenBuf[y * SCREEN_W + x], screen[y * SCREEN_W + x]) << x << "," << y;
-        else if (c.endsOnPicture)
+        } else if (c.endsOnPicture) {
           ASSERT_EQ(gScreenBuf[y * SCREEN_W + x], expected[y * SCREEN_W + x]) << x << "," << y;
+        }
       }
   }
   gSceneId = 0;

@@ -27,11 +27,11 @@ TEST(BattleRun, ThePostsFightIsWonByConfirmingEachMembersAttack) {
       "4300 down Right\n4660 up Right\n"  // east along the road
       "4700 down Up\n5000 up Up\n" +      // below the post
       shot(5100, "field") +
-      "5200 tap Space 40\n" + shot(9800, "command") + shot(17000, "fight") + shot(30500, "after");
-  // Each member's command and target confirmed, round after round; the last
-  // presses close the result window and the script's word.
-  for (int t = 10000; t < 29000; t += 350) script += std::to_string(t) + " tap Return 40\n";
-  script += "31000 close\n31200 tap Return 40\n";
+      "5200 tap Space 40\n" + shot(9800, "command") + shot(17000, "fight") + shot(43000, "after");
+  // Each member's command and target confirmed, round after round, and the
+  // result window closed; one press more closes the script's word.
+  for (int t = 10000; t < 38600; t += 350) script += std::to_string(t) + " tap Return 40\n";
+  script += "41500 tap Return 40\n44000 close\n44200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 

@@ -19,6 +19,13 @@ struct ProgramRun {
       if (l == line) return true;
     return false;
   }
+  // The trace lines that begin with prefix, in order.
+  std::vector<std::string> Starting(const std::string& prefix) const {
+    std::vector<std::string> lines;
+    for (const std::string& l : trace)
+      if (l.rfind(prefix, 0) == 0) lines.push_back(l);
+    return lines;
+  }
   // Index of the first trace line equal to line, -1 when there is none.
   int Find(const std::string& line) const {
     for (size_t i = 0; i < trace.size(); ++i)
@@ -26,6 +33,14 @@ struct ProgramRun {
     return -1;
   }
 };
+
+// The whole text of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // Moves every timed line of script on by ms.
 inline std::string Shift(const std::string& script, int ms) {
@@ -68,6 +83,19 @@ constexpr int kNewGameMs = 4100 + kShowSkipMs;
 // A script timed from the field's first frame of a new game, put after the
 // title's new-game input: every line's time moves on by kNewGameMs.
 inline std::string FromTitle(const std::string& script) { return kTitleNewGame + Shift(script, kNewGameMs); }
+
+// From a new game's first frame into the town, through the gate and onto the
+// stone behind it: she stands at (56, 248) of map 100 from about 15 s on.
+inline const std::string kIntoTheTown =
+    "2000 tap Return 40\n"
+    "4500 down Left\n6000 up Left\n"
+    "7300 down Down\n7900 up Down\n"
+    "10200 tap Right 40\n"
+    "11500 down Left\n12300 up Left\n"
+    "12600 tap Space 40\n13200 tap Return 40\n"
+    "13600 down Left\n13900 up Left\n";
+// Then east along the road, arriving at about 19 s.
+inline const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";
 
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the

@@ -42,9 +42,8 @@ uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
 
 // From the field's first frame: the prologue's page, the arrival, a walk left
 // along the road and a step up below the shrine; examining it shows its word,
-// and the key after it opens the save screen. The step's press of up is still
-// unread there: the cursor starts on the last slot, and down wraps it to the
-// first.
+// and the key after it opens the save screen. The press of up that turned her
+// to the shrine is not the save screen's: its cursor starts on the first slot.
 std::string WalkToTheShrine(int start) {
   auto at = [&](int ms) { return At(start + ms); };
   return at(2000) + " tap Return 40\n" + at(4500) + " down Left\n" + at(4750) + " up Left\n" + at(5000) + " down Up\n" +
@@ -64,9 +63,9 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   const int w = s + kShrineOpeningMs;  // the times after the shrine's word
   const std::string first = shot(kShowSkipMs + 700, "title") + kTitleNewGame + WalkToTheShrine(s) +
                             shot(s + 5400, "shrine") + shot(s + 6900, "negative") + shot(w + 5800, "word") +
-                            shot(w + 6400, "list") + At(w + 6600) + " tap Down 40\n" + At(w + 6900) +
-                            " tap Return 40\n" + shot(w + 7300, "question") + At(w + 7600) + " tap Return 40\n" +
-                            shot(w + 8300, "saved") + At(w + 8800) + " close\n" + At(w + 9000) + " tap Return 40\n";
+                            shot(w + 6400, "list") + At(w + 6900) + " tap Return 40\n" + shot(w + 7300, "question") +
+                            At(w + 7600) + " tap Return 40\n" + shot(w + 8300, "saved") + At(w + 8800) + " close\n" +
+                            At(w + 9000) + " tap Return 40\n";
   ProgramRun run = RunProgram(first, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The show skipped, the title's key at 300 ms skipped the cards to the
@@ -100,14 +99,15 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   EXPECT_EQ(saved[kStory + kAfterLoadMark], 0);
 
   // Second run: the title's load (chosen when the menu opens), slot 1, yes;
-  // turned to the shrine again, its save screen writes slot 2.
-  const std::string second = AfterShow(
-      "300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") + "2800 tap Return 40\n" + shot(3200, "load-list") +
-      "3400 tap Return 40\n" + "3800 tap Return 40\n" + shot(6000, "loaded") + "6500 tap Up 40\n7000 tap Space 40\n" +
-      At(7400 + kShrineOpeningMs) + " tap Return 40\n" + At(8000 + kShrineOpeningMs) + " tap Down 40\n" +
-      At(8300 + kShrineOpeningMs) + " tap Down 40\n" + At(8600 + kShrineOpeningMs) + " tap Return 40\n" +
-      At(9000 + kShrineOpeningMs) + " tap Return 40\n" + shot(9600 + kShrineOpeningMs, "saved-again") +
-      At(9900 + kShrineOpeningMs) + " close\n" + At(10100 + kShrineOpeningMs) + " tap Return 40\n");
+  // turned to the shrine again, its save screen writes slot 2, one down from
+  // the first.
+  const std::string second =
+      AfterShow("300 tap Return 40\n800 tap Return 40\n" + shot(2600, "menu") + "2800 tap Return 40\n" +
+                shot(3200, "load-list") + "3400 tap Return 40\n" + "3800 tap Return 40\n" + shot(6000, "loaded") +
+                "6500 tap Up 40\n7000 tap Space 40\n" + At(7400 + kShrineOpeningMs) + " tap Return 40\n" +
+                At(8300 + kShrineOpeningMs) + " tap Down 40\n" + At(8600 + kShrineOpeningMs) + " tap Return 40\n" +
+                At(9000 + kShrineOpeningMs) + " tap Return 40\n" + shot(9600 + kShrineOpeningMs, "saved-again") +
+                At(9900 + kShrineOpeningMs) + " close\n" + At(10100 + kShrineOpeningMs) + " tap Return 40\n");
   run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<uint8_t> again = ReadBytes(slot2);

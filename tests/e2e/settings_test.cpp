@@ -5,18 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "e2e/run.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 constexpr const char* kQuit = "300 close\n500 tap Return 40\n";
 

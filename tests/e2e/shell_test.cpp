@@ -25,12 +25,14 @@ TEST(Shell, CloseAsksAndNoKeepsTheGameRunningUntilYes) {
   ASSERT_GE(yes, 0);
   EXPECT_LT(firstNo, stillRunning);
   EXPECT_LT(stillRunning, yes);
-  // Both threads end after the answer, before the program returns.
+  // Both threads run until the answer and end after it, before the program
+  // returns; with a sound device nothing is said about sound.
   for (const char* thread : {"thread input ended", "thread sound ended"}) {
     const int ended = run.Find(thread);
     ASSERT_GE(ended, 0) << thread;
     EXPECT_LT(yes, ended) << thread;
   }
+  EXPECT_FALSE(run.Traced("message box Error: Direct Sound initialize error!!"));
   std::remove(shot.c_str());
 }
 

@@ -1,4 +1,5 @@
-// The sound thread's life in the running program, with and without a device.
+// The running program without a sound device (the sound thread's life with
+// one is shown by the shell's close run).
 #include <gtest/gtest.h>
 
 #include "e2e/run.h"
@@ -8,17 +9,6 @@ namespace {
 const char* const kQuit =
     "300 close\n"
     "500 tap Return 40\n";  // "Yes"
-
-TEST(Sound, TheSoundThreadRunsUntilShutDown) {
-  ProgramRun run = RunProgram(kQuit);
-  EXPECT_EQ(run.exitCode, 0);
-  const int yes = run.Find("dialog 129 result 1");
-  const int ended = run.Find("thread sound ended");
-  ASSERT_GE(yes, 0);
-  ASSERT_GE(ended, 0);
-  EXPECT_LT(yes, ended);
-  EXPECT_FALSE(run.Traced("message box Error: Direct Sound initialize error!!"));
-}
 
 TEST(Sound, WithoutADeviceTheGameSaysSoAndRunsMute) {
   ProgramRun run = RunProgram(kQuit, OSKAVIND_SAMPLE_DIR, "noaudio");

@@ -1,8 +1,9 @@
 // The town's east stones in the running program on the sample tree: the inn
 // (a night for 50 gold, the offer to save declined), the panel puzzle
 // (scrambled, left to run out of time) and the ambush (thrown at while
-// walking, ending in the room, and the script's warp back). The program traces what each event
-// left; the frames are kept under the build folder (frames/e2e-town-*.bmp).
+// walking, ending in the room, and the script's warp back to the town, drawn
+// again). The program traces what each event left; the frames are kept under
+// the build folder (frames/e2e-town-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,33 +12,15 @@
 #include <vector>
 
 #include "e2e/run.h"
+#include "e2e/shot.h"
 
 namespace {
-
-std::vector<std::string> EventEnds(const ProgramRun& run) {
-  std::vector<std::string> ends;
-  for (const std::string& l : run.trace)
-    if (l.rfind("event ended:", 0) == 0) ends.push_back(l);
-  return ends;
-}
 
 std::string Shot(int ms, const std::string& name) {
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
   return std::to_string(ms) + " shot " + folder + "/e2e-town-" + name + ".bmp\n";
 }
-
-// From a new game into the town (through the gate and onto the stone), then
-// east along the road, arriving at about 19 s.
-const std::string kToTheTown =
-    "2000 tap Return 40\n"
-    "4500 down Left\n6000 up Left\n"
-    "7300 down Down\n7900 up Down\n"
-    "10200 tap Right 40\n"
-    "11500 down Left\n12300 up Left\n"
-    "12600 tap Space 40\n13200 tap Return 40\n"
-    "13600 down Left\n13900 up Left\n"
-    "15100 down Right\n19170 up Right\n";
 
 TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   const std::string script = kToTheTown +
@@ -48,7 +31,7 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
                              "28000 close\n28200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   // On the inn's run (cells 33-35 of row 13), 50 gold the poorer.
   int x = 0, y = 0, money = 0;
@@ -66,7 +49,7 @@ TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
                              "65000 close\n65200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
   EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
@@ -78,12 +61,27 @@ TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
                              "20530 down Up\n20790 up Up\n"                                  // onto the ambush's stones
                              + Shot(26000, "ambush") + "27000 down Left\n27300 up Left\n" +  // she walks freely
                              Shot(48000, "room") + "49900 tap Return 40\n" +                 // the message in the room
-                             "51900 close\n52100 tap Return 40\n";
+                             Shot(51000, "home") + "51900 close\n52100 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const std::vector<std::string> ends = EventEnds(run);
+  const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty());
   EXPECT_NE(ends.back().find("map 100 at 696 232,"), std::string::npos) << ends.back();
+  // The view shows the town again, not the room it left: the canal's blue.
+  auto canal = [](const ::Shot& s) {
+    int n = 0;
+    for (int y = 32; y < 368; ++y)
+      for (int x = 32; x < 608; ++x) {
+        const int r = s.at(x, y) >> 16 & 255, g = s.at(x, y) >> 8 & 255, b = s.at(x, y) & 255;
+        n += b > r + 60 && b > g + 20;
+      }
+    return n;
+  };
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames/e2e-town-";
+  const ::Shot room = ReadShot(folder + "room.bmp"), home = ReadShot(folder + "home.bmp");
+  ASSERT_TRUE(room.ok() && home.ok());
+  EXPECT_EQ(canal(room), 0);
+  EXPECT_GT(canal(home), 1000);
 }
 
 }  // namespace

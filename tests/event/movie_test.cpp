@@ -92,6 +92,38 @@ TEST_F(MovieSceneTest, EachInputEndsItOnlyAfterBeingSeenReleased) {
   }
 }
 
+// A confirm pressed before the movie (during the travel cut-in, which reads
+// no input) and released once it plays does not end it; a press made while it
+// plays does. The keys run through the device, the poll and the snapshot.
+TEST_F(MovieSceneTest, APressFromBeforeTheMovieDoesNotEndIt) {
+  WriteSceneMovie();
+  auto frame = [](bool enterDown) {
+    PlatTestKey("Return", enterDown);
+    InpPoll();
+    InpUpdate();
+    SceneProcess();
+  };
+  for (bool releasedBefore : {false, true}) {
+    SCOPED_TRACE(releasedBefore);
+    PlatTestKey("Return", true);
+    InpPoll();  // latched; nobody asks
+    if (releasedBefore) {
+      PlatTestKey("Return", false);
+      InpPoll();
+    }
+    gMovieSeenUp = 0x0F;  // left by a movie that ended otherwise
+    gSceneId = SCENE_EVENT;
+    MovieSceneEnter(0);
+    ASSERT_EQ(gSceneId, SCENE_MOVIE);
+    frame(!releasedBefore);
+    for (int i = 0; i < 3; ++i) frame(false);
+    EXPECT_EQ(gSceneId, SCENE_MOVIE);
+    frame(true);
+    EXPECT_NE(gSceneId, SCENE_MOVIE);
+    frame(false);
+  }
+}
+
 TEST_F(MovieSceneTest, TheLastFrameStaysUntilAPress) {
   WriteSceneMovie(3);
   gSceneId = SCENE_EVENT;

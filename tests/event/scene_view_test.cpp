@@ -102,7 +102,9 @@ TEST_F(EvtViewTest, MotionStrings) {
     for (int i = 0; i < k.frames; ++i) EvtCharMotionStep();
     EXPECT_EQ(c.X - 100, k.dx) << k.motion;
     EXPECT_EQ(c.Y - 100, k.dy) << k.motion;
-    if (k.cursor >= 0) EXPECT_EQ(c.Cursor, k.cursor) << k.motion;
+    if (k.cursor >= 0) {
+      EXPECT_EQ(c.Cursor, k.cursor) << k.motion;
+    }
     EXPECT_TRUE(sequenceIs(k.sequence)) << k.motion;
   }
   EXPECT_EQ(c.Speed, 4);
@@ -349,7 +351,9 @@ TEST_F(EvtViewTest, ScrollingPicture) {
     EXPECT_EQ(PlatTestFrameCount() - before, k.presents) << k.cancel << k.picture;
     EXPECT_EQ(EvtGetViewMode(), EVT_VIEW_FIELD);
     // The last frame showed the picture from row 200, darkened.
-    if (k.presents) EXPECT_NE(IndexAt(100, 100), 40);
+    if (k.presents) {
+      EXPECT_NE(IndexAt(100, 100), 40);
+    }
     EvtSceneLeave();
   }
 }
@@ -453,7 +457,9 @@ TEST_F(EvtSoundOpTest, EffectsAndVoices) {
   EXPECT_EQ(Status(0), PLAT_SOUND_PLAYING);
   // Channels 16-127 name no slot: nothing else was loaded.
   for (int slot = 0; slot < SND_SLOT_COUNT; ++slot)
-    if (slot != 0 && slot != 3 && slot != 7) EXPECT_EQ(gSeBuffer[slot].buffer, nullptr) << slot;
+    if (slot != 0 && slot != 3 && slot != 7) {
+      EXPECT_EQ(gSeBuffer[slot].buffer, nullptr) << slot;
+    }
   EvtSceneLeave();
   Start("label 0\n sound 129 \"ignored\"\n" + std::string(kIdle));
   EXPECT_EQ(Status(7), 0u);

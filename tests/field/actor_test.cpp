@@ -156,7 +156,9 @@ TEST_F(FieldWalk, FootstepsFollowTheirGroundsInterval) {
   GameRandSetState(99);
   made(1, 8, 30);
   for (int n = 0; n < FOOTSTEP_SLOTS; ++n)
-    if (gFootstepKind[n] == 1) EXPECT_EQ(gFootstepPos[n].x, -256) << "walking hides it";
+    if (gFootstepKind[n] == 1) {
+      EXPECT_EQ(gFootstepPos[n].x, -256) << "walking hides it";
+    }
   // Heavy rain turns plain ground into puddles.
   gWeatherType = 3;
   gWeatherLevel = -41;

@@ -200,6 +200,37 @@ bool AttackShownInFont(int value, int font) {
   return again == shown;
 }
 
+// True when the preview's arrow mark stands at (378, y).
+bool ArrowShown(int y) {
+  const std::vector<uint16_t> shown(gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H);
+  std::vector<uint16_t> again = shown;
+  UiDrawNumber(again.data(), SCREEN_W, SCREEN_H, 378, y, -1, 3, 2);
+  return again == shown;
+}
+
+// A piece put on after a percentage accessory is counted after it, so the
+// worn pieces alone come to another attack than the stored one; with nothing
+// offered the panel shows the stored values and no change.
+TEST_F(EquipTest, NothingOfferedShowsNoChange) {
+  constexpr int kBand = 297;  // an accessory, here of 150 % attack and defence
+  Patch(kBand, ITEM_TYPE_ACCESSORY, 0x3F);
+  gItemDefs[kBand].StatMod[STAT_ATTACK] = gItemDefs[kBand].StatMod[STAT_DEFENCE] = 150;
+  ClearLists();
+  ASSERT_EQ(PartySetAccessory(0, 0, kBand), 1);
+  ASSERT_EQ(PartySetWeapon(0, kBlade), 1);
+  ASSERT_NE(PartyCalcAttack(0, ITEM_NONE, 0), Heroine().Attack) << "the case that matters";
+  EquipSceneEnter();
+  const int keys[] = {0, INP_KEY_CONFIRM};  // the tab row, then the slot rows
+  for (const int key : keys) {
+    if (key) Key(key);
+    Frame();
+    ASSERT_EQ(gEquipCandidate, EQUIP_NO_CANDIDATE);
+    SceneDraw(1);
+    EXPECT_FALSE(ArrowShown(103)) << "attack, state " << gEquipCtx.State;
+    EXPECT_FALSE(ArrowShown(133)) << "defence, state " << gEquipCtx.State;
+  }
+}
+
 TEST_F(EquipTest, ThePreviewShowsGainsAndLossesInTheirFonts) {
   ClearLists();
   PartySetWeapon(0, kBlade);

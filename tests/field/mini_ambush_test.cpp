@@ -52,7 +52,9 @@ TEST_F(AmbushTest, AnAttackerThrowsFliesReturnsAndLeaves) {
       EXPECT_EQ(at[0], MapGetActorX(1));
       EXPECT_EQ(at[1], MapGetActorY(1));
     }
-    if (k == 41) EXPECT_EQ(MapGetActorX(24), at[0]);
+    if (k == 41) {
+      EXPECT_EQ(MapGetActorX(24), at[0]);
+    }
     if (k == 89) {  // 48 steps of (6, 6) so far; the 49th comes on the frame it is taken back
       EXPECT_EQ(MapGetActorX(24), at[0] + 48 * 6);
       EXPECT_EQ(MapGetActorY(24), at[1] + 48 * 6);
@@ -62,7 +64,9 @@ TEST_F(AmbushTest, AnAttackerThrowsFliesReturnsAndLeaves) {
       EXPECT_EQ(MapGetActorY(24), MapGetActorY(1));
       EXPECT_EQ(MapGetActorAnim(24), 12);
     }
-    if (k == 97) EXPECT_LT(MapGetActorX(1), 2000);
+    if (k == 97) {
+      EXPECT_LT(MapGetActorX(1), 2000);
+    }
     if (k == 98) {
       EXPECT_EQ(MapGetActorX(1), 2000);
       EXPECT_EQ(MapGetActorY(1), 2000);

@@ -175,7 +175,9 @@ TEST_F(LightsTest, WinAtLevelFourReachesFiveAndPausesSixtyOneFrames) {
   NoEffect();
   for (size_t i = 0; i < presses.size(); ++i) {
     PressWithKeys(presses[i], 5);
-    if (i + 1 < presses.size()) EXPECT_EQ(gMiniGame.State, 1);
+    if (i + 1 < presses.size()) {
+      EXPECT_EQ(gMiniGame.State, 1);
+    }
   }
   EXPECT_EQ(gMiniGame.State, 3);
   EXPECT_EQ(gStoryFlags[STORY_PANEL_LEVEL], 5);

@@ -184,8 +184,15 @@ TEST_F(FieldScene, TalkThatMovesThePlayerKeepsWhereItPutHer) {
 }
 
 TEST_F(FieldScene, AStepOnCellFiresOncePerArrival) {
+  // The warp puts her on (32, 16), a step-on cell: it counts as fired until
+  // she has stepped off it, as after a load.
   Map({"........", ".ee.....", "........"}, 24, 24);
   Player();
+  EXPECT_EQ(gLastStepEvent, 1);
+  EXPECT_EQ(MapStepEvents(), 1);
+  EXPECT_EQ(Ran(), kNoMark) << "where the warp put her";
+  gActorPos[0] = {56, 24};
+  MapStepEvents();
   gActorPos[0] = {24, 24};
   EXPECT_EQ(MapStepEvents(), 1);
   EXPECT_EQ(Ran(), 1);

@@ -262,7 +262,7 @@ TEST_F(InnTest, AfterTheBattleTheLineupIsBackAndOnlyTheLivingLearn) {
   gMagicDefs[1].MPCost = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outcome);
-    Party({0, c.character});
+    Party({0, static_cast<uint16_t>(c.character)});
     const uint16_t lineup[4] = {0, static_cast<uint16_t>(c.character), kNone, kNone};
     std::memcpy(gBattleLineup, lineup, sizeof lineup);
     CharRecord* r = PartyGetCharRecord(c.character);

@@ -262,7 +262,9 @@ TEST_F(DebugField, OverlayLevelsScenesAndFrames) {
     EXPECT_EQ(text.find("Event") != std::string::npos, c.field) << c.level << " " << c.scene;
     EXPECT_EQ(text.find("MAP 27 ( 42, 16)") != std::string::npos, c.field) << text;
     EXPECT_EQ(text.find("Bit Mask") != std::string::npos, c.mask) << text;
-    if (c.mask) EXPECT_NE(text.find(std::string("Bit Mask") + c.layout), std::string::npos) << text;
+    if (c.mask) {
+      EXPECT_NE(text.find(std::string("Bit Mask") + c.layout), std::string::npos) << text;
+    }
   }
   gIs565 = 1;
   gSceneId = SCENE_FIELD;

@@ -194,7 +194,7 @@ class EquipTest : public ::testing::Test {
 
 TEST_F(EquipTest, AttackAndDefenceArithmetic) {
   EXPECT_EQ(PartyCalcAttack(0, ITEM_NONE, 0), 25);
-  EXPECT_EQ(PartyCalcDefence(0, -1, 0), 15);
+  EXPECT_EQ(PartyCalcDefence(0, ITEM_NONE, 0), 15);
   r_->Equip[EQUIP_WEAPON] = kWeapon;
   r_->Equip[EQUIP_ARMOUR] = kArmour;
   EXPECT_EQ(PartyCalcAttack(0, ITEM_NONE, 0), 35);
@@ -233,6 +233,11 @@ TEST_F(EquipTest, SettersCountTheNewPieceLastAndAgreeWithThePreview) {
   EXPECT_EQ(r_->Equip[EQUIP_WEAPON], kWeapon);
   EXPECT_EQ(r_->Attack, 47);
   EXPECT_EQ(r_->Attack, PartyPreviewAttack(0, ITEM_TYPE_WEAPON, 0) + 10);
+  // With nothing offered the stored values stand; the worn pieces alone,
+  // all before the percentage, come to more.
+  EXPECT_EQ(PartyCalcAttack(0, -1, 0), 47);
+  EXPECT_EQ(PartyCalcDefence(0, -1, 0), r_->Defence);
+  EXPECT_EQ(PartyCalcAttack(0, ITEM_NONE, 0), 52);
   // A battle item slot recomputes with every piece before the percentages.
   EXPECT_EQ(PartySetItemSlot(0, 0, 20), 1);
   EXPECT_EQ(r_->BattleItems[0], 20);

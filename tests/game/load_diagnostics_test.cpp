@@ -64,7 +64,7 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
        [](const std::string& n) { fs::create_directories("DATA/GRP/" + n); },
        {"DATA\\GRP\\FOLDER.CGR", "unreadable: a folder where a file should be"}},
       {"NOWHERE.CGR",
-       [](const std::string& n) { WriteArchive("OTHER.CGR"); },
+       [](const std::string&) { WriteArchive("OTHER.CGR"); },
        {"DATA\\GRP.PAK member NOWHERE.CGR", "missing"}},
   };
   for (const Case& c : cases) {

@@ -101,8 +101,7 @@ TEST_F(OptionsRun, DetailThreeAndANewConfirmKeyHoldAfterARestart) {
   Keys({"Down", "Down", "Down", "Return", "Return", "Down", "Down", "Down", "Down"});
   Run(80);
   ASSERT_EQ(gOptState, OPT_STATE_KEY_LIST);
-  // A click on the row starts its capture (Enter still held when the capture
-  // begins would be taken at once as the row's own key).
+  // A click on the row starts its capture.
   const uint32_t t = PlatGetTickCount() + 50;
   ASSERT_TRUE(PlatTestRunScript(std::to_string(t) + " mouse 480 210\n" + std::to_string(t + 100) +
                                 " button left down\n" + std::to_string(t + 200) + " button left up\n"));
@@ -115,6 +114,11 @@ TEST_F(OptionsRun, DetailThreeAndANewConfirmKeyHoldAfterARestart) {
   EXPECT_EQ(InpGetKeyConfig(INP_KEY_CONFIRM), 30);
   Save("keys");
   Keys({"Space", "Space", "Space"});
+  Run(30);
+  // Back on the field, whose new game opens the prologue; its page waits for
+  // a key of its own, the new confirm key.
+  ASSERT_EQ(gSceneId, SCENE_EVENT);
+  Keys({"A"});
   Run(30);
   ASSERT_EQ(gSceneId, SCENE_FIELD);
   EXPECT_EQ(SceneGetDrawInterval(), 3);

@@ -30,8 +30,10 @@
 #include "game/winlist.h"
 #include "media/input.h"
 #include "media/media.h"
+#include "platform/encoding.h"
 #include "support/input.h"
 #include "support/testing.h"
+#include "support/tool.h"
 #include "tools/vsr_text.h"
 
 namespace {
@@ -97,9 +99,8 @@ class SaveGame : public SampleField {
     const std::string in = dir_.path() + "/form.txt";
     std::ofstream(in) << text;
     fs::create_directories(saves_);
-    const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + in + " " + Slot(n) + " > " +
-                            dir_.path() + "/tool.out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << text;
+    std::string said;
+    ASSERT_EQ(Tool("save build " + in + " " + Slot(n), &said), 0) << text << said;
   }
   // A game to save: on map 27 at (700, 300), with marks in every saved part.
   void DirtyGame() {
@@ -303,6 +304,22 @@ TEST_F(SaveGame, LoadingFromTheFieldAndTheTitleEndsInTheAfterLoadEvent) {
   }
 }
 
+// A map whose script has no after-load label (the sample town): the event
+// that would end at once is not started, and the loaded game goes on on the
+// field instead of staying on the save screen.
+TEST_F(SaveGame, LoadingFromTheFieldOntoAMapWithoutTheLabelEndsOnTheField) {
+  Build(4, "map 100\nx 560\ny 220\nscript \"MAP_100.VSR\"\nstory 0 3\n");
+  MapWarp(27, 682, 268);
+  gSceneId = SCENE_FIELD;
+  SaveSceneEnter(0);
+  gSaveCursor = 4;
+  ASSERT_EQ(SaveAskConfirm(), 1);
+  ASSERT_EQ(SaveConfirmAction(), 1);
+  EXPECT_EQ(gSceneId, SCENE_FIELD);
+  EXPECT_EQ(gMapId, 100);
+  EXPECT_EQ(gSaveScreen, nullptr);
+}
+
 TEST_F(SaveGame, TheListShowsTheFilesLocalDate) {
   Build(0, "map 27\nx 700\ny 300\n");
   setenv("TZ", "UTC", 1);
@@ -320,6 +337,28 @@ TEST_F(SaveGame, TheListShowsTheFilesLocalDate) {
   EXPECT_EQ(SaveSlotDate(0), " 3/ 4  5:06");
   unsetenv("TZ");
   tzset();
+}
+
+// A slot is labelled with the place it was saved at: the world map by its
+// own name, a town or a room by the last town, or the map when none is known.
+TEST_F(SaveGame, TheLabelIsThePlaceOfTheSave) {
+  struct Case {
+    const char* form;
+    const char* place;  // as UTF-8
+  } const cases[] = {
+      {"kind 0\nmapname \"東海道\"\ntown \"江戶城下\"\n", "東海道"},
+      {"kind 0\nmapname \"東海道\"\n", "東海道"},
+      {"kind 1\nmapname \"江戶城下\"\ntown \"江戶城下\"\n", "江戶城下"},
+      {"kind 2\nmapname \"暗室\"\ntown \"江戶城下\"\n", "江戶城下"},
+      {"kind 2\nmapname \"暗室\"\n", "暗室"},
+  };
+  for (const Case& c : cases) {
+    Build(0, std::string("map 27\nx 700\ny 300\n") + c.form);
+    SaveReadHeaders();
+    std::string place;
+    ASSERT_TRUE(PlatUtf8ToBig5(c.place, &place));
+    EXPECT_EQ(SaveSlotPlace(0), place) << c.form;
+  }
 }
 
 TEST_F(SaveGame, KeysRepeatWhenHeldAndWrap) {

@@ -5,6 +5,7 @@
 #include "media/display.h"
 #include "media/media.h"
 #include "platform/system.h"
+#include "support/input.h"
 #include "support/testing.h"
 
 namespace {
@@ -88,6 +89,39 @@ TEST_F(SceneTest, BackToFieldRunsTheFieldThroughTheSwitch) {
   SceneProcess();
   EXPECT_EQ(gSceneId, 0);
   EXPECT_EQ(gRuns, (std::vector<int>{0}));
+}
+
+// A screen that leaves on a press switches to a scene that runs at once: that
+// scene sees neither the press used nor the frame's clicks, but a press
+// nobody asked for stays for it.
+TEST_F(SceneTest, TheSceneRunAtOnceSeesNoPressTheLastOneUsed) {
+  PlatTestFocus(true);
+  InpSetKeyConfig(INP_KEY_CONFIRM, 28);
+  InpSetKeyConfig(INP_KEY_CANCEL, 57);
+  struct Seen {
+    int cancel, confirm, right;
+  };
+  static Seen seen;
+  seen = {-1, -1, -1};
+  *SceneGetFuncs(3) = {[] {
+                         if (InpIsKeyPressed(INP_KEY_CANCEL) || InpGetMouseButton(3)) SceneChange(0);
+                         return 1;
+                       },
+                       Draw};
+  *SceneGetFuncs(0) = {
+      [] {
+        seen = {InpIsKeyPressed(INP_KEY_CANCEL), InpIsKeyPressed(INP_KEY_CONFIRM), InpGetMouseButton(3)};
+        return 1;
+      },
+      Draw};
+  gSceneId = 3;
+  SetFrameInput({INP_KEY_CANCEL, INP_KEY_CONFIRM}, {}, {0, 0, false, false, true, false});
+  for (int key : {INP_KEY_CANCEL, INP_KEY_CONFIRM}) gKeyLivePress[InpGetKeyConfig(key)] = 1;
+  SceneProcess();
+  EXPECT_EQ(gSceneId, 0);
+  EXPECT_EQ(seen.cancel, 0);
+  EXPECT_EQ(seen.right, 0);
+  EXPECT_EQ(seen.confirm, 1) << "a press nobody asked for stays pending";
 }
 
 // The virtual times at which frames were drawn, over a number of passes.

@@ -316,25 +316,34 @@ TEST_F(UiTest, StatusRowsPlaceFacePlateIconsAndBars) {
   EXPECT_EQ(At(px, 16, 390), FX_STAWND);
 }
 
+// The window rises over what the screen showed; under the view, where a
+// status window of other rows may have been, the screen's own base shows.
 TEST_F(UiTest, SlideInRisesThroughTwentyPositions) {
   Member(0, 0);
   FillBack(Background());
   const int before = PlatTestFrameCount();
   const uint32_t start = PlatGetTickCount();
+  constexpr int kProbeX = 100;  // clear of the screen frame's band
   std::vector<int> tops;
+  std::vector<uint16_t> above, view;
   for (uint32_t t = 1; t < 1000; ++t)
     PlatTestAt(start + t, [&] {
       if (PlatTestFrameCount() - before == static_cast<int>(tops.size())) return;
       const std::vector<uint16_t> frame = PlatTestLastFrame();
       int top = SCREEN_H;
       for (int y = SCREEN_H - 1; y >= 0; --y)
-        if (FixtureIndex(frame[y * SCREEN_W + 5]) == FX_STAWND_TOP) top = y;
+        if (FixtureIndex(frame[y * SCREEN_W + kProbeX]) == FX_STAWND_TOP) top = y;
       tops.push_back(top);
+      if (top > STAWND_Y) above.push_back(frame[STAWND_Y * SCREEN_W + kProbeX]);
+      view.push_back(frame[200 * SCREEN_W + kProbeX]);
     });
   ASSERT_EQ(StawndSlideIn(), 1);
   const std::vector<int> expected = {480, 462, 447, 435, 425, 417, 410, 404, 399, 395,
                                      392, 389, 387, 385, 383, 382, 381, 380, 379, 378};
   EXPECT_EQ(tops, expected);
+  ASSERT_EQ(above.size(), 19u);
+  for (uint16_t p : above) EXPECT_EQ(FixtureIndex(p), FX_SCREEN_BASE);
+  for (uint16_t p : view) EXPECT_EQ(p, Background());
   EXPECT_GE(PlatGetTickCount() - start, 20u * 33u);
   // The rows are not drawn; the window's ground shows where a face would go.
   EXPECT_EQ(At(Back(), 16, 390), FX_STAWND);

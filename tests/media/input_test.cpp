@@ -285,18 +285,91 @@ TEST_F(InpTest, MouseEdgesAreBetweenTwoFrames) {
   EXPECT_EQ(InpGetMouseX(), 320);
   EXPECT_EQ(InpGetMouseY(), -4);
   InpClearMouse();
-  EXPECT_EQ(InpIsMouseLeftPressed() + InpIsMouseLeftHeld(), 0);
+  EXPECT_EQ(InpIsMouseLeftPressed(), 0);
   EXPECT_EQ(InpGetMouseX(), 320);  // the position stays
 }
 
-TEST_F(InpTest, ClearKeysDropsStatesAndLatches) {
-  PollEnter(true);
-  InpUpdate();
-  InpClearKeys();
-  EXPECT_EQ(InpIsKeyPressed(INP_KEY_CONFIRM), 0);
-  EXPECT_EQ(InpGetKeyState(INP_KEY_CONFIRM), 0);
-  EXPECT_EQ(InpGetKeyLiveState(INP_KEY_CONFIRM), 0);
-  EXPECT_EQ(AskConfirm(), 0);
+// A click that went down and up between two frames is pressed in the next
+// frame and released in the one after, as a key seen by one poll is.
+TEST_F(InpTest, ClicksBetweenTwoFramesAreSeen) {
+  struct Step {
+    const char* events;  // + down, - up, before the frame
+    const char* flags;   // kinds 0-5 after the frame's update
+  } steps[] = {
+      {"+-", "101000"}, {"", "000010"},   {"", "000000"},
+      {"+", "101000"},  {"-+", "101000"},  // released and pressed again while held
+      {"-", "000010"},
+  };
+  for (const Step& s : steps) {
+    for (const char* e = s.events; *e; ++e) PlatTestMouseButton(0, *e == '+');
+    InpUpdate();
+    std::string flags;
+    for (int kind = 0; kind < 6; ++kind) flags += static_cast<char>('0' + InpGetMouseButton(kind));
+    EXPECT_EQ(flags, s.flags) << s.events;
+  }
+}
+
+// The clears drop what belongs to the screen before: a key, pad button or
+// mouse button that is down at the clear stays held, without a press, until
+// it is released and pressed again.
+TEST_F(InpTest, ClearsKeepWhatIsHeldWithoutAPress) {
+  struct Case {
+    const char* before;   // per step before the clear: D down, U up (each read), d down unread, t tapped unread
+    const char* after;    // per step after the clear: D down, U up
+    const char* states;   // the state just after the clear, then after each step
+    const char* presses;  // a press reported at each step after the clear
+  } cases[] = {
+      {"D", "DDU", "3332", "000"},  // down across the clear
+      {"d", "DU", "332", "00"},     // went down just before the clear, not read yet
+      {"D", "UD", "321", "01"},     // released and pressed again
+      {"DU", "UU", "000", "00"},    // up at the clear: the press before it is dropped
+      {"t", "UU", "000", "00"},
+  };
+  enum Device { KEYBOARD, PAD, MOUSE };
+  for (Device device : {KEYBOARD, PAD, MOUSE}) {
+    Start(device == PAD);
+    auto set = [&](bool down) {
+      if (device == KEYBOARD) PlatTestKey("Return", down);
+      if (device == PAD) PlatTestPadButton(0, down);
+      if (device == MOUSE) PlatTestMouseButton(0, down);
+      if (device == PAD) PlatPumpEvents();
+    };
+    // One frame: the keys' poll, then the snapshot with the mouse.
+    auto frame = [&] {
+      if (device != MOUSE) InpPoll();
+      InpUpdate();
+    };
+    // The key's frame state, or the mouse's flags in the same terms.
+    auto state = [&] {
+      if (device != MOUSE) return InpGetKeyState(INP_KEY_CONFIRM);
+      if (InpGetMouseButton(2)) return static_cast<int>(INP_PRESSED);
+      if (InpGetMouseButton(0)) return static_cast<int>(INP_HELD);
+      return InpGetMouseButton(4) ? static_cast<int>(INP_RELEASED) : static_cast<int>(INP_UP);
+    };
+    auto pressed = [&] { return device == MOUSE ? InpGetMouseButton(2) : InpIsKeyPressed(INP_KEY_CONFIRM); };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.before) + " | " + c.after + " on device " + std::to_string(device));
+      set(false);
+      frame();
+      frame();
+      for (const char* b = c.before; *b; ++b) {
+        set(*b == 'D' || *b == 'd');
+        if (*b == 't') set(false);
+        if (*b == 'D' || *b == 'U') frame();
+      }
+      device == MOUSE ? InpClearMouse() : InpClearKeys();
+      std::string states(1, static_cast<char>('0' + state())), presses;
+      EXPECT_EQ(pressed(), 0);
+      for (const char* a = c.after; *a; ++a) {
+        set(*a == 'D');
+        frame();
+        states += static_cast<char>('0' + state());
+        presses += static_cast<char>('0' + pressed());
+      }
+      EXPECT_EQ(states, c.states);
+      EXPECT_EQ(presses, c.presses);
+    }
+  }
 }
 
 TEST_F(InpTest, ReleasedDevicesReadNothing) {

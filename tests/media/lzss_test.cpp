@@ -162,11 +162,13 @@ TEST(LzssDecode, MatchesThePlainRingDecoderOnRandomStreams) {
     const Bytes want = PlainDecode(stream, outSize);
     Bytes out(outSize + 64, 0xCD);
     LzssDecode(out.data(), outSize, stream.data(), static_cast<uint32_t>(stream.size()));
-    for (size_t k = 0; k < out.size(); ++k) {
-      const int expected = k < want.size() ? want[k] : 0xCD;  // nothing written past what the stream yields
-      ASSERT_EQ(out[k], expected) << "case " << n << " (stream " << stream.size() << " bytes, output " << outSize
-                                  << ") at byte " << k;
-    }
+    Bytes expected = want;
+    expected.resize(out.size(), 0xCD);  // nothing written past what the stream yields
+    if (out == expected) continue;
+    size_t k = 0;
+    while (out[k] == expected[k]) ++k;
+    ASSERT_EQ(out[k], expected[k]) << "case " << n << " (stream " << stream.size() << " bytes, output " << outSize
+                                   << ") at byte " << k;
   }
 }
 

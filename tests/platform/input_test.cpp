@@ -99,12 +99,36 @@ TEST_F(InputTest, MouseKeepsPositionAndButtons) {
   EXPECT_EQ(y, 500);
   ASSERT_TRUE(PlatMouseGetButtons(buttons));
   EXPECT_EQ(buttons[0], 0);
-  EXPECT_EQ(buttons[1], 0x80);
+  EXPECT_EQ(buttons[1], PLAT_BUTTON_DOWN | PLAT_BUTTON_WENT_DOWN);
   PlatTestMouseButton(1, false);
   PlatTestMouseButton(0, true);
   ASSERT_TRUE(PlatMouseGetButtons(buttons));
-  EXPECT_EQ(buttons[0], 0x80);
+  EXPECT_EQ(buttons[0], PLAT_BUTTON_DOWN | PLAT_BUTTON_WENT_DOWN);
   EXPECT_EQ(buttons[1], 0);
+}
+
+// A button that went down since the last read says so once, even when it is
+// up again by the read.
+TEST_F(InputTest, AButtonThatWentDownBetweenTwoReadsIsSeenOnce) {
+  Open();
+  struct Step {
+    const char* events;  // + down, - up, before the read
+    uint8_t left;
+  } steps[] = {
+      {"+", PLAT_BUTTON_DOWN | PLAT_BUTTON_WENT_DOWN},
+      {"", PLAT_BUTTON_DOWN},
+      {"-+", PLAT_BUTTON_DOWN | PLAT_BUTTON_WENT_DOWN},  // released and pressed again
+      {"-", 0},
+      {"+-", PLAT_BUTTON_WENT_DOWN},  // a click between two reads
+      {"", 0},
+  };
+  for (const Step& s : steps) {
+    for (const char* e = s.events; *e; ++e) PlatTestMouseButton(0, *e == '+');
+    uint8_t buttons[2];
+    ASSERT_TRUE(PlatMouseGetButtons(buttons));
+    EXPECT_EQ(buttons[0], s.left) << s.events;
+    EXPECT_EQ(buttons[1], 0) << s.events;
+  }
 }
 
 TEST_F(InputTest, WarpInTestModeMovesTheCachedPointer) {

@@ -45,9 +45,6 @@ inline RectCase RandomRectCase(std::mt19937& rng) {
 // with a row step of n, rows 0, n, 2n ... of what is left, rows / n of them.
 struct PlainDrawn {
   int i0 = 0, i1 = 0, j0 = 0, j1 = 0, rowStep = 1, result = 0;
-  bool Draws(int i, int j) const {
-    return i >= i0 && i < i1 && j >= j0 && (j - j0) % rowStep == 0 && (j - j0) / rowStep < (j1 - j0) / rowStep;
-  }
 };
 
 inline PlainDrawn PlainClip(const RectCase& c, bool pairs, int rowStep = 1) {
@@ -63,6 +60,17 @@ inline PlainDrawn PlainClip(const RectCase& c, bool pairs, int rowStep = 1) {
   return d;
 }
 
+// Cheap pixel values for the random cases, seeded from the case's engine.
+struct PixelNoise {
+  uint32_t state;
+  uint32_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+};
+
 // Runs cases random calls of a member on random pixels and compares every
 // destination pixel with the plain form: plain(s, d) for each drawn pixel (s
 // the source value, d the destination's), the old pixel elsewhere. A tenth of
@@ -74,23 +82,31 @@ void ExpectPlainForm(const std::string& name, uint32_t seed, int cases, bool pai
   for (int n = 0; n < cases; ++n) {
     const RectCase c = RandomRectCase(rng);
     const bool zeros = n % 2 == 0;
+    PixelNoise noise{static_cast<uint32_t>(rng()) | 1};
     std::vector<S> src(static_cast<size_t>(c.srcPitch) * c.srcHeight);
-    for (S& s : src) s = zeros && rng() % 10 == 0 ? 0 : static_cast<S>(rng());
+    for (S& s : src) s = zeros && noise() % 10 == 0 ? 0 : static_cast<S>(noise());
     std::vector<uint16_t> dst(static_cast<size_t>(c.dstPitch) * c.dstHeight);
-    for (uint16_t& d : dst) d = static_cast<uint16_t>(rng());
+    for (uint16_t& d : dst) d = static_cast<uint16_t>(noise());
     std::vector<uint16_t> want = dst;
     const PlainDrawn drawn = PlainClip(c, pairs, rowStep);
-    for (int j = 0; j < c.h; ++j)
-      for (int i = 0; i < c.w; ++i)
-        if (drawn.result && drawn.Draws(i, j)) {
-          uint16_t& d = want[static_cast<size_t>(c.y + j) * c.dstPitch + c.x + i];
-          d = plain(src[static_cast<size_t>(c.sy + j) * c.srcPitch + c.sx + i], d);
+    if (drawn.result) {
+      const S* from = src.data();
+      uint16_t* to = want.data();
+      for (int k = 0; k < (drawn.j1 - drawn.j0) / drawn.rowStep; ++k) {
+        const int j = drawn.j0 + k * drawn.rowStep;
+        for (int i = drawn.i0; i < drawn.i1; ++i) {
+          uint16_t& d = to[static_cast<size_t>(c.y + j) * c.dstPitch + c.x + i];
+          d = plain(from[static_cast<size_t>(c.sy + j) * c.srcPitch + c.sx + i], d);
         }
+      }
+    }
     const int result = member(dst.data(), c.dstPitch, c.dstHeight, c.x, c.y, src.data(), c.srcPitch, c.srcHeight, c.sx,
                               c.sy, c.w, c.h);
     ASSERT_EQ(result, drawn.result) << name << " case " << n << ": " << c.Describe();
-    for (size_t k = 0; k < dst.size(); ++k)
-      ASSERT_EQ(dst[k], want[k]) << name << " case " << n << ": " << c.Describe() << "; pixel (" << k % c.dstPitch
-                                 << "," << k / c.dstPitch << ")";
+    if (dst == want) continue;
+    size_t k = 0;
+    while (dst[k] == want[k]) ++k;
+    ASSERT_EQ(dst[k], want[k]) << name << " case " << n << ": " << c.Describe() << "; pixel (" << k % c.dstPitch << ","
+                               << k / c.dstPitch << ")";
   }
 }

@@ -53,7 +53,7 @@ TEST(AcfTool, BuildsFromBmpFramesAndASequenceList) {
                                "loop\n"
                                "glide 3 2 0 0 10 -20 a.bmp b.bmp\n"
                                "end\n";
-  ASSERT_EQ(Tool("acf build walk.txt walk.acf"), 0);
+  ASSERT_EQ(ToolProgram("acf build walk.txt walk.acf"), 0);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(PlatFileReadAll("walk.acf", &bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "ACF1");

@@ -29,7 +29,7 @@ TEST(BvsrTool, AssemblesDisassemblesAndRoundTrips) {
             "  LoopEnd\n"
             "label 1\n"
             "  bytes 13 37\n");
-  ASSERT_EQ(Tool("bvsr asm a.txt a.vsr"), 0);
+  ASSERT_EQ(ToolProgram("bvsr asm a.txt a.vsr"), 0);
   const char expected[] =
       "\xFE\xFA"
       "\x11\x00\x01\x06\xD0\xFF\x10\x00"

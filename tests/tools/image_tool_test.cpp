@@ -44,7 +44,7 @@ TEST(ImageTool, CgrMadeByTheToolShowsItsPixelsOnScreen) {
   TestModeScope testMode;
   Picture pic;
   ASSERT_TRUE(pic.Write("pic.bmp"));
-  ASSERT_EQ(Tool("bmp2cgr pic.bmp PIC.CGR"), 0);
+  ASSERT_EQ(ToolProgram("bmp2cgr pic.bmp PIC.CGR"), 0);
   ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
   ASSERT_EQ(gIs565, 1);
   GfxImage* image = CgrLoadFile("PIC.CGR");

@@ -21,7 +21,7 @@ TEST(MapTool, BuildsFilesTheGameReadsCellByCell) {
                                "grid\n"
                                ".W.\n"
                                "W..\n";
-  ASSERT_EQ(Tool("map build town.txt DATA/FIELD/MAP/S_MAP000"), 0);
+  ASSERT_EQ(ToolProgram("map build town.txt DATA/FIELD/MAP/S_MAP000"), 0);
   ASSERT_EQ(MapLoadMpdFile("S_MAP000.MPD"), 1);
   ASSERT_EQ(MapLoadBmgFile("S_MAP000.BMG"), 1);
   EXPECT_STREQ(gMapData.Name, "\xA6\xBF\xA4\xE1");  // Big5

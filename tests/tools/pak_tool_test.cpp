@@ -25,7 +25,7 @@ TEST(PakTool, BuildListExtractRoundTrip) {
   std::ofstream("src/B.BIN") << "xyz";
   ASSERT_EQ(Tool("pak build out/T.PAK src"), 1) << "the archive's folder must exist";
   std::filesystem::create_directories("out");
-  ASSERT_EQ(Tool("pak build out/T.PAK src"), 0);
+  ASSERT_EQ(ToolProgram("pak build out/T.PAK src"), 0);
   EXPECT_FALSE(std::filesystem::exists("src/PackTemp"));
   std::string listing;
   ASSERT_EQ(Tool("pak list out/T.PAK", &listing), 0);
@@ -109,7 +109,7 @@ TEST(LzssTool, PackUnpackRoundTrip) {
   TempDir dir;
   const std::string text(5000, 'k');
   std::ofstream("plain") << text;
-  ASSERT_EQ(Tool("lzss pack plain packed"), 0);
+  ASSERT_EQ(ToolProgram("lzss pack plain packed"), 0);
   EXPECT_EQ(ReadFile("packed").substr(0, 4), "VTL1");
   EXPECT_LT(ReadFile("packed").size(), text.size());
   ASSERT_EQ(Tool("lzss unpack packed again"), 0);

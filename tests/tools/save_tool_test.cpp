@@ -22,7 +22,7 @@ TEST(SaveTool, BuildsASaveFromItsReadableFormAndDumpsItBack) {
                             "map 27\nx 682\ny -3\nkind 2\n"
                             "regs 1 2 3 4 5 6 7 8\n"
                             "story 101 1\nmoney 77\n";
-  ASSERT_EQ(Tool("save build s.txt s.dat"), 0);
+  ASSERT_EQ(ToolProgram("save build s.txt s.dat"), 0);
   const std::vector<uint8_t> b = Bytes("s.dat");
   ASSERT_EQ(b.size(), 4536u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "QXN7");

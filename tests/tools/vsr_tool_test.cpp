@@ -40,7 +40,7 @@ TEST(VsrTool, AssemblesDisassemblesAndRoundTrips) {
             "  chain 2 \"!\"\n"
             "label 2\n"
             "  bytes 77 fe\n");
-  ASSERT_EQ(Tool("vsr asm a.txt a.vsr"), 0);
+  ASSERT_EQ(ToolProgram("vsr asm a.txt a.vsr"), 0);
   const std::string bytes = ReadFile("a.vsr");
   const std::string expected = Bytes(
       "FE 00  11 01 02 2C 01 FF FF  10 00 AA FC 22 78 00 AE C8 B5 7B 00  87 03 EC FF FF 7F  A0 80 7F"

@@ -18,7 +18,7 @@ TEST(VtmTool, BuildsAModelFromItsTextForm) {
                             "triangle half #ff0000 0 1 2 flat\n"
                             "triangle add 0x0800 2 1 0 slot 3 300 -5 0 255 17 18\n"
                             "triangle 7 #00ff00 0 -1 4096 flat\n";
-  ASSERT_EQ(Tool("vtm build m.txt m.vtm"), 0);
+  ASSERT_EQ(ToolProgram("vtm build m.txt m.vtm"), 0);
   G3dModel* m = G3dLoadModel("m.vtm");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->PosY, -2048);

@@ -1,0 +1,141 @@
+// Presses that belong to one screen do not reach the next, in the running
+// program on the sample tree: a click shorter than a frame starts a new game;
+// leaving the item, magic and equipment screens with cancel or a right click
+// examines nothing on the field; a key held into the key capture is not taken
+// as the new key; the shop's examining press does not close it; the inn's
+// save screen starts on the first slot; and a game loaded onto the inn's
+// stones neither opens the field menu by itself nor asks at the inn again
+// before she steps off them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+// The story, position and money of an "event ended" line.
+struct EventEnd {
+  int map = -1, x = -1, y = -1, money = -1;
+  std::string items;
+};
+
+EventEnd Parse(const std::string& line) {
+  EventEnd e;
+  std::sscanf(line.c_str(), "event ended: map %d at %d %d, money %d,", &e.map, &e.x, &e.y, &e.money);
+  const size_t from = line.find("items"), to = line.find(", valuables");
+  if (from != std::string::npos && to != std::string::npos) e.items = line.substr(from, to - from);
+  return e;
+}
+
+// From the title's first frame: the cards and the fade skipped by keys, the
+// pointer over NEW GAME and a click of 5 ms, all but a tap between two frames.
+// The field's first frame comes at kNewGameMs as with the keys.
+const std::string kClickNewGame = AfterShow(
+    "300 tap Return 40\n"
+    "800 tap Return 40\n"
+    "2900 mouse 320 286\n"
+    "3000 button left down\n"
+    "3005 button left up\n");
+
+// From the field's first frame: the prologue's page, then west to the
+// villager and down to the chest below the road, opened and read.
+const std::string kToTheChest =
+    "2000 tap Return 40\n"
+    "4500 down Left\n6000 up Left\n"
+    "6100 down Down\n6700 up Down\n"
+    "6900 tap Space 40\n7400 tap Return 40\n";
+
+TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
+  const std::string settings = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-" + std::to_string(getpid()) + ".ini";
+  std::remove(settings.c_str());
+  // Still facing the chest: the item menu, field magic and the equipment
+  // screen, each left with cancel, and the item menu left with a right click.
+  // Cancel or click acting again on the field would examine the chest.
+  const std::string screens =
+      "7800 tap Return 40\n8100 tap Down 40\n8400 tap Return 40\n8900 tap Space 40\n"
+      "9300 tap Return 40\n9600 tap Down 40\n9900 tap Down 40\n10200 tap Return 40\n10700 tap Space 40\n"
+      "11100 tap Return 40\n11400 tap Down 40\n11700 tap Down 40\n12000 tap Down 40\n12300 tap Return 40\n"
+      "12800 tap Space 40\n"
+      "13200 tap Return 40\n13500 tap Down 40\n13800 tap Return 40\n14200 button right down\n"
+      "14240 button right up\n";
+  // The options through the system submenu: the key set-up, the keyboard, the
+  // row of button 1, chosen with Enter held on into the capture; then A, and
+  // out with cancel to the field.
+  const std::string options =
+      "15000 tap Return 40\n15300 tap Up 40\n15600 tap Return 40\n15900 tap Down 40\n16200 tap Return 40\n"
+      "16700 tap Down 40\n17000 tap Down 40\n17300 tap Down 40\n17600 tap Return 40\n17900 tap Return 40\n"
+      "18200 tap Down 40\n18500 tap Down 40\n18800 tap Down 40\n19100 tap Down 40\n19400 tap Return 200\n"
+      "20000 tap A 40\n"
+      "20500 tap Space 40\n20800 tap Space 40\n21100 tap Space 40\n"
+      "21700 close\n21900 tap Return 40\n";
+  const ProgramRun run =
+      RunProgram(kClickNewGame + Shift(kToTheChest + screens + options, kNewGameMs), OSKAVIND_SAMPLE_DIR, "", settings);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The prologue, the arrival and the chest, and no event after them.
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_EQ(ends.size(), 3u) << "the chest examined again, or the new game started late";
+  const EventEnd chest = Parse(ends[2]);
+  EXPECT_EQ(chest.map, 27);
+  EXPECT_EQ(chest.items, "items 0 0 0 2") << ends[2];
+  // Button 1 (the confirm key, the fifth entry) is A, scan code 30.
+  const std::string text = ReadFile(settings);
+  const size_t at = text.find("KeySetup = hex:");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(at);
+  std::remove(settings.c_str());
+}
+
+TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  // In the town: up to the item counter, examined with the cancel key held on
+  // into the shop; one of its first item bought; out past the stamp card.
+  // Then east to the inn's stones: a night, the save offer taken with Enter
+  // held, and the first slot saved as the list opens.
+  const std::string first =
+      "15100 down Right\n15500 up Right\n15700 down Up\n16230 up Up\n16400 tap Space 200\n"
+      "17300 tap Return 40\n17800 tap Return 40\n18300 tap Return 40\n"
+      "18800 tap Space 40\n19100 tap Space 40\n19600 tap Space 40\n"
+      "20000 down Down\n20530 up Down\n20700 down Right\n24400 up Right\n24600 down Up\n24900 up Up\n"
+      "25300 tap Return 200\n32100 tap Return 200\n32800 tap Return 40\n33200 tap Return 40\n33900 tap Space 40\n"
+      "34600 close\n34800 tap Return 40\n";
+  ProgramRun run = RunProgram(FromTitle(kIntoTheTown + first), OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_EQ(ends.size(), 6u);
+  const EventEnd shop = Parse(ends[4]), inn = Parse(ends[5]);
+  EXPECT_EQ(shop.map, 100);
+  EXPECT_EQ(shop.items, "items 0 0 0 17") << "the shop sold: " << ends[4];
+  EXPECT_EQ(shop.money, 120) << ends[4];
+  EXPECT_EQ(inn.money, 70) << "a night at the inn: " << ends[5];
+  for (int slot = 0; slot < 5; ++slot) {
+    const std::string file = home + "/oskavind/DATA000" + std::to_string(slot) + ".DAT";
+    EXPECT_EQ(std::filesystem::exists(file), slot == 0) << file;
+  }
+
+  // Loaded from the title with Enter held on into the field: she stands on
+  // the inn's stones. West off them and back, and the inn asks; cancel twice
+  // leaves it.
+  const std::string second = AfterShow(
+      "300 tap Return 40\n800 tap Return 40\n2800 tap Return 40\n3400 tap Return 40\n3800 tap Return 300\n"
+      "6500 down Left\n6800 up Left\n7000 down Right\n7300 up Right\n"
+      "7800 tap Space 40\n8100 tap Space 40\n"
+      "8700 close\n8900 tap Return 40\n");
+  run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ends = run.Starting("event ended:");
+  // With the field menu open she could not have walked; with the inn asking
+  // at once she would not have left the stones.
+  ASSERT_EQ(ends.size(), 1u) << "the inn asked only after she had walked off its stones and back";
+  const EventEnd again = Parse(ends[0]);
+  EXPECT_EQ(again.map, 100);
+  EXPECT_NE(again.x, inn.x) << "the inn asked where the game was loaded";
+  EXPECT_EQ(again.money, 70) << ends[0];
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace
