@@ -1,7 +1,7 @@
 // The running program on copies of the sample tree broken in several files at
 // once: each broken file is said once on standard error, by its game path, its
 // host file and why, and the game goes on. Three play-throughs reach them: the
-// start-up and a new game whose prologue is garbage; a new game fought through
+// start-up and a new game whose prologue is garbage; a new game fighting at
 // the battle post; a new game arriving on a broken map.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "e2e/run.h"
 #include "e2e/shot.h"
+#include "support/said.h"
 
 namespace {
 
@@ -65,22 +66,6 @@ int Count(const std::string& said, const std::string& text) {
   return n;
 }
 
-// Expects exactly one line holding every part.
-void ExpectSaidOnce(const std::string& said, const std::vector<std::string>& parts) {
-  size_t start = 0;
-  int lines = 0;
-  while (start < said.size()) {
-    const size_t end = said.find('\n', start);
-    const std::string line = said.substr(start, end - start);
-    bool all = true;
-    for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
-    lines += all;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  EXPECT_EQ(lines, 1) << parts.front() << " ... " << parts.back() << " in:\n" << said;
-}
-
 // Start-up with a cut logo movie, a CD track of 30 bytes and a settings file
 // broken in several ways (the access code among them); then a new game whose
 // prologue is 400 bytes of noise: it is said, and the title comes back. A
@@ -127,23 +112,15 @@ TEST(DamagedData, StartUpAndAGarbagePrologue) {
   EXPECT_FALSE(fs::exists(saves + "/oskavind/DATA0002.DAT.tmp"));
 }
 
-// A new game fought through the battle post (as the battle run plays it) on a
+// A new game fighting at the battle post (as the battle run plays it) on a
 // tree whose section 27 battle layers are cut to 10 bytes, the heroine's loose
 // sprite cut in half (the archive stands for it), the loose window skin cut
-// short (drawn with its missing rows blank), effect 0's data chunk longer than
-// the file, and two action scripts of noise.
-TEST(DamagedData, ANewGameThroughTheBattlePost) {
+// short (drawn with its missing rows blank) and two action scripts of noise.
+TEST(DamagedData, ANewGameFightingAtTheBattlePost) {
   const TreeCopy tree;
   tree.Cut("DATA/FIELD/MAP/M_MAP27.BMG", 10);
   tree.Halve("DATA/FIELD/CHR/MIN_00_A.ACF");
   tree.Cut("DATA/GRP/WINDOW.CGR", fs::file_size(tree / "DATA/GRP/WINDOW.CGR") * 9 / 10);
-  std::vector<uint8_t> se = tree.Read("DATA/SOUND/SE/000.WAV");
-  for (size_t i = 12; i + 8 <= se.size(); i += 8 + (se[i + 4] | se[i + 5] << 8 | se[i + 6] << 16 | se[i + 7] << 24))
-    if (std::string(se.begin() + i, se.begin() + i + 4) == "data") {
-      se[i + 5] = static_cast<uint8_t>(se[i + 5] + 4);  // 1024 bytes more than it holds
-      break;
-    }
-  tree.Write("DATA/SOUND/SE/000.WAV", se);
   tree.Noise("DATA/BATTLE/Scr/Chr_05.vsr", 300);
   tree.Noise("DATA/BATTLE/Scr/BattSCom.vsr", 300);
   std::string script =
@@ -151,6 +128,7 @@ TEST(DamagedData, ANewGameThroughTheBattlePost) {
       "4300 down Right\n4660 up Right\n"  // east along the road
       "4700 down Up\n5000 up Up\n"        // below the post
       "5200 tap Space 40\n";
+  // Commands and targets confirmed for a dozen rounds, then the window closed.
   for (int t = 10000; t < 29000; t += 350) script += std::to_string(t) + " tap Return 40\n";
   script += "31000 close\n31200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script), tree.path());
@@ -163,8 +141,6 @@ TEST(DamagedData, ANewGameThroughTheBattlePost) {
                         "truncated: it holds"});
   ExpectSaidOnce(said, {"DATA\\GRP\\WINDOW.CGR" + host("DATA/GRP/WINDOW.CGR"),
                         "is damaged: truncated: its compressed stream gives"});
-  ExpectSaidOnce(said, {"cannot load DATA\\SOUND\\SE\\000.WAV" + host("DATA/SOUND/SE/000.WAV"),
-                        "truncated: its data chunk claims"});
   ExpectSaidOnce(said, {"DATA\\Battle\\Scr\\Chr_05.vsr" + host("DATA/BATTLE/Scr/Chr_05.vsr"),
                         "is damaged: it has no label 250 for an action"});
   ExpectSaidOnce(
@@ -173,13 +149,14 @@ TEST(DamagedData, ANewGameThroughTheBattlePost) {
   EXPECT_EQ(Count(said, "MapChr.PAK member MIN_00_A"), 0) << said;
   int scripts = 0;
   for (const std::string& l : run.trace) scripts += l.rfind("battle script ", 0) == 0;
-  EXPECT_GT(scripts, 4) << "the battle was fought through";
+  EXPECT_GT(scripts, 4) << "the battle went on";
 }
 
 // A new game arriving on section 27 whose loose map has an impossible width
 // and whose loose event script (standing before the archive's) stops at a
-// byte that is no instruction in its arrival event; the settings name a file
-// as the audio root.
+// byte that is no instruction in its arrival event; effect 0's data chunk is
+// longer than the file (the field menu plays it); the settings name a file as
+// the audio root.
 TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
   const TreeCopy tree;
   std::vector<uint8_t> mpd = tree.Read("DATA/FIELD/MAP/M_MAP27.MPD");
@@ -187,12 +164,20 @@ TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
   for (int i = 0; i < 4; ++i) mpd[262212 + i] = i < 3 ? 0xFF : 0x7F;  // the width
   tree.Write("DATA/FIELD/MAP/M_MAP27.MPD", mpd);
   tree.Write("DATA/EVENT/SCR/MAP_027.VSR", {0xFE, 0xFF, 0x9C, 0x00});
+  std::vector<uint8_t> se = tree.Read("DATA/SOUND/SE/000.WAV");
+  for (size_t i = 12; i + 8 <= se.size(); i += 8 + (se[i + 4] | se[i + 5] << 8 | se[i + 6] << 16 | se[i + 7] << 24))
+    if (std::string(se.begin() + i, se.begin() + i + 4) == "data") {
+      se[i + 5] = static_cast<uint8_t>(se[i + 5] + 4);  // 1024 bytes more than it holds
+      break;
+    }
+  tree.Write("DATA/SOUND/SE/000.WAV", se);
   const std::string audio = tree / "music.txt";
   std::ofstream(audio) << "not a folder";
   const std::string settings = tree / "settings.ini";
   std::ofstream(settings) << "[Software\\KZP\\MIRVALEK]\nAudioRoot = \"" << audio << "\"\n";
-  const ProgramRun run =
-      RunProgram(FromTitle("2000 tap Return 40\n4000 close\n4200 tap Return 40\n"), tree.path(), "", settings);
+  const ProgramRun run = RunProgram(
+      FromTitle("2000 tap Return 40\n3500 tap Return 40\n3900 tap Return 40\n4500 close\n4700 tap Return 40\n"),
+      tree.path(), "", settings);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::string& said = run.errors;
   ExpectSaidOnce(said, {"cannot load DATA\\FIELD\\MAP\\M_MAP27.MPD (" + tree / "DATA/FIELD/MAP/M_MAP27.MPD)",
@@ -201,6 +186,8 @@ TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
   ExpectSaidOnce(said, {"DATA\\EVENT\\SCR\\MAP_027.VSR (" + tree / "DATA/EVENT/SCR/MAP_027.VSR) is damaged: ",
                         "the event stops at byte 2: byte 0x9C is no instruction"});
   ExpectSaidOnce(said, {"the audio root " + audio + " cannot be used: it is a file, not a folder"});
+  ExpectSaidOnce(said, {"cannot load DATA\\SOUND\\SE\\000.WAV (" + tree / "DATA/SOUND/SE/000.WAV)",
+                        "truncated: its data chunk claims"});
   EXPECT_EQ(Count(said, "no such host path"), 0) << said;
 }
 

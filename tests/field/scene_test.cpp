@@ -414,10 +414,10 @@ TEST_F(FieldScene, ANewGameWhosePrologueCannotRunGoesBackToTheTitle) {
     c.write();
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_NEW_GAME;
-    ExpectOneLine(StderrOf([] {
-                    for (int f = 0; f < 3 && gSceneId == SCENE_FIELD; ++f) MapSceneProcess();
-                  }),
-                  c.said);
+    ExpectSaidOnce(StderrOf([] {
+                     for (int f = 0; f < 3 && gSceneId == SCENE_FIELD; ++f) MapSceneProcess();
+                   }),
+                   c.said);
     EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
     EXPECT_EQ(gFieldState, FIELD_STATE_NEW_GAME) << "a new game can be chosen again";
   }
