@@ -8,9 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/scene.h"
+#include "media/image.h"
+#include "media/lzss.h"
 #include "media/pak.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -81,17 +86,44 @@ inline void FuzzDrawScene(bool drawn) {
   }
 }
 
-// Makes an empty folder of this process the working directory once, so that
-// the game's file look-ups find nothing quickly (and no file of the tree
-// the fuzzer runs in).
-inline void FuzzEnterEmptyFolder() {
+// Makes a folder of this process's own, empty at first, the working
+// directory once (removed at exit), so that the game's file look-ups find only
+// what the target puts there, quickly, and no file of the tree the fuzzer runs
+// in.
+inline void FuzzEnterOwnFolder() {
   static const bool entered = [] {
-    static const std::string dir = FuzzTempPath("empty");
-    mkdir(dir.c_str(), 0700);
-    std::atexit([] { rmdir(dir.c_str()); });
+    static const std::string dir = FuzzTempPath("tree");
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
     return chdir(dir.c_str()) == 0;
   }();
   (void)entered;
+}
+
+// Small pictures (64 x 48, two colours) as loose files of DATA\GRP under the
+// working directory, and faces as members of DATA\FACE.PAK, for the screens a
+// target opens: a look-up that finds costs less than one that fails, and the
+// screens draw with pictures as they do in the game.
+inline void FuzzWritePictures(std::initializer_list<const char*> pictures, std::initializer_list<const char*> faces) {
+  mkdir("DATA", 0700);
+  mkdir("DATA/GRP", 0700);
+  uint8_t rgbx[256][4] = {{0}, {40, 120, 200, 0}, {250, 200, 60, 0}};
+  GfxImage* image = GfxCreateImage(64, 48, &rgbx[0][0]);
+  if (!image) return;
+  std::memcpy(image->Palette, rgbx, sizeof rgbx);
+  for (int i = 0; i < 64 * 48; ++i) image->Pixels[i] = static_cast<uint8_t>(1 + (i / 7) % 2);
+  if (CgrSaveFile("PICTURE.RAW", image)) {
+    for (const char* name : pictures) LzssCompressFile("PICTURE.RAW", (std::string("DATA/GRP/") + name).c_str());
+    for (const char* name : faces) LzssCompressFile("PICTURE.RAW", name);
+    const std::vector<const char*> members(faces);
+    PakBuild("DATA/FACE.PAK", members.data(), static_cast<int>(members.size()));
+    for (const char* name : faces) std::remove(name);
+    std::remove("PICTURE.RAW");
+  }
+  GfxFreeImage(image);
 }
 
 // Copies the next n bytes of the input into p (what is missing stays as it

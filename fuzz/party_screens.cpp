@@ -50,9 +50,13 @@ void SetInput(const uint8_t* b) {
 // (24 frames of 3 bytes), then the game state.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
-  FuzzEnterEmptyFolder();
+  FuzzEnterOwnFolder();
   static const bool display = [] {
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures(
+        {"WINDOW.CGR", "STAWND.CGR", "CHRCHIP.CGR", "BPlate.CGR", "SName.CGR", "SPLATE.CGR", "SZokusei.CGR",
+         "TMark.cgr", "jutuwaku.cgr", "wazawaku.cgr"},
+        {"FACE_00.CGR", "FACE_01.CGR", "FACE_02.CGR", "FACE_03.CGR", "FACE_04.CGR", "FACE_05.CGR", "SFACE.CGR"});
     PlatTestFocus(true);
     *SceneGetFuncs(SCENE_FIELD) = {[] { return 1; }, [](int) {}};
     return true;

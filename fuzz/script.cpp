@@ -14,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "battle/scene.h"
+#include "event/movie.h"
 #include "event/scene.h"
+#include "event/show.h"
 #include "field/map.h"
 #include "field/map_view.h"
+#include "field/mini.h"
+#include "field/shop.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
+#include "game/save.h"
 #include "game/scene.h"
 #include "game/winlist.h"
 #include "media/image.h"
@@ -140,6 +146,32 @@ void Input(int frame, uint8_t pattern) {
   gMouseState[2] = gMouseState[4] = (bits & 8) ? 1 : 0;
 }
 
+// Closes the scenes the script left open, each as it closes itself (a
+// minigame through its finish), so that nothing they hold outlives the input;
+// the field stays, and what a scene returns to is closed in turn.
+void CloseWhatTheScriptOpened() {
+  for (int n = 0; n < 300 && gSceneId != SCENE_FIELD; ++n) {
+    switch (gSceneId) {
+      case SCENE_EVENT: EvtSceneLeave(0); break;
+      case SCENE_MINIGAME:
+        if (gMiniGame.Kind == MINI_GALLERY && gMiniGame.State == 1) {
+          gMiniGame.State = 2;
+          gMiniGame.Timer = 0;
+        } else if (!(gMiniGame.Kind == MINI_GALLERY && gMiniGame.State == 2)) {
+          gMiniGame.State = MINI_STATE_FINISH;
+        }
+        SceneProcess();
+        break;
+      case SCENE_SHOP: ShopSceneLeave(); break;
+      case SCENE_SAVE: SaveSceneLeave(); break;
+      case SCENE_BATTLE: BattSceneLeave(); break;
+      case SCENE_MOVIE: MovieSceneLeave(); break;
+      case SCENE_SHOW: ShowSceneLeave(); break;
+      default: gSceneId = SCENE_FIELD; break;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -163,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneProcess();
     EvtSceneDraw(frame % kDrawEvery == 0);
   }
-  if (gSceneId == SCENE_EVENT) EvtSceneLeave();
+  CloseWhatTheScriptOpened();
   EvtFreeScript();
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = nullptr;

@@ -20,7 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
-  FuzzEnterEmptyFolder();
+  FuzzEnterOwnFolder();
   static const bool started = MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
   static const std::string path = FuzzTempPath("settings") + ".ini";
   static std::set<std::array<int, 3>> drawn;

@@ -23,6 +23,7 @@ constexpr size_t kStateAt = 2 + kFrames;
 void Open() {
   static const bool opened = [] {
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures({"WINDOW.CGR", "CHRCHIP.CGR"}, {});
     PlatTestFocus(true);
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
@@ -49,7 +50,7 @@ void Input(uint8_t bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
-  FuzzEnterEmptyFolder();
+  FuzzEnterOwnFolder();
   Open();
   if (size < 2) return 0;
   std::memcpy(&gGameState, &gNewGameTemplate, sizeof gGameState);

@@ -44,6 +44,8 @@ void EnterShowTree() {
       std::filesystem::remove_all(root, ec);
     });
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures({"SHOWCRST.CGR", "SHOWHILL.CGR", "SHOWLOGO.CGR", "SHOWMOON.CGR", "SHOWROLL.CGR", "SHOWSKY.CGR"},
+                      {});
     WritePicture("P.CGR", 40, 30);
     WritePicture("B.CGR", 640, 480);
     AppInitGameState();
