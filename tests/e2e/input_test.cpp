@@ -1,5 +1,6 @@
 // Presses that belong to one screen do not reach the next, in the running
-// program on the sample tree: a click shorter than a frame starts a new game;
+// program on the sample tree: a click shorter than a frame starts a new game,
+// and a key tapped between two polls moves the options' cursor;
 // leaving the item, magic and equipment screens with cancel or a right click
 // examines nothing on the field; a key held into the key capture is not taken
 // as the new key; the shop's examining press does not close it; the inn's
@@ -62,12 +63,13 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
       "12800 tap Space 40\n"
       "13200 tap Return 40\n13500 tap Down 40\n13800 tap Return 40\n14200 button right down\n"
       "14240 button right up\n";
-  // The options through the system submenu: the key set-up, the keyboard, the
-  // row of button 1, chosen with Enter held on into the capture; then A, and
-  // out with cancel to the field.
+  // The options through the system submenu: the key set-up (the first Down a
+  // tap of 5 ms between two polls of the keyboard), the keyboard, the row of
+  // button 1, chosen with Enter held on into the capture; then A, and out with
+  // cancel to the field.
   const std::string options =
       "15000 tap Return 40\n15300 tap Up 40\n15600 tap Return 40\n15900 tap Down 40\n16200 tap Return 40\n"
-      "16700 tap Down 40\n17000 tap Down 40\n17300 tap Down 40\n17600 tap Return 40\n17900 tap Return 40\n"
+      "16710 tap Down 5\n17000 tap Down 40\n17300 tap Down 40\n17600 tap Return 40\n17900 tap Return 40\n"
       "18200 tap Down 40\n18500 tap Down 40\n18800 tap Down 40\n19100 tap Down 40\n19400 tap Return 200\n"
       "20000 tap A 40\n"
       "20500 tap Space 40\n20800 tap Space 40\n21100 tap Space 40\n"
@@ -85,7 +87,8 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
   const std::string text = ReadFile(settings);
   const size_t at = text.find("KeySetup = hex:");
   ASSERT_NE(at, std::string::npos) << text;
-  EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(at);
+  EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00")
+      << "the quick Down lost on the way to the key set-up, or the capture took Enter: " << text.substr(at);
   std::remove(settings.c_str());
 }
 

@@ -52,7 +52,7 @@ TEST_F(InpTest, KeyStateMachineByPoll) {
   } cases[] = {
       {"DDDUU", "13320", 1, 1},  // held: pressed once, then held every poll
       {"DUU", "120", 1, 1},      // a tap seen by one poll
-      {"TUT", "000", 0, 0},      // taps between polls are not seen
+      {"TUT", "121", 1, 1},      // a tap between two polls is seen by the second
       {"DUDU", "1212", 1, 1},   {"UU", "00", 0, 0},
   };
   for (const Case& c : cases) {
