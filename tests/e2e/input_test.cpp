@@ -9,7 +9,8 @@
 // opens the field menu by itself nor asks at the inn again before she steps
 // off them; a confirm pressed during the travel cut-in, the shrine's negative
 // transition or the zoom warp acts on nothing after it; and a key held into a
-// fight does not move its command menu.
+// fight does not move its command menu; a pointer resting over the title
+// menu leaves the row the keys chose.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,6 +114,23 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
   EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00")
       << "the quick Down lost on the way to the key set-up, or the capture took Enter: " << text.substr(at);
   std::remove(settings.c_str());
+}
+
+TEST(InputRun, APointerRestingOverTheTitleMenuLeavesTheKeysChoice) {
+  // The pointer comes to rest over the load row before the menu shows; Up
+  // then chooses the new game above it, and confirm starts it.
+  const std::string script = AfterShow(
+                                 "300 tap Return 40\n"
+                                 "800 tap Return 40\n"
+                                 "1500 mouse 320 340\n"
+                                 "2700 tap Up 40\n"
+                                 "3000 tap Return 40\n") +
+                             Shift("2000 tap Return 40\n4000 close\n4200 tap Return 40\n", kNewGameMs);
+  const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_FALSE(ends.empty()) << "the resting pointer kept the load row: no new game";
+  EXPECT_EQ(Parse(ends[0]).map, 27) << ends[0];
 }
 
 TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones) {
