@@ -254,8 +254,11 @@ bool ShopInnNight() {
   GfxPresent();
   StawndDraw();
   PlatWaitUntil(PlatGetTickCount() + SHOP_INN_PAUSE_MS);
+  // What was pressed during the night answers neither the save offer nor
+  // the script the inn returns to.
   if (gStoryFlags[STORY_EPISODE] == kNightEpisode && C.Row == kNightRow) {
     gEvtReg[EVT_REG_MAP] = 1;
+    InpDropNewInput();
     ShopInnLeave();
     return false;
   }
@@ -263,6 +266,7 @@ bool ShopInnNight() {
   MapPlayMusic();
   for (int i = 0; i < kFadeSteps; ++i) ShopInnFadeStep(i - kFadeSteps, false);
   if (C.Background) GfxReadSurface(C.Background, nullptr);
+  InpDropNewInput();
   return true;
 }
 

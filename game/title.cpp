@@ -122,10 +122,19 @@ void DrawMenu() {
                kStripH);
 }
 
+// Where the pointer was at the menu's last step; the menu follows it when it
+// moves or clicks, so a pointer left resting over the menu does not undo the
+// keys' choice on every frame.
+int gMenuMouseX = -1, gMenuMouseY = -1;
+
 void MenuStep() {
   int row = static_cast<int>(gTitleTimer);
   const int mx = InpGetMouseX(), my = InpGetMouseY();
-  if (mx > kMenuX && mx < kMenuX + kStripW && my > kMenuY && my < kMenuY + kStripH) row = (my - kMenuY) / kRowH;
+  const bool moved = mx != gMenuMouseX || my != gMenuMouseY;
+  gMenuMouseX = mx;
+  gMenuMouseY = my;
+  if ((moved || InpGetMouseButton(2)) && mx > kMenuX && mx < kMenuX + kStripW && my > kMenuY && my < kMenuY + kStripH)
+    row = (my - kMenuY) / kRowH;
   if (InpIsKeyPressed(INP_KEY_DOWN)) row = (row + 1) % TITLE_ROWS;
   if (InpIsKeyPressed(INP_KEY_UP)) row = (row + 2) % TITLE_ROWS;
   gTitleTimer = static_cast<uint32_t>(row);
@@ -216,6 +225,7 @@ int TitleSceneProcess() {
       break;
     case TITLE_STATE_MENU_SETUP:
       BuildMenuBackground();
+      gMenuMouseX = gMenuMouseY = -1;  // the menu's first step takes the row under the pointer
       gTitleState = TITLE_STATE_MENU;
       MenuStep();
       break;

@@ -39,6 +39,9 @@ std::mutex gPollMutex;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
+// The snapshot's presses that a question has reported this frame.
+uint8_t gKeyFrameAsked[256];
+
 // The scan code an id stands for: ids 256-263 are mapped, others are taken as
 // scan codes; -1 when the result is not a scan code 0-255.
 int ScanCodeOf(int id) {
@@ -66,6 +69,14 @@ bool ReadRawKeys() {
   for (int i = 0; i < 256; ++i) gKeyRaw[i] = raw[i];
   InpPollJoy();
   return true;
+}
+
+// The buttons read afresh: one that is down is held, one that went down and up
+// since the last read is dropped with the read.
+void ReadMouseHeld() {
+  uint8_t buttons[2];
+  if (PlatMouseGetButtons(buttons))
+    for (int b = 0; b < 2; ++b) gMouseState[LEFT_HELD + b] = (buttons[b] & PLAT_BUTTON_DOWN) ? 1 : 0;
 }
 
 const std::array<const char*, 256>& KeyNames() {
@@ -176,6 +187,7 @@ int InpUpdate() {
     gKeyFrameState[i] = gKeyLiveState[i].load(kRelaxed);
     gKeyFramePress[i] = gKeyLivePress[i].load(kRelaxed);
     gKeyFrameRelease[i] = gKeyLiveRelease[i].load(kRelaxed);
+    gKeyFrameAsked[i] = 0;
   }
   InpUpdateMouse();
   return 1;
@@ -188,6 +200,7 @@ int InpIsKeyPressed(int id) {
   const int code = ScanCodeOf(id);
   if (code < 0 || !gKeyFramePress[code]) return 0;
   gKeyLivePress[code].store(0, kRelaxed);
+  gKeyFrameAsked[code] = 1;
   return 1;
 }
 
@@ -237,6 +250,21 @@ int InpDropUsedInput() {
   for (int i = 0; i < 256; ++i)
     if (!gKeyLivePress[i].load(kRelaxed)) gKeyFramePress[i] = 0;
   for (int i = LEFT_PRESSED; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
+  return 1;
+}
+
+int InpDropNewInput() {
+  {
+    std::lock_guard<std::mutex> lock(gPollMutex);
+    for (int i = 0; i < 256; ++i) {
+      // A press of the snapshot that nobody has asked for came before.
+      if ((!gKeyFramePress[i] || gKeyFrameAsked[i]) && gKeyLivePress[i].exchange(0, kRelaxed) &&
+          gKeyLiveState[i].load(kRelaxed) == INP_PRESSED)
+        gKeyLiveState[i].store(INP_HELD, kRelaxed);
+      if (!gKeyFrameRelease[i]) gKeyLiveRelease[i].store(0, kRelaxed);
+    }
+  }
+  ReadMouseHeld();
   return 1;
 }
 
@@ -315,12 +343,9 @@ int InpIsMouseRightReleased() { return gMouseState[RIGHT_RELEASED]; }
 int InpGetMouseX() { return gMouseState[MOUSE_X]; }
 int InpGetMouseY() { return gMouseState[MOUSE_Y]; }
 
-// As InpClearKeys: the edges go, a button that is down now stays held; one
-// that went down and up again before the clear is dropped with the read.
+// As InpClearKeys: the edges go, a button that is down now stays held.
 int InpClearMouse() {
-  uint8_t buttons[2];
-  if (PlatMouseGetButtons(buttons))
-    for (int b = 0; b < 2; ++b) gMouseState[LEFT_HELD + b] = (buttons[b] & PLAT_BUTTON_DOWN) ? 1 : 0;
+  ReadMouseHeld();
   for (int i = LEFT_PRESSED; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
   return 1;
 }

@@ -19,6 +19,8 @@ std::array<std::atomic<bool>, 256> gModalKeys{};
 
 // What the event pump wrote, read from any thread.
 std::array<std::atomic<uint8_t>, 256> gKeys{};
+// The keys that went down since the last read of the keyboard.
+std::array<std::atomic<bool>, 256> gKeysWentDown{};
 std::array<std::atomic<uint8_t>, 2> gButtons{};
 // The buttons that went down since the last read of them.
 std::array<std::atomic<bool>, 2> gButtonsWentDown{};
@@ -215,11 +217,13 @@ void InputEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (uint8_t code = GameScanCode(e.key.keysym.scancode)) {
-        gKeys[code].store(e.type == SDL_KEYDOWN ? kDown : 0, std::memory_order_relaxed);
+        const uint8_t before = gKeys[code].exchange(e.type == SDL_KEYDOWN ? kDown : 0, std::memory_order_relaxed);
         if (e.type == SDL_KEYUP)
           gModalKeys[code].store(false, std::memory_order_relaxed);
         else if (gModalDepth.load(std::memory_order_relaxed) > 0)
           gModalKeys[code].store(true, std::memory_order_relaxed);
+        else if (!before)
+          gKeysWentDown[code].store(true, std::memory_order_relaxed);
       }
       break;
     case SDL_MOUSEMOTION: {
@@ -253,6 +257,7 @@ void InputModal(bool running) { gModalDepth.fetch_add(running ? 1 : -1, std::mem
 void InputTestReset() {
   for (auto& k : gKeys) k.store(0, std::memory_order_relaxed);
   for (auto& k : gModalKeys) k.store(false, std::memory_order_relaxed);
+  for (auto& k : gKeysWentDown) k.store(false, std::memory_order_relaxed);
   for (auto& b : gButtons) b.store(0, std::memory_order_relaxed);
   for (auto& b : gButtonsWentDown) b.store(false, std::memory_order_relaxed);
   gCursorX.store(0, std::memory_order_relaxed);
@@ -297,8 +302,15 @@ void PlatKeyboardClose() { gKeyboardOpen.store(false, std::memory_order_relaxed)
 
 bool PlatKeyboardGetState(uint8_t state[256]) {
   if (!gKeyboardOpen.load(std::memory_order_relaxed)) return false;
-  for (int i = 0; i < 256; ++i)
-    state[i] = gModalKeys[i].load(std::memory_order_relaxed) ? 0 : gKeys[i].load(std::memory_order_relaxed);
+  // A key that went down since the last read is down for this one, even when
+  // it is up again: its events may have come in together, after the main
+  // thread was busy for longer than a press.
+  for (int i = 0; i < 256; ++i) {
+    const bool wentDown = gKeysWentDown[i].exchange(false, std::memory_order_relaxed);
+    state[i] = gModalKeys[i].load(std::memory_order_relaxed)
+                   ? 0
+                   : static_cast<uint8_t>(gKeys[i].load(std::memory_order_relaxed) | (wentDown ? kDown : 0));
+  }
   return true;
 }
 

@@ -23,8 +23,10 @@ void PlatInputClose();
 bool PlatKeyboardOpen();
 void PlatKeyboardClose();
 // The 256-byte state by the game's scan code (1 Esc, 28 Enter, 57 Space, 200
-// up ...): 0x80 for a key that is down, 0 otherwise. Keys that have no game
-// scan code never show. False while the keyboard is not open.
+// up ...): 0x80 for a key that is down or went down since the last read (so a
+// press shorter than the time between two reads is still seen once), 0
+// otherwise. Keys that have no game scan code never show. False while the
+// keyboard is not open.
 bool PlatKeyboardGetState(uint8_t state[256]);
 
 // The mouse device. Open only after PlatInputOpen; false otherwise.

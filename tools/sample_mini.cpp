@@ -1,7 +1,8 @@
 // The minigames' pictures of the sample tree, drawn here as members of
-// DATA\GRP.PAK: the lottery's backdrop, the quiz's category board and question
-// board, and the shooting gallery's scene, scenery, interface pieces,
-// cross-hair and closing doors; and the frames of its target figure.
+// DATA\GRP.PAK: the lottery's backdrop, the quiz's category board (its words
+// drawn by the game's text renderer) and question board, and the shooting
+// gallery's scene, scenery, interface pieces, cross-hair and closing doors
+// with their caption; and the frames of its target figure.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "media/image.h"
 #include "tools/acf.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -53,6 +55,7 @@ struct Canvas {
   int w, h;
   std::vector<uint8_t> px;
   Canvas(int width, int height, uint8_t fill) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  SampleInkTarget Ink() { return {px.data(), w, h}; }
   void Set(int x, int y, uint8_t c) {
     if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
   }
@@ -126,15 +129,20 @@ Canvas LotteryBack() {
   return c;
 }
 
-// A category tile: a plate with c + 1 pips, or greyed when solved.
+// The quiz's nine categories, in the order of the question table's.
+constexpr const char* kCategories[9] = {"季節曆法", "動物",     "植物大地", "食物", "忍者知識",
+                                        "數字",     "工藝器具", "天空氣象", "諺語"};
+
+// A category tile: a plate with the category's name, greyed when solved.
 void Tile(Canvas& p, int x, int y, int c, bool solved) {
   p.Fill(x, y, 96, 48, solved ? GREY : PAPER);
   p.Box(x, y, 96, 48, solved ? DARK : GOLD, 3);
-  for (int i = 0; i <= c; ++i) p.Disc(x + 14 + (i % 5) * 17, y + 16 + (i / 5) * 16, 5, solved ? DARK : RED);
+  SampleDrawTextCentred(p.Ink(), x + 3, y + 3, 90, 42, SampleBig5(kCategories[c]), 20, solved ? DARK : INK, 0, 700);
 }
 
 Canvas QuizSelect() {
   Canvas c(576, 504, DEEP_SKY);
+  SampleDrawTextCentred(c.Ink(), 0, 20, 576, 40, SampleBig5("請選擇題目的種類"), 28, WHITE, INK, 700);
   c.Fill(96, 72, 384, 240, BLUE);
   for (int k = 0; k < 9; ++k) {
     Tile(c, 128 + 112 * (k % 3), 96 + 64 * (k / 3), k, false);
@@ -142,12 +150,13 @@ Canvas QuizSelect() {
   }
   c.Fill(288, 336, 96, 48, CLEAR);  // the cursor, clear inside
   c.Box(288, 336, 96, 48, YELLOW, 4);
-  c.Fill(288, 384, 96, 64, CLEAR);
-  c.Ring(336, 416, 28, 5, RED);  // the stamp
-  c.Fill(322, 404, 28, 5, RED);
-  c.Fill(333, 404, 6, 26, RED);
-  for (int x = 0; x < 512; ++x)  // the ticker: a band of coloured marks wrapping at 512
-    for (int y = 482; y < 504; ++y) c.Set(x, y, (x / 32) % 4 == 0 ? YELLOW : (x % 32 < 16 && y % 8 < 4) ? WHITE : INK);
+  c.Fill(288, 384, 96, 64, CLEAR);  // the stamp: a red seal that says the category is passed
+  c.Ring(336, 416, 28, 4, RED);
+  SampleDrawTextCentred(c.Ink(), 312, 404, 48, 24, SampleBig5("過關"), 20, RED, 0, 800);
+  // The ticker, wrapping at 512: the board's rules on a dark band.
+  c.Fill(0, 482, 512, 22, INK);
+  const std::string rules = SampleBig5("◆請選擇題目的種類　◆十題全部答對就過關　◆每題限時七秒　");
+  SampleDrawTextCentred(c.Ink(), 0, 482, 512, 22, rules, 16, YELLOW, 0);
   return c;
 }
 
@@ -228,8 +237,9 @@ Canvas CrossHair() {
   return c;
 }
 
-// Door halves of planks with a ring each, and the caption strip below: a row
-// of blocky marks in the colour that is recoloured as it is drawn.
+// Door halves of planks with a ring each, and the caption strip below: the
+// words that close the game, won or lost, in the colour that is recoloured as
+// it is drawn.
 Canvas Doors() {
   Canvas c(640, 544, CLEAR);
   for (int x = 0; x < 640; ++x)
@@ -237,7 +247,7 @@ Canvas Doors() {
   c.Fill(318, 0, 4, 480, INK);
   c.Ring(290, 240, 14, 3, GOLD);
   c.Ring(350, 240, 14, 3, GOLD);
-  for (int k = 0; k < 9; ++k) c.Fill(140 + 40 * k, 496, 28, 32, CAPTION);
+  SampleDrawTextCentred(c.Ink(), 0, 480, 640, 64, SampleBig5("射擊結束"), 48, CAPTION, 0, 800);
   return c;
 }
 

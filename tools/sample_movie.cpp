@@ -1,5 +1,6 @@
 // The movies and the cut-in of the sample tree: "test.AVI" at the root (the
-// movie scene's, stretched: numbered frames with a tone) and "DATA\KZP.AVI"
+// movie scene's, stretched: the heroine running over the town's roofs under
+// the moon, with a tune) and "DATA\KZP.AVI"
 // (the logo, smaller so that it shows centred: a crest and the maker's name
 // with a chime); the cut-in picture "M000B.CGR" drawn here; and the heroine's
 // animation as the cut-in's member "MIN_00_A.ACF" of "DATA\FIELD\MapChr.PAK".
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "media/image.h"
-#include "tools/avi.h"
+#include "platform/movie.h"
 #include "tools/image.h"
 #include "tools/sample_text.h"
 #include "tools/sample_util.h"
@@ -123,36 +124,117 @@ void DrawLogoFrame(std::vector<uint8_t>& rgb, const std::vector<uint8_t>& words,
     }
 }
 
-bool WriteLogoMovie(const std::string& path) {
-  const PlatMovieFormat format{kLogoW, kLogoH, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
+// Writes frames frames of the format, each drawn into RGB by draw (rgb, n),
+// with the sound tune (t) gives for t seconds from the start laid under
+// them.
+template <typename Draw, typename Tune>
+bool WriteMovie(const std::string& path, const PlatMovieFormat& format, int frames, Draw draw, Tune tune) {
   PlatMovieWriter* w = PlatMovieWriterOpen(path.c_str(), format);
   if (!w) return false;
-  const std::vector<uint8_t> words = LogoWords();
-  std::vector<uint8_t> rgb(static_cast<size_t>(kLogoW) * kLogoH * 3);
+  std::vector<uint8_t> rgb(static_cast<size_t>(format.width) * format.height * 3);
   std::vector<int16_t> pcm;
   bool ok = true;
-  for (int n = 0; n < kLogoFrames && ok; ++n) {
-    DrawLogoFrame(rgb, words, n);
+  for (int n = 0; n < frames && ok; ++n) {
+    draw(rgb, n);
     ok = PlatMovieWriteFrame(w, rgb.data());
-    // The chime from the second frame: a low partial and a bright one, dying away.
     const int from = n * format.sampleRate / format.framesPerSecond;
     const int until = (n + 1) * format.sampleRate / format.framesPerSecond;
     pcm.clear();
-    for (int i = from; i < until; ++i) {
-      const double t = static_cast<double>(i) / format.sampleRate - 0.1;
-      const double v = t < 0 ? 0
-                             : (std::sin(2 * M_PI * 392 * t) + 0.5 * std::sin(2 * M_PI * 1176 * t) * std::exp(-4 * t)) *
-                                   std::exp(-1.6 * t) * std::min(1.0, t * 400) * 7000;
-      pcm.push_back(static_cast<int16_t>(std::lround(v)));
-    }
+    for (int i = from; i < until; ++i)
+      pcm.push_back(static_cast<int16_t>(
+          std::lround(std::clamp(tune(static_cast<double>(i) / format.sampleRate), -1.0, 1.0) * 32000)));
     if (ok) ok = PlatMovieWriteSound(w, pcm.data(), pcm.size());
   }
   return PlatMovieWriterClose(w) && ok;
 }
 
+bool WriteLogoMovie(const std::string& path) {
+  const std::vector<uint8_t> words = LogoWords();
+  return WriteMovie(
+      path, {kLogoW, kLogoH, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1}, kLogoFrames,
+      [&](std::vector<uint8_t>& rgb, int n) { DrawLogoFrame(rgb, words, n); },
+      [](double t) {
+        // The chime from the second frame: a low partial and a bright one, dying away.
+        t -= 0.1;
+        return t < 0 ? 0
+                     : (std::sin(2 * M_PI * 392 * t) + 0.5 * std::sin(2 * M_PI * 1176 * t) * std::exp(-4 * t)) *
+                           std::exp(-1.6 * t) * std::min(1.0, t * 400) * 7000 / 32000;
+      });
+}
+
+// The movie scene's film, 4 s of 320 x 240 at 10 frames a second: a night
+// sky with a full moon over the town's roofs, and the heroine, a dark figure
+// with a red scarf, running and leaping from roof to roof from the left edge
+// to the right, across the moon. Under it a flute-like tune of five notes.
+constexpr int kFilmW = 320, kFilmH = 240, kFilmFrames = 40;
+
+// The top of the roofs at x: houses 64 wide, gables alternating in height.
+int RoofTop(int x) {
+  const int k = (x + 640) / 64, u = (x + 640) % 64;
+  return 176 - (k % 2) * 12 + std::abs(u - 32) / 3;
+}
+
+void DrawFilmFrame(std::vector<uint8_t>& rgb, int n) {
+  auto put = [&](int x, int y, int r, int g, int b) {
+    if (x < 0 || y < 0 || x >= kFilmW || y >= kFilmH) return;
+    uint8_t* p = &rgb[(static_cast<size_t>(y) * kFilmW + x) * 3];
+    p[0] = static_cast<uint8_t>(r), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(b);
+  };
+  constexpr int moonX = 236, moonY = 64;
+  for (int y = 0; y < kFilmH; ++y)
+    for (int x = 0; x < kFilmW; ++x) {
+      int r = 12 + y * 50 / kFilmH, g = 16 + y * 30 / kFilmH, b = 48 + y * 50 / kFilmH;  // the sky
+      const double d = std::hypot(x - moonX, y - moonY);
+      if (d < 34) {
+        r = 248, g = 240, b = 200;  // the moon, with two darker seas
+        if (std::hypot(x - moonX + 10, y - moonY - 6) < 8 || std::hypot(x - moonX - 9, y - moonY + 10) < 6)
+          r = 216, g = 208, b = 172;
+      } else if (d < 44) {
+        r += (44 - static_cast<int>(d)) * 4, g += (44 - static_cast<int>(d)) * 4, b += (44 - static_cast<int>(d)) * 3;
+      } else if ((x * 7919 + y * 104729) % 997 == 0 && (x + y + n) % 3) {
+        r = g = b = 230;  // twinkling stars
+      }
+      if (y > 150 + static_cast<int>(10 * std::sin(x / 37.0))) r = 34, g = 30, b = 62;  // far hills
+      if (y >= RoofTop(x)) {
+        r = 20, g = 18, b = 30;  // the roofs, their moonlit edges, and the walls below them
+        if (y < RoofTop(x) + 3) r = 76, g = 72, b = 104;
+        const int u = (x + 640) % 64;
+        if (y > 204 && y < 214 && (u / 10) % 3 == 1) r = 232, g = 184, b = 88;  // lit windows
+      }
+      put(x, y, r, g, b);
+    }
+  // The heroine: one stride a frame, a leap over every second gable.
+  const int x = -16 + n * 9;
+  const double leap = std::fabs(std::sin(M_PI * n / 7.0));
+  const int feet = RoofTop(x) - static_cast<int>(34 * leap);
+  auto fill = [&](int x0, int y0, int w, int h, int r, int g, int b) {
+    for (int j = y0; j < y0 + h; ++j)
+      for (int i = x0; i < x0 + w; ++i) put(i, j, r, g, b);
+  };
+  const int step = n % 2 ? 3 : -3;
+  fill(x - 3 + step, feet - 8, 3, 8, 8, 8, 16);  // legs
+  fill(x - step, feet - 8, 3, 8, 8, 8, 16);
+  fill(x - 4, feet - 20, 9, 13, 8, 8, 16);  // body
+  for (int j = -4; j <= 4; ++j)
+    for (int i = -4; i <= 4; ++i)
+      if (i * i + j * j <= 16) put(x + i, feet - 25 + j, 8, 8, 16);  // head
+  for (int i = 0; i < 14; ++i)                                       // the scarf trailing behind her, waving
+    fill(x - 4 - i, feet - 21 + static_cast<int>(2 * std::sin(i * 0.7 + n)), 1, 3, 216, 40, 48);
+}
+
+double FilmTune(double t) {
+  static const double kNotes[8] = {440, 523.25, 587.33, 659.25, 587.33, 523.25, 440, 392};
+  const int k = static_cast<int>(t * 2) % 8;
+  const double u = t * 2 - std::floor(t * 2);  // time within the note, in half seconds
+  const double hz = kNotes[k];
+  const double env = std::min(1.0, u * 20) * std::exp(-2.5 * u);
+  return (std::sin(2 * M_PI * hz * t) + 0.3 * std::sin(4 * M_PI * hz * t)) * env * 0.22;
+}
+
 bool BuildMovies(const std::string&, const std::string& out) {
-  PlatMovieFormat scene{320, 240, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1};
-  if (!ToolWriteNumberedAvi(out + "/test.AVI", scene, 40, 440) || !WriteLogoMovie(out + "/DATA/KZP.AVI")) {
+  if (!WriteMovie(out + "/test.AVI", {kFilmW, kFilmH, 10, PLAT_MOVIE_MSVIDEO1, 11025, 1}, kFilmFrames, DrawFilmFrame,
+                  FilmTune) ||
+      !WriteLogoMovie(out + "/DATA/KZP.AVI")) {
     ToolFail("cannot write the sample movies under " + out);
     return false;
   }

@@ -1,8 +1,9 @@
 // The sample tree's opening and ending shows: their scripts, assembled from
 // <src>/show/Opening.txt and Ending.txt into loose files of
 // "DATA\EVENT\SCR\", their pictures drawn by code into "DATA\GRP\" (a 640 x 480
-// night sky, wide hills, a moon, a crest for the zoom, a banner and a roll of
-// bands for the ending, each layer with colour 0 holes), and the opening's
+// night sky, wide hills, a moon, a crest for the zoom, the game's banner and
+// the ending's roll of names, each layer with colour 0 holes; their words
+// drawn by the game's text renderer), and the opening's
 // music, CD\TRACK02.WAV under the tree's top (the audio root), a ripped-track
 // tone.
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "media/image.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/show_text.h"
 #include "tools/tool.h"
@@ -36,6 +38,7 @@ struct Picture {
         for (int k = 0; k < 3; ++k)
           rgbx[r.first + i][k] = static_cast<uint8_t>(r.from[k] + (r.to[k] - r.from[k]) * i / 31);
   }
+  SampleInkTarget Ink() { return {px.data(), w, h}; }
   void Set(int x, int y, int index) {
     if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(index);
   }
@@ -107,33 +110,32 @@ Picture Crest() {
   return p;
 }
 
-// A framed banner of diamonds.
+// The game's banner: its name over its Big5 title in a frame.
 Picture Banner() {
   Picture p(320, 80);
   p.Ramps({{1, {90, 60, 20}, {255, 230, 140}}});
   for (int y = 0; y < p.h; ++y)
-    for (int x = 0; x < p.w; ++x) {
-      const bool frame = x < 4 || y < 4 || x >= p.w - 4 || y >= p.h - 4;
-      const int cx = x % 40 - 20, cy = y - 40;
-      const int d = std::abs(cx) + std::abs(cy);
-      if (frame)
-        p.Set(x, y, 31);
-      else if (d < 18)
-        p.Set(x, y, 8 + d);
-    }
+    for (int x = 0; x < p.w; ++x)
+      if (x < 4 || y < 4 || x >= p.w - 4 || y >= p.h - 4) p.Set(x, y, 31);
+  SampleDrawTextCentred(p.Ink(), 4, 8, 312, 40, "OSKAVIND", 40, 32, 6, 700);
+  SampleDrawTextCentred(p.Ink(), 4, 52, 312, 20, SampleBig5("少女忍者日奈傳"), 18, 28, 6);
   return p;
 }
 
-// The ending's roll: bands of three widths in turn, like lines of names, with
-// colour 0 between them.
+// The ending's roll, 320 x 960, scrolled up through the screen: the cast and
+// the makers, one line every 40 rows from below the first screenful, with
+// colour 0 between the words.
 Picture Roll() {
   Picture p(320, 960);
   p.Ramps({{1, {230, 230, 255}, {90, 110, 200}}});
-  for (int line = 0; line * 40 + 24 < p.h; ++line) {
-    const int width = 120 + (line * 37) % 160, left = (p.w - width) / 2;
-    for (int y = line * 40 + 12; y < line * 40 + 24; ++y)
-      for (int x = left; x < left + width; ++x) p.Set(x, y, 1 + (y - line * 40 - 12) * 2);
-  }
+  const struct {
+    int y;
+    const char* words;
+  } lines[] = {{340, "～ 登場人物 ～"}, {390, "日奈"},       {430, "伊夜"},
+               {470, "義行"},           {510, "天心"},       {550, "左近"},
+               {590, "村人"},           {660, "～ 製作 ～"}, {710, "OSKAVIND 製作小組"},
+               {800, "感謝您的遊玩"}};
+  for (const auto& line : lines) SampleDrawTextCentred(p.Ink(), 0, line.y, p.w, 24, SampleBig5(line.words), 20, 1, 24);
   return p;
 }
 

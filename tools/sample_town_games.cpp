@@ -2,6 +2,7 @@
 // panel board's background with its digit strip and the five level pictures,
 // the training hall's picture and the training battle's background; and the
 // ambush map's tileset "SAK_003g/o.CGR" in DATA\FIELD\MapData.PAK.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "media/image.h"
 #include "tools/image.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -20,6 +22,7 @@ struct Picture {
   std::vector<uint8_t> px;
   uint8_t rgbx[256][4] = {};
   Picture(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0) {}
+  SampleInkTarget Ink() { return {px.data(), w, h}; }
   void Colour(int i, int r, int g, int b) {
     rgbx[i][0] = static_cast<uint8_t>(r);
     rgbx[i][1] = static_cast<uint8_t>(g);
@@ -68,7 +71,8 @@ void Digit(Picture& p, int x, int y, int d, uint8_t c) {
   if (s & 0x40) p.Fill(x + 10, y + 37, 28, 7, c);
 }
 
-// The board's background (576 x 336) over the strip of ten digits below it.
+// The board's background (576 x 336) over the strip of ten digits below it;
+// the time's box is named above it.
 Picture PanelBack() {
   Picture p(576, 416);
   p.Colour(1, 40, 32, 64);
@@ -79,34 +83,86 @@ Picture PanelBack() {
   for (int y = 0; y < 336; ++y)
     for (int x = 0; x < 576; ++x) p.Set(x, y, ((x / 24 + y / 24) % 2) ? 1 : 2);
   p.Fill(128, 8, 320, 320, 3);  // the board's well (the board is at 138, 18 here)
-  p.Fill(16, 216, 112, 96, 5);  // the time's box
+  p.Fill(16, 216, 112, 96, 5);  // the time's box, named above it
+  SampleDrawTextCentred(p.Ink(), 16, 184, 112, 28, SampleBig5("剩餘時間"), 22, 4, 3, 700);
   p.Fill(0, 336, 576, 80, 3);
   for (int d = 0; d < 10; ++d) Digit(p, 48 * d, 336, d, 4);
   return p;
 }
 
+// A roof: a band widening from halfTop to halfBottom over h rows, its top at
+// y, centred on cx.
+void Roof(Picture& p, int cx, int y, int halfTop, int halfBottom, int h, uint8_t c) {
+  for (int j = 0; j < h; ++j) {
+    const int half = halfTop + (halfBottom - halfTop) * j / std::max(1, h - 1);
+    p.Fill(cx - half, y + j, 2 * half + 1, 1, c);
+  }
+}
+
 // Level picture n (300 x 300): a sky, a sun or moon and hills, each level its
-// own colours, so that every panel shows a part that belongs somewhere.
+// own colours, and on the hill the level's own landmark (a farmhouse, a
+// shrine gate, a pine, a pagoda, a castle), so that every panel shows a part
+// that belongs somewhere.
 Picture LevelPicture(int n) {
   static const int kSky[5][3] = {{120, 176, 240}, {248, 168, 96}, {40, 48, 112}, {168, 216, 160}, {96, 32, 72}};
+  enum : uint8_t { SUN = 30, HILL, HILL_DARK, WHITE, RED, ROOF, WALL, WOOD, PINE, STONE };
   Picture p(300, 300);
   for (int i = 0; i < 20; ++i)
     p.Colour(1 + i, kSky[n][0] * (20 + i) / 40, kSky[n][1] * (20 + i) / 40, kSky[n][2] * (20 + i) / 40);
-  p.Colour(30, 248, 232, 120);
-  p.Colour(31, 56 + 20 * n, 136 - 10 * n, 64);
-  p.Colour(32, 32 + 10 * n, 88, 48);
-  p.Colour(33, 248, 248, 240);
+  p.Colour(SUN, 248, 232, 120);
+  p.Colour(HILL, 56 + 20 * n, 136 - 10 * n, 64);
+  p.Colour(HILL_DARK, 32 + 10 * n, 88, 48);
+  p.Colour(WHITE, 248, 248, 240);
+  p.Colour(RED, 208, 48, 40);
+  p.Colour(ROOF, 48, 52, 72);
+  p.Colour(WALL, 236, 224, 196);
+  p.Colour(WOOD, 112, 72, 40);
+  p.Colour(PINE, 24, 72, 40);
+  p.Colour(STONE, 136, 132, 124);
   for (int y = 0; y < 300; ++y) p.Fill(0, y, 300, 1, static_cast<uint8_t>(1 + y * 20 / 300));
-  p.Disc(70 + 40 * n, 80, 34, 30);
-  for (int x = 0; x < 300; ++x) {
-    const int top = 190 + static_cast<int>(30 * std::sin((x + 60 * n) / 40.0));
-    for (int y = top; y < 300; ++y) p.Set(x, y, y > top + 50 ? 32 : 31);
+  p.Disc(70 + 40 * n, 80, 34, SUN);
+  auto ground = [n](int x) { return 190 + static_cast<int>(30 * std::sin((x + 60 * n) / 40.0)); };
+  for (int x = 0; x < 300; ++x)
+    for (int y = ground(x); y < 300; ++y) p.Set(x, y, y > ground(x) + 50 ? HILL_DARK : HILL);
+  const int cx = n < 3 ? 210 : 90, base = ground(cx) + 16;  // clear of the sun
+  switch (n) {
+    case 0:  // a farmhouse under a deep roof
+      p.Fill(cx - 30, base - 34, 60, 34, WALL);
+      p.Fill(cx - 6, base - 22, 12, 22, WOOD);
+      Roof(p, cx, base - 66, 4, 42, 34, ROOF);
+      break;
+    case 1:  // a shrine gate
+      p.Fill(cx - 30, base - 80, 8, 80, RED);
+      p.Fill(cx + 22, base - 80, 8, 80, RED);
+      p.Fill(cx - 36, base - 64, 72, 7, RED);
+      Roof(p, cx, base - 90, 38, 46, 10, ROOF);
+      break;
+    case 2:  // a pine
+      p.Fill(cx - 5, base - 40, 10, 40, WOOD);
+      for (int k = 0; k < 3; ++k) Roof(p, cx, base - 110 + 26 * k, 4, 26 + 8 * k, 36, PINE);
+      break;
+    case 3:  // a pagoda of three storeys
+      for (int k = 0; k < 3; ++k) {
+        const int w = 40 - 8 * k, y = base - 34 * (k + 1);
+        p.Fill(cx - w / 2, y + 10, w, 24, WALL);
+        Roof(p, cx, y, w / 2 - 4, w / 2 + 12, 10, ROOF);
+      }
+      p.Fill(cx - 1, base - 126, 3, 24, ROOF);  // the spire
+      break;
+    default:  // a castle keep on its stone base
+      Roof(p, cx, base - 24, 30, 40, 24, STONE);
+      p.Fill(cx - 26, base - 58, 52, 34, WALL);
+      Roof(p, cx, base - 70, 12, 34, 12, ROOF);
+      p.Fill(cx - 16, base - 90, 32, 20, WALL);
+      Roof(p, cx, base - 102, 4, 24, 12, ROOF);
+      for (int k = 0; k < 3; ++k) p.Fill(cx - 18 + 16 * k, base - 48, 6, 10, ROOF);  // windows
+      break;
   }
-  for (int k = 0; k <= n; ++k) p.Disc(40 + 55 * k, 250, 10, 33);  // the level's marks
   return p;
 }
 
-// The hall (576 x 336): a wooden floor, a wall with a hanging scroll.
+// The hall (576 x 336): a wooden floor, a wall with a hanging scroll whose
+// brushed words, read top down, name the hall's teaching.
 Picture Hall() {
   Picture p(576, 336);
   p.Colour(1, 136, 96, 56);
@@ -117,7 +173,11 @@ Picture Hall() {
   for (int y = 0; y < 336; ++y)
     for (int x = 0; x < 576; ++x) p.Set(x, y, y < 200 ? 3 : ((x / 48 + y / 12) % 2 ? 1 : 2));
   p.Fill(400, 20, 80, 150, 4);
-  for (int k = 0; k < 5; ++k) p.Fill(430, 40 + 24 * k, 20, 8, 5);
+  p.Fill(394, 14, 92, 6, 5);  // the rods
+  p.Fill(394, 170, 92, 6, 5);
+  const std::string words = SampleBig5("術法修行");
+  for (int k = 0; k < 4; ++k)
+    SampleDrawTextCentred(p.Ink(), 400, 30 + 34 * k, 80, 30, words.substr(2 * k, 2), 28, 5, 0, 700);
   return p;
 }
 

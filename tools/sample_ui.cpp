@@ -422,14 +422,17 @@ Picture MakeStage() {
 // game's name (rows 0-479), then the title menu's 256 x 180 strip of three
 // 60-pixel bands, new game, load and options, each its word (rows 480-659).
 // The title's seven cards, 66 x 62 each, x0 + step i apart: each its own
-// colour with its number, so every card tells itself apart in flight.
+// colour with one word of the game's Big5 title, read in order once the
+// cards stand in place.
 void DrawTitleCards(Picture& p, int x0, int y, int step) {
+  const std::string title = SampleBig5("少女忍者日奈傳");
+  const SampleInkTarget ink{p.px.data(), p.w, p.h};
   for (int i = 0; i < 7; ++i) {
     const int x = x0 + step * i;
     p.Fill(x, y, 66, 62, WHITE);
     p.Fill(x + 3, y + 3, 60, 56, kTints[i]);
     p.Frame(x + 6, y + 6, 54, 50, GOLD_LIGHT);
-    Print(p, x + 27, y + 21, std::to_string(i + 1), 4, WHITE, INK);
+    SampleDrawTextCentred(ink, x + 6, y + 6, 54, 50, title.substr(2 * i, 2), 40, WHITE, INK, 700);
   }
 }
 

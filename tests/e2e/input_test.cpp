@@ -1,11 +1,16 @@
 // Presses that belong to one screen do not reach the next, in the running
-// program on the sample tree: a click shorter than a frame starts a new game;
+// program on the sample tree: a click shorter than a frame starts a new game,
+// and a key tapped between two polls moves the options' cursor;
 // leaving the item, magic and equipment screens with cancel or a right click
 // examines nothing on the field; a key held into the key capture is not taken
-// as the new key; the shop's examining press does not close it; the inn's
-// save screen starts on the first slot; and a game loaded onto the inn's
-// stones neither opens the field menu by itself nor asks at the inn again
-// before she steps off them.
+// as the new key; the shop's examining press does not close it; a confirm
+// pressed during the inn's night does not answer its save offer, and the save
+// screen starts on the first slot; a game loaded onto the inn's stones neither
+// opens the field menu by itself nor asks at the inn again before she steps
+// off them; a confirm pressed during the travel cut-in, the shrine's negative
+// transition or the zoom warp acts on nothing after it; and a key held into a
+// fight does not move its command menu; a pointer resting over the title
+// menu leaves the row the keys chose.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "e2e/run.h"
+#include "e2e/shot.h"
 
 namespace {
 
@@ -49,6 +55,25 @@ const std::string kToTheChest =
     "6100 down Down\n6700 up Down\n"
     "6900 tap Space 40\n7400 tap Return 40\n";
 
+// A frame kept under the build folder, frames/e2e-input-<name>.bmp.
+std::string Frame(const std::string& name) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  return folder + "/e2e-input-" + name + ".bmp";
+}
+
+// Pixels outside the view (the frame round it and the status window) that
+// differ between two frames: next to none while the field stays on screen,
+// most of them when a screen of its own such as the save screen is shown.
+constexpr int kOutsideView = kW * kH - 576 * 336;
+int OutsideViewDiffers(const Shot& a, const Shot& b) {
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (x < 32 || x >= 608 || y < 32 || y >= 368) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
 TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
   const std::string settings = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-" + std::to_string(getpid()) + ".ini";
   std::remove(settings.c_str());
@@ -62,12 +87,13 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
       "12800 tap Space 40\n"
       "13200 tap Return 40\n13500 tap Down 40\n13800 tap Return 40\n14200 button right down\n"
       "14240 button right up\n";
-  // The options through the system submenu: the key set-up, the keyboard, the
-  // row of button 1, chosen with Enter held on into the capture; then A, and
-  // out with cancel to the field.
+  // The options through the system submenu: the key set-up (the first Down a
+  // tap of 5 ms between two polls of the keyboard), the keyboard, the row of
+  // button 1, chosen with Enter held on into the capture; then A, and out with
+  // cancel to the field.
   const std::string options =
       "15000 tap Return 40\n15300 tap Up 40\n15600 tap Return 40\n15900 tap Down 40\n16200 tap Return 40\n"
-      "16700 tap Down 40\n17000 tap Down 40\n17300 tap Down 40\n17600 tap Return 40\n17900 tap Return 40\n"
+      "16710 tap Down 5\n17000 tap Down 40\n17300 tap Down 40\n17600 tap Return 40\n17900 tap Return 40\n"
       "18200 tap Down 40\n18500 tap Down 40\n18800 tap Down 40\n19100 tap Down 40\n19400 tap Return 200\n"
       "20000 tap A 40\n"
       "20500 tap Space 40\n20800 tap Space 40\n21100 tap Space 40\n"
@@ -85,8 +111,26 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
   const std::string text = ReadFile(settings);
   const size_t at = text.find("KeySetup = hex:");
   ASSERT_NE(at, std::string::npos) << text;
-  EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(at);
+  EXPECT_EQ(text.substr(at + 15 + 4 * 3 * 4, 11), "1e,00,00,00")
+      << "the quick Down lost on the way to the key set-up, or the capture took Enter: " << text.substr(at);
   std::remove(settings.c_str());
+}
+
+TEST(InputRun, APointerRestingOverTheTitleMenuLeavesTheKeysChoice) {
+  // The pointer comes to rest over the load row before the menu shows; Up
+  // then chooses the new game above it, and confirm starts it.
+  const std::string script = AfterShow(
+                                 "300 tap Return 40\n"
+                                 "800 tap Return 40\n"
+                                 "1500 mouse 320 340\n"
+                                 "2700 tap Up 40\n"
+                                 "3000 tap Return 40\n") +
+                             Shift("2000 tap Return 40\n4000 close\n4200 tap Return 40\n", kNewGameMs);
+  const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_FALSE(ends.empty()) << "the resting pointer kept the load row: no new game";
+  EXPECT_EQ(Parse(ends[0]).map, 27) << ends[0];
 }
 
 TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones) {
@@ -94,17 +138,26 @@ TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones)
   std::filesystem::remove_all(home);
   // In the town: up to the item counter, examined with the cancel key held on
   // into the shop; one of its first item bought; out past the stamp card.
-  // Then east to the inn's stones: a night, the save offer taken with Enter
-  // held, and the first slot saved as the list opens.
+  // Then east to the inn's stones: a night with Enter pressed while it lasts,
+  // the save offer taken with Enter held, and the first slot saved as the list
+  // opens.
+  const std::string asked = Frame("inn-asked"), offered = Frame("inn-offered");
   const std::string first =
       "15100 down Right\n15500 up Right\n15700 down Up\n16230 up Up\n16400 tap Space 200\n"
       "17300 tap Return 40\n17800 tap Return 40\n18300 tap Return 40\n"
       "18800 tap Space 40\n19100 tap Space 40\n19600 tap Space 40\n"
       "20000 down Down\n20530 up Down\n20700 down Right\n24400 up Right\n24600 down Up\n24900 up Up\n"
-      "25300 tap Return 200\n32100 tap Return 200\n32800 tap Return 40\n33200 tap Return 40\n33900 tap Space 40\n"
+      "25200 shot " +
+      asked + "\n25300 tap Return 200\n28000 tap Return 40\n31900 shot " + offered +
+      "\n32100 tap Return 200\n32800 tap Return 40\n33200 tap Return 40\n33900 tap Space 40\n"
       "34600 close\n34800 tap Return 40\n";
   ProgramRun run = RunProgram(FromTitle(kIntoTheTown + first), OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // After the night the offer stands over the town as the inn's question did:
+  // the Enter pressed in the night did not take it into the save screen.
+  const Shot ask = ReadShot(asked), offer = ReadShot(offered);
+  ASSERT_TRUE(ask.ok() && offer.ok());
+  EXPECT_LT(OutsideViewDiffers(ask, offer), kOutsideView / 100) << "the night's Enter answered the save offer";
   std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_EQ(ends.size(), 6u);
   const EventEnd shop = Parse(ends[4]), inn = Parse(ends[5]);
@@ -135,6 +188,74 @@ TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones)
   EXPECT_EQ(again.map, 100);
   EXPECT_NE(again.x, inn.x) << "the inn asked where the game was loaded";
   EXPECT_EQ(again.money, 70) << ends[0];
+  std::filesystem::remove_all(home);
+}
+
+// From the field's first frame, round the posts above the start: Enter
+// pressed during the travel cut-in; west to the shrine, Enter pressed during
+// its negative transition, its word read and the save screen left; further
+// west to the zoom-warp posts, Enter pressed while the view closes in; from
+// where the warp put her, east to the battle post, examined with the right
+// key held on into the fight, whose commands are then confirmed. A press left over from
+// any of them would open the field menu (and she would walk nowhere), end the
+// shrine's word at once, or move the fight's command menu off attack.
+TEST(InputRun, APressDuringABlockingSequenceActsOnNothingAfterIt) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-posts-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  const std::string before = Frame("shrine-before"), word = Frame("shrine-word"), save = Frame("shrine-save");
+  std::string script;
+  auto at = [&](int ms, const std::string& line) { script += std::to_string(ms) + " " + line + "\n"; };
+  auto tap = [&](int ms, const char* key) { at(ms, std::string("tap ") + key + " 40"); };
+  auto hold = [&](int from, int to, const char* key) {
+    at(from, std::string("down ") + key);
+    at(to, std::string("up ") + key);
+  };
+  tap(2000, "Return");  // the prologue's page
+  hold(4300, 4700, "Up");
+  tap(4800, "Space");  // the travel post
+  tap(8000, "Return");
+  hold(16500, 16650, "Left");
+  hold(16800, 16900, "Up");
+  at(17100, "shot " + before);
+  tap(17200, "Space");  // the shrine
+  tap(18500, "Return");
+  at(21500, "shot " + word);
+  tap(21800, "Return");
+  at(22300, "shot " + save);
+  tap(22600, "Space");
+  hold(23000, 24175, "Left");
+  hold(24400, 24500, "Up");
+  tap(24600, "Space");  // the zoom-warp posts
+  tap(25100, "Return");
+  hold(27600, 27900, "Up");
+  hold(28000, 29480, "Left");
+  hold(29700, 29800, "Up");
+  tap(29900, "Space");  // the battle post
+  hold(30100, 34500, "Right");
+  for (int t = 35000; t < 37400; t += 300) tap(t, "Return");
+  at(38000, "close");
+  tap(38200, "Return");
+  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The prologue and the arrival, the cut-in, the shrine, and the zoom warp
+  // with the arrival where it put her.
+  std::string places;
+  for (const std::string& line : run.Starting("event ended:")) {
+    const EventEnd e = Parse(line);
+    places += std::to_string(e.map) + " " + std::to_string(e.x) + " " + std::to_string(e.y) + "; ";
+  }
+  EXPECT_EQ(places, "27 682 268; 27 682 268; 27 682 240; 27 666 240; 27 900 268; 27 900 268; ")
+      << "the cut-in's Enter opened the field menu, or she went astray";
+  // The shrine's word over the field after the transition, then the save
+  // screen once it was read.
+  const Shot field = ReadShot(before), read = ReadShot(word), saving = ReadShot(save);
+  ASSERT_TRUE(field.ok() && read.ok() && saving.ok());
+  EXPECT_LT(OutsideViewDiffers(field, read), kOutsideView / 100) << "the transition's Enter ended the shrine's word";
+  EXPECT_GT(OutsideViewDiffers(field, saving), kOutsideView / 2) << "the save screen after the word";
+  // Each member's command confirmed as it came: the first to act attacks.
+  const std::vector<std::string> scripts = run.Starting("battle script ");
+  ASSERT_FALSE(scripts.empty()) << "no fight: the zoom's Enter opened the field menu";
+  EXPECT_EQ(scripts[0], "battle script Chr_05.vsr label 250") << "the held right key moved the command menu";
   std::filesystem::remove_all(home);
 }
 

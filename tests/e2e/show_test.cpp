@@ -28,15 +28,17 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
       shot(5300, "field") +
       "5400 tap Space 40\n" + shot(7000, "question") + "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
       shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") + shot(18700, "ending-late") +
-      "18900 close\n"
-      "19100 tap Return 40\n";  // "Yes", quit
+      shot(20500, "ending-banner") +
+      "20700 close\n"
+      "20900 tap Return 40\n";  // "Yes", quit
   const ProgramRun run = RunProgram(FromTitle(script));
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const Shot question = ReadShot(folder + "/e2e-show-question.bmp");
   const Shot start = ReadShot(folder + "/e2e-show-ending-start.bmp");
   const Shot middle = ReadShot(folder + "/e2e-show-ending-middle.bmp");
   const Shot late = ReadShot(folder + "/e2e-show-ending-late.bmp");
-  ASSERT_TRUE(question.ok() && start.ok() && middle.ok() && late.ok());
+  const Shot banner = ReadShot(folder + "/e2e-show-ending-banner.bmp");
+  ASSERT_TRUE(question.ok() && start.ok() && middle.ok() && late.ok() && banner.ok());
   // The whole screen is the show's: the sky reaches the corners the field's
   // frame holds, and it darkens towards the end.
   auto sum = [](uint32_t c) { return (c >> 16 & 255) + (c >> 8 & 255) + (c & 255); };
@@ -48,6 +50,10 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
   int moved = 0;
   for (int y = 0; y < kH; ++y) moved += middle.at(320, y) != start.at(320, y);
   EXPECT_GT(moved, 20);
+  // The banner's gold frame shows once the names have passed above it, and
+  // not while they roll through its place.
+  EXPECT_GT(sum(banner.at(162, 362)), 400u) << std::hex << banner.at(162, 362);
+  EXPECT_LT(sum(middle.at(162, 362)), 400u) << std::hex << middle.at(162, 362);
 }
 
 // Start-up: the logo movie, then the opening show, whose pictures move on

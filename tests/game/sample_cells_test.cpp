@@ -1,8 +1,11 @@
-// The sample tree's interface pictures hold something in every cell the
-// screens draw from them: labels, name plates, icons, digits and bars. A cell
-// left empty shows as a hole where the screen expects its word or picture.
+// The sample tree's pictures hold something in every cell the screens draw
+// from them: labels, name plates, icons, digits and bars, the minigames'
+// pieces, the title's cards. A cell left empty shows as a hole where the
+// screen expects its word or picture; a plate whose words are missing shows
+// as a bare plate.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,12 +23,16 @@ struct Cell {
   const char* picture;
   int x, y, w, h;
   std::string what;
+  bool onPlate;  // words on a plate of one colour: what counts is what differs from the plate
 };
 
 std::vector<Cell> Cells() {
   std::vector<Cell> cells;
   auto add = [&](const char* picture, int x, int y, int w, int h, const std::string& what) {
-    cells.push_back({picture, x, y, w, h, what});
+    cells.push_back({picture, x, y, w, h, what, false});
+  };
+  auto words = [&](const char* picture, int x, int y, int w, int h, const std::string& what) {
+    cells.push_back({picture, x, y, w, h, what, true});
   };
   // The window skin.
   const char* skin = "WINDOW.CGR";
@@ -83,6 +90,37 @@ std::vector<Cell> Cells() {
     for (int d = 0; d < 10; ++d)
       add("NUM16X24.CGR", 16 * d, 24 * row, 16, 24,
           "result digit " + std::to_string(d) + " of row " + std::to_string(row));
+  // The title's seven cards, in the logo and on their own.
+  for (int i = 0; i < 7; ++i) {
+    words("LOGO.CGR", 71 + 75 * i + 7, 97 + 7, 52, 48, "title card " + std::to_string(i));
+    words("OHUDA.CGR", 66 * i + 7, 7, 52, 48, "loose title card " + std::to_string(i));
+  }
+  // The quiz: the category tiles, plain and solved, the cursor, the seal, the
+  // ticker, the host's faces and the time icons.
+  for (int k = 0; k < 9; ++k) {
+    words("QSELECT.CGR", 128 + 112 * (k % 3) + 3, 96 + 64 * (k / 3) + 3, 90, 42, "category tile " + std::to_string(k));
+    words("QSELECT.CGR", 96 * (k % 3) + 3, 336 + 48 * (k / 3) + 3, 90, 42, "solved tile " + std::to_string(k));
+  }
+  add("QSELECT.CGR", 288, 336, 96, 48, "cursor");
+  add("QSELECT.CGR", 288, 384, 96, 64, "seal");
+  words("QSELECT.CGR", 0, 482, 512, 22, "ticker");
+  for (int f = 0; f < 6; ++f) add("QBACK.CGR", 88 * f, 336, 88, 88, "host's face " + std::to_string(f));
+  add("QBACK.CGR", 392, 424, 88, 88, "host's face for a right answer");
+  add("QBACK.CGR", 480, 424, 88, 88, "host's face for a wrong answer");
+  for (int f = 0; f < 4; ++f) add("QBACK.CGR", 32 * f, 512, 32, 32, "time icon " + std::to_string(f));
+  // The shooting gallery's pieces, cross-hair, doors and closing caption.
+  add("GunOther.CGR", 0, 0, 24, 400, "time gauge");
+  add("GunOther.CGR", 24, 0, 48, 32, "hit mark");
+  add("GunOther.CGR", 24, 48, 48, 48, "life icon");
+  add("GTarget.CGR", 0, 0, 32, 32, "cross-hair");
+  add("tobira.CGR", 0, 0, 320, 480, "left door");
+  add("tobira.CGR", 320, 0, 320, 480, "right door");
+  add("tobira.CGR", 160, 480, 320, 64, "caption's words, centred in its strip");
+  // The panel puzzle's digits and the training hall's scroll.
+  for (int d = 0; d < 10; ++d) add("MG03Back.CGR", 48 * d, 336, 48, 80, "time digit " + std::to_string(d));
+  words("M000I.CGR", 416, 28, 48, 140, "words of the hall's scroll");
+  // The show's banner.
+  add("SHOWLOGO.CGR", 4, 4, 312, 72, "banner's words");
   return cells;
 }
 
@@ -102,9 +140,13 @@ TEST(SampleCells, EveryCellTheScreensDrawHoldsAPicture) {
     }
     ASSERT_LE(c.x + c.w, image->Width) << c.picture << ": " << c.what;
     ASSERT_LE(c.y + c.h, image->Height) << c.picture << ": " << c.what;
-    int visible = 0;
+    // The ground: colour 0, or for words on a plate the plate's colour, the
+    // cell's commonest.
+    int count[256] = {};
     for (int y = c.y; y < c.y + c.h; ++y)
-      for (int x = c.x; x < c.x + c.w; ++x) visible += image->Pixels[y * image->Width + x] != 0;
+      for (int x = c.x; x < c.x + c.w; ++x) ++count[image->Pixels[y * image->Width + x]];
+    const int ground = c.onPlate ? static_cast<int>(std::max_element(count, count + 256) - count) : 0;
+    const int visible = c.w * c.h - count[ground];
     // A word or a picture covers far more than a sixteenth of its cell.
     EXPECT_GE(visible, c.w * c.h / 16) << c.picture << ": " << c.what << " at (" << c.x << ", " << c.y << ")";
   }

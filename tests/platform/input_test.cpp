@@ -108,8 +108,8 @@ TEST_F(InputTest, MouseKeepsPositionAndButtons) {
 }
 
 // A button that went down since the last read says so once, even when it is
-// up again by the read.
-TEST_F(InputTest, AButtonThatWentDownBetweenTwoReadsIsSeenOnce) {
+// up again by the read; a key so is down for that read.
+TEST_F(InputTest, AButtonOrKeyThatWentDownBetweenTwoReadsIsSeenOnce) {
   Open();
   struct Step {
     const char* events;  // + down, - up, before the read
@@ -123,11 +123,15 @@ TEST_F(InputTest, AButtonThatWentDownBetweenTwoReadsIsSeenOnce) {
       {"", 0},
   };
   for (const Step& s : steps) {
-    for (const char* e = s.events; *e; ++e) PlatTestMouseButton(0, *e == '+');
+    for (const char* e = s.events; *e; ++e) {
+      PlatTestMouseButton(0, *e == '+');
+      PlatTestKey("Return", *e == '+');
+    }
     uint8_t buttons[2];
     ASSERT_TRUE(PlatMouseGetButtons(buttons));
     EXPECT_EQ(buttons[0], s.left) << s.events;
     EXPECT_EQ(buttons[1], 0) << s.events;
+    EXPECT_EQ(Down(), s.left ? std::vector<int>{28} : std::vector<int>{}) << s.events;
   }
 }
 
