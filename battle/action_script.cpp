@@ -1,6 +1,7 @@
 #include "battle/action_script.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,9 @@ constexpr uint16_t kFlashBits[BATT_FLASH_COLUMNS] = {0x0001, 0x0002, 0x0100, 0x0
 constexpr int kTechniqueSlots = 16;
 constexpr int kItemSlots = 4;
 
+// Where the loaded script was read from: a loose file, or an archive's member.
+std::string gFromPath, gFromMember;
+
 // Puts the new script in place of the old one: loop stack empty, label 0.
 int Install(std::vector<uint8_t>&& bytes) {
   gBattScrBuf = std::move(bytes);
@@ -96,7 +100,7 @@ std::string OwnScript(const BattChar& c) {
 // Loads the file and seeks the label, as the trace shows.
 void Start(const std::string& file, int label) {
   const int loaded = BattScrLoad(file.c_str());
-  const int found = label >= 0 && loaded ? BattScrGotoLabel(label) : loaded;
+  const int found = label >= 0 && loaded ? BattScrSeekActionLabel(label) : loaded;
   PlatTestTrace("battle script " + file + (loaded ? "" : " missing") + " label " +
                 std::to_string(label < 0 ? 0 : label) + (loaded && !found ? " missing" : ""));
 }
@@ -217,6 +221,8 @@ int BattScrLoad(const char* name) {
     PlatLoadFailed(path.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr);
     return 0;
   }
+  gFromPath = path;
+  gFromMember.clear();
   return Install(std::move(bytes));
 }
 
@@ -224,6 +230,8 @@ int BattScrLoadPak(const char* name) {
   if (gBattScrLoaded) BattScrReset();
   uint8_t* block = name ? PakReadFile(kScriptArchive, name) : nullptr;
   if (!block) return 0;
+  gFromPath = kScriptArchive;
+  gFromMember = name;
   std::vector<uint8_t> bytes(block, block + PakGetLastSize());
   PlatFree(block);
   return Install(std::move(bytes));
@@ -246,6 +254,18 @@ int BattScrAbort() {
   return 0;
 }
 
+int BattScrFault(const std::string& why) {
+  if (gBattScrLoaded)
+    PlatDataDamaged(gFromPath.c_str(), gFromMember.empty() ? nullptr : gFromMember.c_str(), why.c_str());
+  return BattScrAbort();
+}
+
+int BattScrSeekActionLabel(int label) {
+  if (BattScrGotoLabel(label)) return 1;
+  BattScrFault("it has no label " + std::to_string(label) + " for an action; the action goes on without its script");
+  return 0;
+}
+
 int BattScrRun() {
   for (int budget = BSCR_RUN_BUDGET; budget > 0; --budget) {
     if (!gBattScrLoaded || gBattScrPc == BSCR_NO_PC) return BattScrAbort();
@@ -255,13 +275,22 @@ int BattScrRun() {
       return 0;
     }
     // A byte that is no opcode, or an instruction cut off by the end.
-    if (BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) return BattScrAbort();
+    if (BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) {
+      std::string what = "it runs past the end of the script";
+      if (at < gBattScrSize) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", gBattScrBuf[at]);
+        what = BattScrGetOpLayout(gBattScrBuf[at]) ? std::string("instruction ") + byte + " is cut off by the end"
+                                                   : std::string("byte ") + byte + " is no instruction";
+      }
+      return BattScrFault("the action's script stops at byte " + std::to_string(at) + ": " + what);
+    }
     const BattScrOpLayout* op = BattScrGetOpLayout(gBattScrBuf[at]);
     ++gBattScrPc;
     if (op->Handler() == 0) return gBattScrPc == BSCR_NO_PC ? 0 : 1;
   }
   // A run that never waits.
-  return BattScrAbort();
+  return BattScrFault("the action's script runs on and on without waiting, at byte " + std::to_string(gBattScrPc));
 }
 
 int BattScrReset() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct AcfAnim;
@@ -18,7 +19,7 @@ constexpr int BATT_FX_OBJECTS = 32;
 constexpr int BATT_MOVERS = 15;
 // Opcodes one BattScrRun may execute without a wait before the script is
 // taken for one that never waits and ended.
-constexpr int BSCR_RUN_BUDGET = 1 << 20;
+constexpr int BSCR_RUN_BUDGET = 10000;
 
 // Labels of the actor's own script by action kind, and of "BattSCom.vsr".
 constexpr uint8_t BSCR_LABEL_ATTACK = 0xFA;
@@ -111,6 +112,11 @@ int BattScrGotoLabel(int label);
 int BattScrRun();
 // Ends the script as its end opcode does, for a fault found by a handler. 0.
 int BattScrAbort();
+// The same for a fault of the script's own, said once on standard error with
+// the script's file and why.
+int BattScrFault(const std::string& why);
+// Seeks the label an action asks for; a file without it is said once. 1 when found.
+int BattScrSeekActionLabel(int label);
 // Frees the script, the effect objects and the overlay, clears the labels and
 // puts every combatant home. 1.
 int BattScrReset();

@@ -138,7 +138,7 @@ int Wait(int frames) {
 
 int Chain(const char* file, int label) {
   BattScrReset();
-  if (BattScrLoad(file)) BattScrGotoLabel(label & 0xFF);
+  if (BattScrLoad(file)) BattScrSeekActionLabel(label & 0xFF);
   gBattScrShared = 1;
   return 1;
 }
@@ -660,7 +660,7 @@ int BattScrOpStopSound() {
 
 int BattScrOpLoopBegin() {
   const int n = B();
-  if (gBattScrLoopDepth >= BSCR_LOOP_LEVELS) return BattScrAbort();
+  if (gBattScrLoopDepth >= BSCR_LOOP_LEVELS) return BattScrFault("the action's script opens a ninth loop inside eight");
   gBattScrLoopRet[gBattScrLoopDepth] = gBattScrPc;
   gBattScrLoopCount[gBattScrLoopDepth] = static_cast<uint8_t>(n);
   ++gBattScrLoopDepth;
@@ -668,7 +668,7 @@ int BattScrOpLoopBegin() {
 }
 
 int BattScrOpLoopEnd() {
-  if (gBattScrLoopDepth <= 0) return BattScrAbort();
+  if (gBattScrLoopDepth <= 0) return BattScrFault("the action's script closes a loop it never opened");
   const int top = gBattScrLoopDepth - 1;
   if (gBattScrLoopCount[top] == 0) {
     gBattScrPc = gBattScrLoopRet[top];

@@ -62,7 +62,7 @@ AcfAnim* LoadAnim(const char* name, size_t maxLength) {
   char member[32], path[64];
   std::snprintf(member, sizeof member, "%.*s", length, name);
   std::snprintf(path, sizeof path, "%s%s", kLooseFolder, member);
-  AcfAnim* a = AcfAnimLoadFile(path);
+  AcfAnim* a = AcfAnimLoadFile(path, true);
   return a ? a : AcfAnimLoadFromPak(kArchive, member);
 }
 

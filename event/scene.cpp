@@ -304,7 +304,7 @@ int EvtOverlayLoad(int i, const char* name) {
   FreeAnim(o);
   char path[kPathMax];
   const int n = std::snprintf(path, sizeof path, "%s%s", kOverlayFolder, name ? name : "");
-  if (n > 0 && n < static_cast<int>(sizeof path)) o = AcfAnimLoadFile(path);
+  if (n > 0 && n < static_cast<int>(sizeof path)) o = AcfAnimLoadFile(path, true);
   if (!o && name) o = AcfAnimLoadFromPak(kOverlayArchive, name);
   return 1;
 }

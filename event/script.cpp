@@ -1,7 +1,9 @@
 #include "event/script.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "event/field_link.h"
 #include "event/movie.h"
@@ -16,6 +18,7 @@
 #include "game/gamestate.h"
 #include "game/save.h"
 #include "game/winlist.h"
+#include "media/display.h"
 #include "media/input.h"
 #include "media/pak.h"
 #include "media/sound.h"
@@ -71,8 +74,33 @@ int EvtEndEvent() {
   return 0;
 }
 
-int EvtDecodeError() {
+// Where the current script came from, its name, whether an event of it ended
+// on a script error, and why the last instruction that failed did.
+EvtScriptFrom gFrom;
+std::string gLoadedName;
+bool gFailed = false;
+std::string gStepError;
+
+Step StepError(std::string why) {
+  gStepError = std::move(why);
+  return Step::Error;
+}
+
+// Why the instruction at pos cannot be read.
+std::string Unreadable(uint32_t pos) {
+  if (pos >= S.Size) return "it runs past the end of the script";
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", S.Buffer[pos]);
+  return EvtGetOpLayout(S.Buffer[pos]) ? std::string("instruction ") + byte + " is cut off by the end of the script"
+                                       : std::string("byte ") + byte + " is no instruction";
+}
+
+// A script error: said once, on the debugger output as ever and on standard
+// error with where; the event ends.
+int EvtDecodeError(int64_t pos, const std::string& why) {
   PlatDebugOutput(kDecodeError);
+  EvtScriptDamaged(gFrom, "the event stops at byte " + std::to_string(pos) + ": " + why);
+  gFailed = true;
   return EvtEndEvent();
 }
 
@@ -208,7 +236,7 @@ Step EvtIfSkip(const uint8_t* in) {
   uint32_t at = static_cast<uint32_t>(S.Pos);
   for (int depth = 1; depth > 0;) {
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, at);
-    if (!len) return Step::Error;
+    if (!len) return StepError("its false IF block has no end: at byte " + std::to_string(at) + ", " + Unreadable(at));
     if (S.Buffer[at] == 0xF3) ++depth;
     if (S.Buffer[at] == 0xF4) --depth;
     at += len;
@@ -218,7 +246,7 @@ Step EvtIfSkip(const uint8_t* in) {
 }
 
 Step EvtOpLoop(const uint8_t* in) {
-  if (S.LoopDepth >= EVT_LOOP_LEVELS) return Step::Error;
+  if (S.LoopDepth >= EVT_LOOP_LEVELS) return StepError("a ninth loop is opened inside eight");
   S.LoopStart[S.LoopDepth] = static_cast<uint32_t>(S.Pos);
   S.LoopCount[S.LoopDepth] = in[1];
   ++S.LoopDepth;
@@ -226,9 +254,9 @@ Step EvtOpLoop(const uint8_t* in) {
 }
 
 Step EvtOpNext() {
-  if (S.LoopDepth <= 0) return Step::Error;
+  if (S.LoopDepth <= 0) return StepError("a loop is closed that was never opened");
   const int k = S.LoopDepth - 1;
-  if (S.LoopStart[k] > S.Size) return Step::Error;
+  if (S.LoopStart[k] > S.Size) return StepError("the loop's start lies past the end of the script");
   if (S.LoopCount[k] == 0) {
     S.Pos = S.LoopStart[k];
   } else if (--S.LoopCount[k] == 0) {
@@ -402,18 +430,32 @@ int EvtLoadScript(const char* name) {
   // Loop levels of the script freed name positions in it.
   S.LoopDepth = 0;
   S.Size = 0;
-  S.Buffer = EvtReadScriptFile(name, &S.Size);
+  gLoadedName = name;
+  gFailed = false;
+  S.Buffer = EvtReadScriptFile(name, &S.Size, &gFrom);
   EvtSeekLabel(0);
   return 1;
 }
 
-uint8_t* EvtReadScriptFile(const char* name, uint32_t* size) {
+uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from) {
   *size = 0;
-  if (uint8_t* block = EvtReadLoose(std::string(kLooseFolder) + name, size)) return block;
+  const std::string loose = std::string(kLooseFolder) + name;
+  if (from) *from = {loose, {}};
+  if (uint8_t* block = EvtReadLoose(loose, size)) return block;
+  PlatLoadFailed(loose.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
+  if (from) *from = {kArchive, name};
   uint8_t* block = PakReadFile(kArchive, name);
   *size = block ? PakGetLastSize() : 0;
   return block;
 }
+
+void EvtScriptDamaged(const EvtScriptFrom& from, const std::string& why) {
+  PlatDataDamaged(from.path.c_str(), from.member.empty() ? nullptr : from.member.c_str(), why.c_str());
+}
+
+const EvtScriptFrom& EvtLoadedFrom() { return gFrom; }
+
+int EvtScriptFailed(const char* name) { return gFailed && name && PlatStrICmp(gLoadedName.c_str(), name) == 0 ? 1 : 0; }
 
 int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label) {
   const uint8_t want = static_cast<uint8_t>(label);
@@ -443,22 +485,24 @@ void EvtFreeScript() {
 
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
+  const uint32_t firstFrame = GfxGetPresentCount();
   for (int budget = EVT_PASS_BUDGET;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0) return EvtDecodeError();
+    if (budget == 0 || GfxGetPresentCount() - firstFrame > EVT_PASS_FRAMES)
+      return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);
-    if (!len) return EvtDecodeError();
+    if (!len) return EvtDecodeError(pos, Unreadable(pos));
     switch (EvtStep(pos, len)) {
       case Step::Next: break;
       case Step::Yield:
       case Step::Return1: return 1;
       case Step::Return0: return EvtEndEvent();
-      case Step::Error: S.Pos = pos; return EvtDecodeError();
+      case Step::Error: S.Pos = pos; return EvtDecodeError(pos, gStepError);
     }
   }
 }

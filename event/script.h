@@ -9,14 +9,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int EVT_LOOP_LEVELS = 8;
 constexpr int EVT_PORT_ROWS = 9;
 constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
 // The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
 constexpr int EVT_SCRIPT_NAME_MAX = 244;
-// Instructions one pass may run before it counts as a script that never yields.
-constexpr int EVT_PASS_BUDGET = 1000000;
+// Instructions one pass may run, and frames its instructions may present (fades,
+// redraws, blocking sequences), before it counts as a script that never yields.
+constexpr int EVT_PASS_BUDGET = 10000;
+constexpr uint32_t EVT_PASS_FRAMES = 1000;
 
 // Runner states (gEvtState).
 enum : int {
@@ -70,9 +73,22 @@ int EvtLoadScript(const char* name);
 // FE label pair of the script: 1, or 0 with the position lost. 0 with nothing
 // changed when no script is loaded.
 int EvtSeekLabel(int label);
+// Where a script was read from: the loose file's game path, or the archive's
+// with the member's name.
+struct EvtScriptFrom {
+  std::string path, member;
+};
 // Reads a script file as EvtLoadScript finds it, into a new PlatAlloc block
-// (one byte longer than the script); null, with *size 0, when neither holds it.
-uint8_t* EvtReadScriptFile(const char* name, uint32_t* size);
+// (one byte longer than the script); null, with *size 0, when neither holds it
+// (said once on standard error). from, when given, receives where it was read.
+uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from = nullptr);
+// Says once on standard error that the script read from there is damaged: why.
+void EvtScriptDamaged(const EvtScriptFrom& from, const std::string& why);
+// Where the script last loaded came from.
+const EvtScriptFrom& EvtLoadedFrom();
+// 1 when the script last loaded is the one of that name and an event of it
+// ended on a script error.
+int EvtScriptFailed(const char* name);
 // The offset after the first FE label pair lying wholly inside the script; -1
 // when there is none.
 int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label);

@@ -1,6 +1,7 @@
 #include "event/show.h"
 
 #include <cstring>
+#include <string>
 
 #include "event/movie.h"
 #include "event/script.h"
@@ -32,6 +33,15 @@ constexpr const char* kOpeningScript = "Opening.VSR";
 constexpr const char* kEndingScript = "Ending.VSR";
 constexpr const char* kLogoMovie = "DATA\\KZP.AVI";
 constexpr const char* kDecodeError = "Script Decode Error!!\n";
+
+EvtScriptFrom gShowFrom;  // where the show's script was read from
+
+// A command of a channel that cannot be read: said once, the channel ends.
+void ShowDecodeError(int c, uint32_t pos, const char* why) {
+  PlatDebugOutput(kDecodeError);
+  if (gShowScript)
+    EvtScriptDamaged(gShowFrom, "channel " + std::to_string(c) + " stops at byte " + std::to_string(pos) + ": " + why);
+}
 constexpr int kShowFrameRate = 15;
 constexpr int kGameFrameRate = 30;
 constexpr int kCdTrack = 2;
@@ -253,7 +263,7 @@ uint32_t ShowCommandLength(const uint8_t* script, uint32_t size, uint32_t pos) {
 int ShowLoadScript(const char* name) {
   if (!name) return 0;
   PlatFree(gShowScript);
-  gShowScript = EvtReadScriptFile(name, &gShowSize);
+  gShowScript = EvtReadScriptFile(name, &gShowSize, &gShowFrom);
   return gShowScript ? 1 : 0;
 }
 
@@ -276,7 +286,7 @@ int ShowOpClockUntil(int c) {
   ShowChannel& ch = gShowChannels[c];
   const uint32_t pos = static_cast<uint32_t>(ch.Pos);
   if (!gShowScript || pos >= gShowSize || gShowSize - pos < 4) {
-    PlatDebugOutput(kDecodeError);
+    ShowDecodeError(c, pos, "its clock command is cut off by the end of the script");
     EndChannel(c);
     return 0;
   }
@@ -292,7 +302,7 @@ int ShowRunCommand(int c) {
   const uint32_t pos = static_cast<uint32_t>(ch.Pos);
   const uint32_t len = ch.Pos < 0 ? 0 : ShowCommandLength(gShowScript, gShowSize, pos);
   if (!len) {
-    PlatDebugOutput(kDecodeError);
+    ShowDecodeError(c, pos, "no command can be read there (an unknown byte, or one cut off by the end)");
     EndChannel(c);
     return 0;
   }

@@ -1,7 +1,10 @@
 #include "field/map.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "event/story.h"
@@ -57,20 +60,38 @@ bool JoinPath(char* out, size_t size, const char* folder, const char* name) {
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
+// Why a map file was refused.
+struct Refusal {
+  PlatLoadFault fault = PLAT_LOAD_MALFORMED;
+  std::string why;
+};
+
+// A file shorter than its fixed size.
+bool Shorter(Refusal* r, size_t size, size_t whole) {
+  *r = {PLAT_LOAD_TRUNCATED, "it holds " + std::to_string(size) + " of its " + std::to_string(whole) + " bytes"};
+  return false;
+}
+
+bool Malformed(Refusal* r, std::string why) {
+  *r = {PLAT_LOAD_MALFORMED, std::move(why)};
+  return false;
+}
+
 // The body of an MPD (without its magic) into gMapData, field by field; false
-// for a short body or a size no layer can hold (the map stays as it was).
-bool ParseMpdBody(const uint8_t* p, size_t size) {
-  if (size < static_cast<size_t>(MPD_BODY_SIZE)) return false;
+// with the reason for a short body or a size no layer can hold (the map stays
+// as it was).
+bool ParseMpdBody(const uint8_t* p, size_t size, Refusal* r) {
+  if (size < static_cast<size_t>(MPD_BODY_SIZE)) return Shorter(r, size + 4, MPD_FILE_SIZE);
   const int32_t width = static_cast<int32_t>(Le32(p + offsetof(MapData, Width)));
   const int32_t height = static_cast<int32_t>(Le32(p + offsetof(MapData, Height)));
-  if (width < 0 || width > MAP_CELLS || height < 0 || height > MAP_CELLS) return false;
+  for (const auto& [field, cells] : {std::pair{"width", width}, std::pair{"height", height}})
+    if (cells < 0 || cells > MAP_CELLS)
+      return Malformed(r, std::string("its ") + field + " of " + std::to_string(cells) + " cells is not 0 to 256");
   std::memcpy(gMapData.Name, p, MAP_NAME_SIZE);
-  for (int i = 0; i < MAP_LAYER_SIZE; ++i) {
-    const uint8_t* lower = p + offsetof(MapData, Lower) + 2 * i;
-    const uint8_t* upper = p + offsetof(MapData, Upper) + 2 * i;
-    gMapData.Lower[i] = static_cast<uint16_t>(lower[0] | lower[1] << 8);
-    gMapData.Upper[i] = static_cast<uint16_t>(upper[0] | upper[1] << 8);
-  }
+  // The tile words are little-endian, as the host is: copied whole.
+  static_assert(std::endian::native == std::endian::little);
+  std::memcpy(gMapData.Lower, p + offsetof(MapData, Lower), sizeof gMapData.Lower);
+  std::memcpy(gMapData.Upper, p + offsetof(MapData, Upper), sizeof gMapData.Upper);
   gMapData.Width = width;
   gMapData.Height = height;
   std::memcpy(gMapData.TileFlags, p + offsetof(MapData, TileFlags), MAP_LAYER_SIZE);
@@ -80,36 +101,48 @@ bool ParseMpdBody(const uint8_t* p, size_t size) {
   return true;
 }
 
-bool ParseMpd(const uint8_t* p, size_t size) {
-  return size >= 4 && std::memcmp(p, "VMAP", 4) == 0 && ParseMpdBody(p + 4, size - 4);
+bool ParseMpd(const uint8_t* p, size_t size, Refusal* r) {
+  if (size >= 4 && std::memcmp(p, "VMAP", 4) != 0) return Malformed(r, "it does not begin with VMAP");
+  if (size < 4) return Shorter(r, size, MPD_FILE_SIZE);
+  return ParseMpdBody(p + 4, size - 4, r);
 }
 
-bool ParseBmg(const uint8_t* p, size_t size) {
-  if (size < static_cast<size_t>(BMG_FILE_SIZE)) return false;
+bool ParseBmg(const uint8_t* p, size_t size, Refusal* r) {
+  if (size < static_cast<size_t>(BMG_FILE_SIZE)) return Shorter(r, size, BMG_FILE_SIZE);
   std::memcpy(gMapBattleLayers.BattleBg, p, MAP_LAYER_SIZE);
   std::memcpy(gMapBattleLayers.EnemyGroup, p + MAP_LAYER_SIZE, MAP_LAYER_SIZE);
   return true;
 }
 
-// Reads the first size bytes of a loose file of the map folder; false when it
-// is missing or shorter.
-bool ReadLoose(const char* name, std::vector<uint8_t>* bytes, size_t size) {
+using Parser = bool (*)(const uint8_t*, size_t, Refusal*);
+
+// A loose file of the map folder, parsed from its first size bytes (a longer
+// file's rest is not read); a broken one is said, the archive lookup follows.
+bool ReadLoose(const char* name, size_t size, Parser parse) {
   char path[96];
   if (!name || !JoinPath(path, sizeof path, kMapDir, name)) return false;
   PlatFile* f = PlatFileOpenRead(path);
-  if (!f) return false;
-  bytes->resize(size);
-  const bool read = PlatFileRead(f, bytes->data(), size) == size;
+  if (!f) {
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
+    return false;
+  }
+  std::vector<uint8_t> bytes(size);
+  bytes.resize(PlatFileRead(f, bytes.data(), size));
   PlatFileClose(f);
-  return read;
+  Refusal r;
+  if (parse(bytes.data(), bytes.size(), &r)) return true;
+  PlatLoadFailed(path, nullptr, r.fault, r.why.c_str(), true);
+  return false;
 }
 
 // A member of the map archive, parsed; the block is freed on every path.
-bool ReadMember(const char* name, bool (*parse)(const uint8_t*, size_t)) {
+bool ReadMember(const char* name, Parser parse) {
   uint8_t* block = PakReadFile(kMapArchive, name);
   if (!block) return false;
-  const bool ok = parse(block, PakGetLastSize());
+  Refusal r;
+  const bool ok = parse(block, PakGetLastSize(), &r);
   PlatFree(block);
+  if (!ok) PlatLoadFailed(kMapArchive, name, r.fault, r.why.c_str());
   return ok;
 }
 
@@ -154,15 +187,9 @@ int MapNameLength(const char* name) {
   return n;
 }
 
-int MapLoadMpdFile(const char* name) {
-  std::vector<uint8_t> bytes;
-  return ReadLoose(name, &bytes, MPD_FILE_SIZE) && ParseMpd(bytes.data(), bytes.size()) ? 1 : 0;
-}
+int MapLoadMpdFile(const char* name) { return ReadLoose(name, MPD_FILE_SIZE, ParseMpd) ? 1 : 0; }
 
-int MapLoadBmgFile(const char* name) {
-  std::vector<uint8_t> bytes;
-  return ReadLoose(name, &bytes, BMG_FILE_SIZE) && ParseBmg(bytes.data(), bytes.size()) ? 1 : 0;
-}
+int MapLoadBmgFile(const char* name) { return ReadLoose(name, BMG_FILE_SIZE, ParseBmg) ? 1 : 0; }
 
 int MapLoadFiles(const char* stem) {
   if (!stem || !*stem) return 0;

@@ -235,7 +235,7 @@ AcfAnim* MapLoadChrAnim(const char* name) {
   char path[64];
   const int n = std::snprintf(path, sizeof path, "DATA\\FIELD\\CHR\\%s", name);
   if (n < 0 || n >= static_cast<int>(sizeof path)) return nullptr;
-  if (AcfAnim* anim = AcfAnimLoadFile(path)) return anim;
+  if (AcfAnim* anim = AcfAnimLoadFile(path, true)) return anim;
   return AcfAnimLoadFromPak("DATA\\FIELD\\MapChr.PAK", name);
 }
 
@@ -305,7 +305,9 @@ int MapLoadPlayerSprite(int reset) {
   const int outfit = gPlayerForm < 4 ? gPlayerForm : 0;
   AcfAnimFree(gActorSprite[0]);
   gActorSprite[0] = MapLoadChrAnim(kOutfits[outfit]);
-  if (reset == 1) gActorSequence[0] = 0;
+  // A reset faces her down and forgets the last direction walked, which a
+  // still frame would otherwise turn her back to.
+  if (reset == 1) gActorSequence[0] = 0, gPlayerDirBits = 0;
   AcfAnimSetSequence(gActorSprite[0], gActorSequence[0]);
   gActorMode[0] = 0;
   gActorVisible[0] = 1;

@@ -93,6 +93,15 @@ void DrawScreenFrame(bool blackView) {
 
 bool Defeated() { return MapCheckPartyAlive() <= 0; }
 
+// The game is over: what the field holds is freed and the title comes back.
+void BackToTitle() {
+  MapFreeActors();
+  MapFreeWeather();
+  MapFreeTilesets();
+  gFieldState = FIELD_STATE_NEW_GAME;
+  SceneChange(SCENE_TITLE_ENTRY);
+}
+
 // The event number of the step-on cell under the player, -1 off such cells.
 int StepEventUnderPlayer() {
   const int cell = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
@@ -121,6 +130,13 @@ int MapSceneEnter(int map, int x, int y) {
     UiDrawFieldFrame(nullptr, SCREEN_W, SCREEN_H);
     return 1;
   }
+  // A prologue that stopped on a script error, or that cannot start, leaves no
+  // game to begin (the field would enter it again and again on a black
+  // screen): the title comes back.
+  if (EvtScriptFailed(kPrologueScript)) {
+    BackToTitle();
+    return 0;
+  }
   // A new game comes from the title's full picture: the field's frame and
   // status window go round a black view, on both surfaces of a flip chain, as
   // a loaded game has them.
@@ -130,7 +146,11 @@ int MapSceneEnter(int map, int x, int y) {
     GfxPresent();
   }
   EvtLoadScript(kPrologueScript);
-  if (!EvtSeekLabel(0)) return 0;
+  if (!EvtSeekLabel(0)) {
+    if (gEvtScript.Buffer) EvtScriptDamaged(EvtLoadedFrom(), "it has no label 0, where a new game begins");
+    BackToTitle();
+    return 0;
+  }
   EvtSceneEnter();
   return 1;
 }
@@ -138,7 +158,10 @@ int MapSceneEnter(int map, int x, int y) {
 int MapSceneProcess() {
   if (gFieldState != FIELD_STATE_WALKING) gFieldShortcut = 0;
   switch (gFieldState) {
-    case FIELD_STATE_NEW_GAME: MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY); break;
+    case FIELD_STATE_NEW_GAME:
+      MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY);
+      if (gSceneId == SCENE_TITLE_ENTRY) return 1;  // the prologue could not run: as after a game over
+      break;
     case FIELD_STATE_WALKING: MapRunActorScripts(); break;
     case FIELD_STATE_MENU: MenuFieldProcess(); break;
     case FIELD_STATE_LEDGE: MapStepLedgeJump(); break;
@@ -159,13 +182,7 @@ int MapSceneProcess() {
       MapRebuildAfterBattle(gMapId);
       SceneChange(SCENE_SHOP);
       break;
-    case FIELD_STATE_GAME_OVER:
-      MapFreeActors();
-      MapFreeWeather();
-      MapFreeTilesets();
-      gFieldState = FIELD_STATE_NEW_GAME;
-      SceneChange(SCENE_TITLE_ENTRY);
-      return 1;
+    case FIELD_STATE_GAME_OVER: BackToTitle(); return 1;
     case FIELD_STATE_EVENT_BATTLE:
       if (Defeated()) {
         gFieldState = FIELD_STATE_GAME_OVER;

@@ -285,7 +285,7 @@ int MagicSceneEnter() {
   C.Background = gAuxScreenBuf;
   MenuGrabBackground(C.Background);
   AcfAnimFree(C.HealAnim);
-  C.HealAnim = AcfAnimLoadFile(kHealLoose);
+  C.HealAnim = AcfAnimLoadFile(kHealLoose, true);
   if (!C.HealAnim) C.HealAnim = AcfAnimLoadFromPak(kHealPak, kHealMember);
   AcfAnimSetSequence(C.HealAnim, 0);
   C.UpHeld = C.DownHeld = 0;

@@ -21,6 +21,7 @@
 // slot (1), then the script.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
+  PlatTestFaultsRef().allocLimit = 16u << 20;
   if (size < 6) return 0;
   BattResetState();
   for (int i = 0; i < 4; ++i) gBattParty[i].HP = 10, gBattParty[i].Id = i * 5;
@@ -47,18 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattScrGotoLabel(data[0]);
   gBattScrRunning = 1;
   gBattPhase = BATT_PHASE_ACTION;
-  // Each frame's ticks, then the frame drawn (every third frame only stepped):
-  // the scene, the numbers, labels, zoom trail and status labels.
+  // Each frame's ticks, then every 64th frame drawn (the others only
+  // stepped): the scene, the numbers, labels, zoom trail and status labels.
   for (int frame = 0; frame < 600 && gBattPhase == BATT_PHASE_ACTION; ++frame) {
     BattPhaseAction();
-    if (frame % 3 == 2)
+    if (frame % 64 != 0)
       BattAnimStep(gScreenBuf);
     else
       BattDrawPhaseAction();
   }
   BattResetState();
-  PlatTestEnd();
-  PlatTestBegin();
-  PlatTestFaultsRef().allocLimit = 16u << 20;
   return 0;
 }

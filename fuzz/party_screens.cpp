@@ -1,5 +1,6 @@
-// The equipment, status and formation screens over an arbitrary game state
-// (as a damaged save brings it), each for a few frames of varied input.
+// The equipment, status or formation screen over an arbitrary game state (as
+// a damaged save brings it), for a few frames of varied input, the first and
+// the 17th drawn.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kFrames = 24;
 constexpr size_t kFrameBytes = 3;  // keys, pointer x / 3, pointer y / 2
+constexpr size_t kDrawEvery = 16;
 
 // Frame f's input from its three bytes: bits 0-5 press up, down, left, right,
 // confirm, cancel (bit 6 holds up and down instead), bit 7 a left or right
@@ -44,35 +46,39 @@ void SetInput(const uint8_t* b) {
 
 }  // namespace
 
-// Bytes: the frames' input (24 frames of 3 bytes), then the game state.
+// Bytes: the screen (0 equipment, 1 status, 2 formation), the frames' input
+// (24 frames of 3 bytes), then the game state.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
+  FuzzEnterOwnFolder();
   static const bool display = [] {
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures(
+        {"WINDOW.CGR", "STAWND.CGR", "CHRCHIP.CGR", "BPlate.CGR", "SName.CGR", "SPLATE.CGR", "SZokusei.CGR",
+         "TMark.cgr", "jutuwaku.cgr", "wazawaku.cgr"},
+        {"FACE_00.CGR", "FACE_01.CGR", "FACE_02.CGR", "FACE_03.CGR", "FACE_04.CGR", "FACE_05.CGR", "SFACE.CGR"});
     PlatTestFocus(true);
     *SceneGetFuncs(SCENE_FIELD) = {[] { return 1; }, [](int) {}};
     return true;
   }();
   (void)display;
-  const size_t inputBytes = kFrames * kFrameBytes;
+  const size_t inputBytes = 1 + kFrames * kFrameBytes;
   if (size < inputBytes) return 0;
   AppInitGameState();
   std::memcpy(&gGameState, data + inputBytes, std::min(size - inputBytes, sizeof gGameState));
   int (*const enters[3])() = {EquipSceneEnter, StatusSceneEnter, FormSceneEnter};
-  for (int screen = 0; screen < 3; ++screen) {
-    gSceneId = SCENE_FIELD;
-    SetFrameInput({}, {}, {});
-    enters[screen]();
-    for (size_t f = 0; f < kFrames && gSceneId != SCENE_FIELD; ++f) {
-      SetInput(data + kFrameBytes * f);
-      SceneProcess();
-      SceneDraw(1);
-    }
-    SetFrameInput({}, {}, {});
-    if (gSceneId == SCENE_EQUIPMENT) EquipSceneLeave();
-    if (gSceneId == SCENE_STATUS) StatusSceneLeave();
-    if (gSceneId == SCENE_FORMATION) FormSceneLeave();
+  gSceneId = SCENE_FIELD;
+  SetFrameInput({}, {}, {});
+  enters[data[0] % 3]();
+  for (size_t f = 0; f < kFrames && gSceneId != SCENE_FIELD; ++f) {
+    SetInput(data + 1 + kFrameBytes * f);
+    SceneProcess();
+    FuzzDrawScene(f % kDrawEvery == 0);
   }
+  SetFrameInput({}, {}, {});
+  if (gSceneId == SCENE_EQUIPMENT) EquipSceneLeave();
+  if (gSceneId == SCENE_STATUS) StatusSceneLeave();
+  if (gSceneId == SCENE_FORMATION) FormSceneLeave();
   MapFreeActors();
   return 0;
 }

@@ -1,7 +1,8 @@
 // The event interpreter on arbitrary bytes: the first byte picks the label to
 // seek, the second the input of the frames; the rest is the script, run for a
 // bounded number of frames in the event scene, each frame processed (the
-// motion strings included) and drawn. The tree holds a character "C.ACF", a
+// motion strings included) and every 32nd drawn (the others step what a draw
+// would, as skipped frames do). The tree holds a character "C.ACF", a
 // picture and overlay "P.CGR" and "O.ACF" and the page marker for the
 // script's names to find, and a 64 x 48 map with its tilesets, warped onto
 // afresh before each input, for the world instructions to change.
@@ -13,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "battle/scene.h"
+#include "event/movie.h"
 #include "event/scene.h"
+#include "event/show.h"
 #include "field/map.h"
 #include "field/map_view.h"
+#include "field/mini.h"
+#include "field/shop.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
+#include "game/save.h"
 #include "game/scene.h"
 #include "game/winlist.h"
 #include "media/image.h"
@@ -31,6 +38,7 @@
 namespace {
 
 constexpr int kFrames = 64;
+constexpr int kDrawEvery = 32;
 
 void WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
   if (FILE* f = std::fopen(path, "wb")) {
@@ -48,15 +56,27 @@ std::vector<uint8_t> Anim() {
   return ToolAcfFile(a, 2);
 }
 
-// A 100 x 60 picture, loose (VTL1) under DATA/GRP.
-void WritePicture() {
+// A w x h picture, loose (VTL1) at path.
+void WritePicture(const char* path, int w, int h) {
   uint8_t rgbx[256][4] = {{0}, {40, 120, 200, 0}};
-  GfxImage* image = GfxCreateImage(100, 60, &rgbx[0][0]);
+  GfxImage* image = GfxCreateImage(w, h, &rgbx[0][0]);
   if (!image) return;
   std::memcpy(image->Palette, rgbx, sizeof rgbx);
-  std::memset(image->Pixels, 1, 100 * 60);
-  if (CgrSaveFile("P.RAW", image)) LzssCompressFile("P.RAW", "DATA/GRP/P.CGR");
+  std::memset(image->Pixels, 1, static_cast<size_t>(w) * h);
+  if (CgrSaveFile("P.RAW", image)) LzssCompressFile("P.RAW", path);
   GfxFreeImage(image);
+}
+
+// The pictures every event scene loads (window skin, status window, screen
+// frame, faces), small: a look-up that fails costs more than one that finds.
+void WriteScenePictures() {
+  WritePicture("DATA/GRP/P.CGR", 100, 60);
+  for (const char* name : {"WINDOW.CGR", "STAWND.CGR", "Screen.CGR"})
+    WritePicture((std::string("DATA/GRP/") + name).c_str(), 64, 48);
+  WritePicture("FACE_00.CGR", 120, 120);
+  WritePicture("SFACE.CGR", 64, 48);
+  const char* faces[] = {"FACE_00.CGR", "SFACE.CGR"};
+  PakBuild("DATA/FACE.PAK", faces, 2);
 }
 
 // A 256 x 16 tileset, loose under the map folder.
@@ -87,21 +107,25 @@ void WriteMap() {
 // files, made the working directory once.
 void EnterScriptTree() {
   static const bool entered = [] {
-    const std::string root = "/tmp/oskavind-fuzz-script-" + std::to_string(getpid());
-    for (const char* d : {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP", "/DATA/FIELD/MAP", "/DATA/FIELD/CHR"})
+    static const std::string root = FuzzTempPath("script");
+    for (const char* d :
+         {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP", "/DATA/FIELD/MAP", "/DATA/FIELD/CHR", "/DATA/FIELD/EFF"})
       std::filesystem::create_directories(root + d);
     std::filesystem::current_path(root);
     WriteFile("DATA/EVENT/CHR/C.ACF", Anim());
     WriteFile("DATA/EVENT/MOUSE.ACF", Anim());
     WriteFile("DATA/GRP/O.ACF", Anim());
     WriteFile("DATA/FIELD/CHR/C.ACF", Anim());
+    WriteFile("DATA/FIELD/CHR/MIN_00_A.ACF", Anim());
+    WriteFile("DATA/FIELD/EFF/EFF_F04.ACF", Anim());
+    WriteFile("DATA/EVENT/SCR/MAP_027.VSR", {0xFF});
     WriteMap();
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all("/tmp/oskavind-fuzz-script-" + std::to_string(getpid()), ec);
+      std::filesystem::remove_all(root, ec);
     });
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
-    WritePicture();
+    WriteScenePictures();
     PlatTestFocus(true);
     AppInitGameState();
     MapCreateViewImage();
@@ -120,6 +144,32 @@ void Input(int frame, uint8_t pattern) {
       gKeyFrameState[InpGetKeyConfig(keys[k])] = INP_PRESSED;
     }
   gMouseState[2] = gMouseState[4] = (bits & 8) ? 1 : 0;
+}
+
+// Closes the scenes the script left open, each as it closes itself (a
+// minigame through its finish), so that nothing they hold outlives the input;
+// the field stays, and what a scene returns to is closed in turn.
+void CloseWhatTheScriptOpened() {
+  for (int n = 0; n < 300 && gSceneId != SCENE_FIELD; ++n) {
+    switch (gSceneId) {
+      case SCENE_EVENT: EvtSceneLeave(0); break;
+      case SCENE_MINIGAME:
+        if (gMiniGame.Kind == MINI_GALLERY && gMiniGame.State == 1) {
+          gMiniGame.State = 2;
+          gMiniGame.Timer = 0;
+        } else if (!(gMiniGame.Kind == MINI_GALLERY && gMiniGame.State == 2)) {
+          gMiniGame.State = MINI_STATE_FINISH;
+        }
+        SceneProcess();
+        break;
+      case SCENE_SHOP: ShopSceneLeave(); break;
+      case SCENE_SAVE: SaveSceneLeave(); break;
+      case SCENE_BATTLE: BattSceneLeave(); break;
+      case SCENE_MOVIE: MovieSceneLeave(); break;
+      case SCENE_SHOW: ShowSceneLeave(); break;
+      default: gSceneId = SCENE_FIELD; break;
+    }
+  }
 }
 
 }  // namespace
@@ -143,9 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int frame = 0; frame < kFrames && gSceneId == SCENE_EVENT; ++frame) {
     Input(frame, data[1]);
     SceneProcess();
-    EvtSceneDraw(frame % 3 != 2);
+    EvtSceneDraw(frame % kDrawEvery == 0);
   }
-  if (gSceneId == SCENE_EVENT) EvtSceneLeave();
+  CloseWhatTheScriptOpened();
   EvtFreeScript();
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = nullptr;

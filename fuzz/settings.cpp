@@ -1,25 +1,29 @@
 // The settings file reader on arbitrary bytes, then what the game makes of
-// them: the four settings loaded and the options screen opened and drawn.
+// them: the four settings loaded, and the options screen opened and drawn for
+// each set of live values not drawn before (its picture depends on nothing
+// else the file holds).
 #include "platform/settings.h"
 
-#include <unistd.h>
-
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
+#include "event/scene.h"
+#include "fuzz/fuzz_util.h"
+#include "game/bgm.h"
 #include "game/options.h"
 #include "game/scene.h"
 #include "media/media.h"
-#include "platform/testmode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    PlatTestBegin();
-    return MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
-  }();
-  static const std::string path = "/tmp/oskavind-fuzz-settings-" + std::to_string(getpid()) + ".ini";
+  FuzzStartTestMode();
+  FuzzEnterOwnFolder();
+  static const bool started = MediaInit(nullptr, nullptr, 640, 480, 16, 1) == 1;
+  static const std::string path = FuzzTempPath("settings") + ".ini";
+  static std::set<std::array<int, 3>> drawn;
   setenv("OSKAVIND_SETTINGS", path.c_str(), 1);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
@@ -35,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatSettingGetDword("Platform", "WindowScale", &n);
   // A change rewrites the file around what it read, unread lines included.
   PlatSettingSetDword("Software\\KZP\\MIRVALEK", "FrameSkip", 2);
-  if (started) {
-    AppLoadSettings();
+  AppLoadSettings();
+  SndAudioRoot();
+  if (started && drawn.insert({EvtGetWordSkip(), SceneGetDrawInterval(), SndGetBgmVolume()}).second) {
     gSceneId = SCENE_FIELD;
     OptSceneEnter();
     OptDrawScreen();

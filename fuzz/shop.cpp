@@ -1,8 +1,8 @@
 // The shop scene on an arbitrary game state: bytes 0-1 the row (16 bits, as
 // the event script passes it), bytes 2-33 the input of 32 frames (bits:
 // confirm, cancel, down, up, left click, right click), the rest laid over the
-// game state from its start. Each frame is processed and drawn over an idle
-// field; the scene must leave nothing it holds behind.
+// game state from its start. Each frame is processed over an idle field and
+// every 16th drawn; the scene must leave nothing it holds behind.
 #include "field/shop.h"
 
 #include <algorithm>
@@ -17,11 +17,13 @@
 namespace {
 
 constexpr int kFrames = 32;
+constexpr int kDrawEvery = 16;
 constexpr size_t kStateAt = 2 + kFrames;
 
 void Open() {
   static const bool opened = [] {
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures({"WINDOW.CGR", "CHRCHIP.CGR"}, {});
     PlatTestFocus(true);
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
@@ -48,6 +50,7 @@ void Input(uint8_t bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
+  FuzzEnterOwnFolder();
   Open();
   if (size < 2) return 0;
   std::memcpy(&gGameState, &gNewGameTemplate, sizeof gGameState);
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int frame = 0; frame < kFrames && gSceneId == SCENE_SHOP; ++frame) {
     Input(2 + static_cast<size_t>(frame) < size ? data[2 + frame] : 0);
     SceneProcess();
-    SceneDraw(frame % 2 == 0);
+    FuzzDrawScene(frame % kDrawEvery == 0);
   }
   if (gSceneId == SCENE_SHOP) ShopSceneLeave();
   if (gShopCtx.List || gShopCtx.SubList) __builtin_trap();

@@ -1,7 +1,8 @@
 // The show player on arbitrary bytes: the first byte picks the show (opening
 // or ending) and the pattern of keys and clicks, the second the length of the
 // frames; the rest is "Opening.VSR" (or "Ending.VSR"), run for a bounded
-// number of frames on the virtual clock, each processed and drawn. The tree
+// number of frames on the virtual clock, each processed and every fourth
+// drawn. The tree
 // holds a small picture "P.CGR" and a whole-screen one "B.CGR" for the
 // script's names to find.
 #include "event/show.h"
@@ -35,14 +36,16 @@ void WritePicture(const char* name, int w, int h) {
 
 void EnterShowTree() {
   static const bool entered = [] {
-    const std::string root = "/tmp/oskavind-fuzz-show-" + std::to_string(getpid());
+    static const std::string root = FuzzTempPath("show");
     for (const char* d : {"/DATA/EVENT/SCR", "/DATA/GRP"}) std::filesystem::create_directories(root + d);
     std::filesystem::current_path(root);
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all("/tmp/oskavind-fuzz-show-" + std::to_string(getpid()), ec);
+      std::filesystem::remove_all(root, ec);
     });
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
+    FuzzWritePictures({"SHOWCRST.CGR", "SHOWHILL.CGR", "SHOWLOGO.CGR", "SHOWMOON.CGR", "SHOWROLL.CGR", "SHOWSKY.CGR"},
+                      {});
     WritePicture("P.CGR", 40, 30);
     WritePicture("B.CGR", 640, 480);
     AppInitGameState();
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlatTestAdvance(SHOW_TICK_MS * (1 + (data[1] >> (frame % 4) & 3) * 4));
     Input(frame, static_cast<uint8_t>(data[0] >> 1));
     SceneProcess();
-    if (gSceneId == SCENE_SHOW) ShowSceneDraw(1);
+    if (gSceneId == SCENE_SHOW && frame % 4 == 0) ShowSceneDraw(1);
   }
   if (gSceneId == SCENE_SHOW) ShowSceneLeave();
   std::remove(ending ? "DATA/EVENT/SCR/Ending.VSR" : "DATA/EVENT/SCR/Opening.VSR");

@@ -7,6 +7,7 @@
 #include "game/debug.h"
 #include "game/gamestate.h"
 #include "game/options.h"
+#include "game/save.h"
 #include "game/scene.h"
 #include "game/ui.h"
 #include "media/cdaudio.h"
@@ -166,6 +167,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   CdaOpen(gMainWnd, SndAudioRoot().c_str());
   SndStartThread();
   AppInitGameState();
+  SaveClearStaleTemporaries();
   AppStartInputThread();
   AppLoadSettings();
   gAppReady = 1;

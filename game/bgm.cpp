@@ -5,6 +5,7 @@
 #include "game/app.h"
 #include "media/cdaudio.h"
 #include "media/sound.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -24,6 +25,13 @@ bool InTable(int n) { return n >= 0 && n < BGM_COUNT; }
 std::string SndAudioRoot() {
   std::string root;
   PlatSettingGetString(APP_SETTINGS_KEY, "AudioRoot", &root);
+  // Every music, voice and CD file is looked up under it: a root that is no
+  // folder is said once, in place of a line for each file.
+  if (!root.empty())
+    if (const std::string why = PlatFolderProblem(root); !why.empty())
+      PlatSettingRefused(
+          APP_SETTINGS_KEY, "AudioRoot",
+          "the audio root " + root + " cannot be used: " + why + "; music and voices from it are silent");
   return root;
 }
 

@@ -318,27 +318,36 @@ void ProcessPadCapture() {
 
 // --- settings ---
 
+namespace {
+
+// A stored number within min to max, else the default; a number out of range
+// is said. False when the value is not there or not used.
+bool ReadNumber(const char* name, uint32_t min, uint32_t max, int fallback, int* out) {
+  uint32_t v = 0;
+  const bool stored = PlatSettingGetDword(APP_SETTINGS_KEY, name, &v);
+  if (stored && v >= min && v <= max) {
+    *out = static_cast<int>(v);
+    return true;
+  }
+  if (stored)
+    PlatSettingRefused(APP_SETTINGS_KEY, name,
+                       "it is " + std::to_string(v) + ", not " + std::to_string(min) + " to " + std::to_string(max) +
+                           "; the default " + std::to_string(fallback) + " is used");
+  *out = fallback;
+  return false;
+}
+
+}  // namespace
+
 int AppLoadSettings() {
   bool all = true;
-  uint32_t v = 0;
-  if (PlatSettingGetDword(APP_SETTINGS_KEY, "WordSkip", &v) && v <= 1) {
-    EvtSetWordSkip(static_cast<int>(v));
-  } else {
-    EvtSetWordSkip(kDefaultWordSkip);
-    all = false;
-  }
-  if (PlatSettingGetDword(APP_SETTINGS_KEY, "FrameSkip", &v) && v >= 1 && v <= kMaxInterval) {
-    SceneSetDrawInterval(static_cast<int>(v));
-  } else {
-    SceneSetDrawInterval(kDefaultInterval);
-    all = false;
-  }
-  if (PlatSettingGetDword(APP_SETTINGS_KEY, "BGMVolume", &v) && v <= kMaxVolume) {
-    SndSetBgmVolume(static_cast<int>(v));
-  } else {
-    SndSetBgmVolume(kDefaultVolume);
-    all = false;
-  }
+  int v = 0;
+  all = ReadNumber("WordSkip", 0, 1, kDefaultWordSkip, &v) && all;
+  EvtSetWordSkip(v);
+  all = ReadNumber("FrameSkip", 1, kMaxInterval, kDefaultInterval, &v) && all;
+  SceneSetDrawInterval(v);
+  all = ReadNumber("BGMVolume", 0, kMaxVolume, kDefaultVolume, &v) && all;
+  SndSetBgmVolume(v);
   uint8_t block[kSetupEntries * 4];
   if (PlatSettingGetBinary(APP_SETTINGS_KEY, "KeySetup", block, sizeof block)) {
     for (int i = 0; i < kSetupEntries; ++i) {
@@ -348,6 +357,9 @@ int AppLoadSettings() {
         if (e < 256) {
           InpSetKeyConfig(INP_KEY_UP + i, static_cast<int>(e));
         } else {
+          PlatSettingRefused(APP_SETTINGS_KEY, "KeySetup",
+                             "key " + std::to_string(i + 1) + " is " + std::to_string(e) +
+                                 ", not a scan code of 0 to 255; its default is used");
           InpSetKeyConfig(INP_KEY_UP + i, kDefaultKeys[i]);
           all = false;
         }

@@ -151,10 +151,16 @@ std::string SaveCheckFile(const uint8_t* bytes, size_t size) {
   return {};
 }
 
+void SaveClearStaleTemporaries() {
+  for (int n = 0; n < SAVE_SLOTS; ++n)
+    if (const std::string path = SaveSlotPath(n); !path.empty()) PlatFileRemoveStaleTemporary(path);
+}
+
 int SaveWriteSlot(int n) {
   if (!SlotInRange(n)) return 0;
   const std::string path = SaveSlotPath(n);
   if (path.empty()) return 0;
+  SaveClearStaleTemporaries();
   SaveHeader h;
   std::memset(&h, 0, sizeof h);
   std::memcpy(h.Magic, SAVE_MAGIC, sizeof h.Magic);

@@ -79,8 +79,11 @@ std::string SaveCheckFile(const uint8_t* bytes, size_t size);
 
 // Writes slot n (0-4) from the live game, replacing the old file only once the
 // new one is whole on disk. 1, or 0 (the old file kept, standard error saying
-// why).
+// why). Temporary files that an earlier save cut off left go first.
 int SaveWriteSlot(int n);
+// Removes the temporary files that saves cut off (the program killed on the
+// way) left beside the slots: at start-up and before each save.
+void SaveClearStaleTemporaries();
 // Slot n's cached header into *header: 1 for a used slot, else 0 (zeroed).
 int SaveReadHeader(int n, SaveHeader* header);
 // Reads every slot into gSaveSlots: a missing file or one whose first four

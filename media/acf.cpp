@@ -121,7 +121,7 @@ const AcfCommand* AcfCurrentCommand(const AcfAnim* a) {
   return c->Frame >= 0 && c->Frame < a->Data->FrameCount ? c : nullptr;
 }
 
-AcfAnim* AcfAnimLoadFile(const char* path) { return NewAnim(AcfLoadFile(path)); }
+AcfAnim* AcfAnimLoadFile(const char* path, bool archiveFollows) { return NewAnim(AcfLoadFile(path, archiveFollows)); }
 
 AcfAnim* AcfAnimLoadFromPak(const char* archivePath, const char* memberName) {
   return NewAnim(AcfLoadFromPak(archivePath, memberName));

@@ -93,8 +93,9 @@ struct AcfAnim {
 
 // Data from a file or a PAK member (any of the three forms); null when it is
 // missing, not ACF, or its sections, frames, sequences or runs do not fit its
-// bytes.
-AcfData* AcfLoadFile(const char* path);
+// bytes, said once on standard error. With archiveFollows (an archive lookup
+// follows the loose file) a missing file says nothing.
+AcfData* AcfLoadFile(const char* path, bool archiveFollows = false);
 AcfData* AcfLoadFromPak(const char* archivePath, const char* memberName);
 // The same from bytes in memory.
 AcfData* AcfLoadFromMemory(const uint8_t* bytes, size_t size);
@@ -112,7 +113,7 @@ int AcfConvertFile(const char* path);
 size_t AcfRleEncode(uint8_t* out, const uint8_t* in, size_t length);
 
 // A new instance on a loaded file, colour table built, sequence 0 selected; null on failure.
-AcfAnim* AcfAnimLoadFile(const char* path);
+AcfAnim* AcfAnimLoadFile(const char* path, bool archiveFollows = false);
 AcfAnim* AcfAnimLoadFromPak(const char* archivePath, const char* memberName);
 // A second instance on the same data, in the same state; null on failure.
 AcfAnim* AcfAnimClone(const AcfAnim* anim);

@@ -1,8 +1,11 @@
 // Loading ACF files: the three forms into a data record with native frame,
 // sequence and command records, every size and offset checked.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "media/acf_internal.h"
@@ -14,6 +17,16 @@
 namespace {
 
 int32_t GetS32(const uint8_t* p) { return static_cast<int32_t>(PlatGetLe32(p)); }
+
+// Why the last load from memory failed.
+PlatLoadFault gFault = PLAT_LOAD_MALFORMED;
+std::string gWhy;
+
+AcfData* Refuse(PlatLoadFault fault, std::string why) {
+  gFault = fault;
+  gWhy = std::move(why);
+  return nullptr;
+}
 
 // The counts and sizes of a body's header, checked against the body's size.
 struct Layout {
@@ -93,29 +106,35 @@ bool BuildRecords(AcfData* d, const Layout& l, uint8_t* body, bool bottomUp) {
 }  // namespace
 
 AcfData* AcfLoadFromMemory(const uint8_t* bytes, size_t size) {
-  if (!bytes || size < ACF_HEADER_SIZE) return nullptr;
-  if (std::memcmp(bytes, "ACF", 3) != 0 || bytes[3] < '0' || bytes[3] > '2') return nullptr;
+  if (!bytes || size < ACF_HEADER_SIZE) return Refuse(PLAT_LOAD_TRUNCATED, "it is shorter than an ACF header");
+  if (std::memcmp(bytes, "ACF", 3) != 0 || bytes[3] < '0' || bytes[3] > '2')
+    return Refuse(PLAT_LOAD_MALFORMED, "it does not begin with ACF0, ACF1 or ACF2");
   const bool coded = bytes[3] == '1', bottomUp = bytes[3] != '2';
   const size_t bodySize = PlatGetLe32(bytes + 4);
   const uint8_t* stream = bytes + ACF_HEADER_SIZE;
   const size_t streamSize = size - ACF_HEADER_SIZE;
-  if (bodySize < ACF_BODY_HEADER) return nullptr;
+  if (bodySize < ACF_BODY_HEADER)
+    return Refuse(PLAT_LOAD_MALFORMED, "its body of " + std::to_string(bodySize) + " bytes has no room for its header");
   // The whole body must be there before anything is allocated for it.
-  if (coded ? AcfRleDecode(stream, streamSize, nullptr, bodySize) < bodySize : streamSize < bodySize) return nullptr;
+  const size_t held = coded ? AcfRleDecode(stream, streamSize, nullptr, bodySize) : std::min(streamSize, bodySize);
+  if (held < bodySize)
+    return Refuse(PLAT_LOAD_TRUNCATED,
+                  "it holds " + std::to_string(held) + " of its " + std::to_string(bodySize) + " body bytes");
   uint8_t header[ACF_BODY_HEADER];
   if (coded)
     AcfRleDecode(stream, streamSize, header, sizeof header);
   else
     std::memcpy(header, stream, sizeof header);
   Layout l;
-  if (!ReadLayout(header, bodySize, &l)) return nullptr;
+  if (!ReadLayout(header, bodySize, &l))
+    return Refuse(PLAT_LOAD_MALFORMED, "the sections its header names do not fit its body");
 
   // Every count is bounded by the body's bytes, so these are bounded too.
   std::unique_ptr<AcfShared> shared(new (std::nothrow) AcfShared);
   auto* d = static_cast<AcfData*>(PlatAlloc(sizeof(AcfData), true));
   if (!shared || !d) {
     PlatFree(d);
-    return nullptr;
+    return Refuse(PLAT_LOAD_UNUSABLE, "no memory for it");
   }
   try {
     shared->Body.resize(bodySize);
@@ -124,7 +143,7 @@ AcfData* AcfLoadFromMemory(const uint8_t* bytes, size_t size) {
     shared->Commands.resize(l.commands);
   } catch (const std::bad_alloc&) {
     PlatFree(d);
-    return nullptr;
+    return Refuse(PLAT_LOAD_UNUSABLE, "no memory for it");
   }
   if (coded)
     AcfRleDecode(stream, streamSize, shared->Body.data(), bodySize);
@@ -149,15 +168,21 @@ AcfData* AcfLoadFromMemory(const uint8_t* bytes, size_t size) {
   d->Shared = shared.release();
   if (!BuildRecords(d, l, d->Shared->Body.data(), bottomUp)) {
     AcfFreeData(d);
-    return nullptr;
+    return Refuse(PLAT_LOAD_MALFORMED, "a frame or a sequence lies outside its section");
   }
   return d;
 }
 
-AcfData* AcfLoadFile(const char* path) {
+AcfData* AcfLoadFile(const char* path, bool archiveFollows) {
   std::vector<uint8_t> bytes;
-  if (!path || !PlatFileReadAll(path, &bytes)) return nullptr;
-  return AcfLoadFromMemory(bytes.data(), bytes.size());
+  if (!path) return nullptr;
+  if (!PlatFileReadAll(path, &bytes)) {
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr, archiveFollows);
+    return nullptr;
+  }
+  AcfData* d = AcfLoadFromMemory(bytes.data(), bytes.size());
+  if (!d) PlatLoadFailed(path, nullptr, gFault, gWhy.c_str(), archiveFollows);
+  return d;
 }
 
 AcfData* AcfLoadFromPak(const char* archivePath, const char* memberName) {
@@ -165,6 +190,7 @@ AcfData* AcfLoadFromPak(const char* archivePath, const char* memberName) {
   if (!member) return nullptr;
   AcfData* d = AcfLoadFromMemory(member, PakGetLastSize());
   PlatFree(member);
+  if (!d) PlatLoadFailed(archivePath, memberName, gFault, gWhy.c_str());
   return d;
 }
 

@@ -1,6 +1,7 @@
 #include "media/image.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "media/blend.h"
@@ -138,13 +139,36 @@ GfxImage* GfxLoadBmpImage(const char* path) {
   return image;
 }
 
+namespace {
+
+// Whether a decoded CGR block holds its header and the pixels it names; the
+// reason when it does not.
+bool CgrFits(const uint8_t* b, size_t size, std::string* why) {
+  if (size < kCgrHeader) {
+    *why = "it holds " + std::to_string(size) + " bytes, less than a picture's header of " + std::to_string(kCgrHeader);
+    return false;
+  }
+  const int32_t width = S32(b + kCgrWidth), height = S32(b + kCgrHeight);
+  const std::string dims = std::to_string(width) + " x " + std::to_string(height);
+  if (width < 0 || height < 0) {
+    *why = "its size of " + dims + " pixels is negative";
+    return false;
+  }
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > size - kCgrHeader) {
+    *why = "its " + dims + " pixels are more than the " + std::to_string(size - kCgrHeader) + " bytes it holds";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
-  if (!bytes || size < kCgrHeader) return nullptr;
+  std::string why;
+  if (!bytes || !CgrFits(static_cast<const uint8_t*>(bytes), size, &why)) return nullptr;
   const auto* b = static_cast<const uint8_t*>(bytes);
   const int32_t width = S32(b + kCgrWidth), height = S32(b + kCgrHeight);
-  if (width < 0 || height < 0) return nullptr;
   const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (pixels > size - kCgrHeader) return nullptr;
   auto* image = static_cast<GfxImage*>(PlatAlloc(sizeof(GfxImage) + pixels, false));
   if (!image) return nullptr;
   std::memcpy(image->Palette, b + kCgrPalette, sizeof image->Palette);
@@ -157,22 +181,35 @@ GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
   return image;
 }
 
+// The game's pictures are looked up loose first, then in their archive: a
+// broken loose one is said before the archive is tried.
 GfxImage* CgrLoadFile(const char* path) {
   uint32_t size = 0;
   uint8_t* block = LzssLoadFile(path, &size);
-  GfxImage* image = block ? CgrLoadFromMemory(block, size) : nullptr;
+  if (!block) {
+    PlatLoadFault fault;
+    const char* why = LzssGetLastError(&fault);
+    if (path) PlatLoadFailed(path, nullptr, fault, why, true);
+    return nullptr;
+  }
+  std::string cut;
+  const bool cutShort = LzssLastDecodeCutShort(&cut);
+  std::string why;
+  GfxImage* image = CgrFits(block, size, &why) ? CgrLoadFromMemory(block, size) : nullptr;
   PlatFree(block);
-  // The game's pictures are looked up loose first, then in their archive.
-  if (!image && path) PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, "not a CGR picture", true);
+  if (!image && !why.empty()) PlatLoadFailed(path, nullptr, PLAT_LOAD_MALFORMED, why.c_str(), true);
+  // A stream cut short leaves the rest of the picture blank, and the picture is used.
+  if (image && cutShort) PlatDataDamaged(path, nullptr, (cut + "; the rest of the picture is blank").c_str());
   return image;
 }
 
 GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
   uint8_t* block = PakReadFile(archivePath, memberName);
   if (!block) return nullptr;
-  GfxImage* image = CgrLoadFromMemory(block, PakGetLastSize());
+  std::string why;
+  GfxImage* image = CgrFits(block, PakGetLastSize(), &why) ? CgrLoadFromMemory(block, PakGetLastSize()) : nullptr;
   PlatFree(block);
-  if (!image) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, "the member is not a CGR picture");
+  if (!image && !why.empty()) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
   return image;
 }
 

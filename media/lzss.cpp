@@ -1,6 +1,7 @@
 #include "media/lzss.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -34,6 +35,7 @@ uint8_t* gOutput;
 uint32_t gOutputCount;
 uint32_t gOutputLimit;
 uint32_t gLastOutputSize;
+uint32_t gLastDecoded, gLastDecodeSize;
 
 bool IsVtl1(const uint8_t* p, uint64_t size) { return size >= 4 && std::memcmp(p, kMagic, 4) == 0; }
 
@@ -65,30 +67,46 @@ uint8_t* ReadWholeFile(const char* path, uint32_t* size) {
   return block;
 }
 
+std::string gLastError;
+PlatLoadFault gLastFault = PLAT_LOAD_UNUSABLE;
+
+bool Refuse(PlatLoadFault fault, std::string why) {
+  gLastFault = fault;
+  gLastError = std::move(why);
+  return false;
+}
+
 // Reads the stream of a VTL1 file and allocates the zeroed output block of the
-// header's decoded size. False (nothing held) on any failure.
+// header's decoded size. False (nothing held, the reason kept) on any failure.
 bool LzssReadFile(const char* path, uint8_t** stream, uint32_t* streamLength, uint8_t** out, uint32_t* outSize) {
-  PlatFile* f = PlatFileOpenRead(path);
-  if (!f) return false;
-  const int64_t length = PlatFileSize(f);
-  uint8_t header[LZSS_HEADER_SIZE];
-  bool ok = length >= LZSS_HEADER_SIZE && length - LZSS_HEADER_SIZE <= kMaxSource &&
-            PlatFileRead(f, header, sizeof header) == sizeof header && IsVtl1(header, sizeof header);
   *stream = nullptr;
   *out = nullptr;
+  gLastError.clear();
+  PlatFile* f = PlatFileOpenRead(path);
+  if (!f) return Refuse(PLAT_LOAD_UNUSABLE, "");
+  const int64_t length = PlatFileSize(f);
+  uint8_t header[LZSS_HEADER_SIZE];
+  bool ok = length >= LZSS_HEADER_SIZE || Refuse(PLAT_LOAD_TRUNCATED, "it is shorter than a VTL1 header");
+  ok = ok && (length - LZSS_HEADER_SIZE <= kMaxSource || Refuse(PLAT_LOAD_MALFORMED, "it is too large"));
+  ok = ok && ((PlatFileRead(f, header, sizeof header) == sizeof header && IsVtl1(header, sizeof header)) ||
+              Refuse(PLAT_LOAD_MALFORMED, "it is not VTL1-compressed"));
   if (ok) {
     *streamLength = static_cast<uint32_t>(length - LZSS_HEADER_SIZE);
     *stream = static_cast<uint8_t*>(PlatAlloc(*streamLength, false));
-    ok = *stream && PlatFileRead(f, *stream, *streamLength) == *streamLength;
+    ok = (*stream && PlatFileRead(f, *stream, *streamLength) == *streamLength) ||
+         Refuse(PLAT_LOAD_UNUSABLE, "it cannot be read whole");
   }
   PlatFileClose(f);
   if (ok) {
     *outSize = PlatGetLe32(header + 4);
-    ok = DecodedSizeFits(*outSize, *streamLength);
+    ok = DecodedSizeFits(*outSize, *streamLength) ||
+         Refuse(PLAT_LOAD_MALFORMED, "its VTL1 header names " + std::to_string(*outSize) +
+                                         " bytes, more than its stream of " + std::to_string(*streamLength) +
+                                         " can yield");
   }
   if (ok) {
     *out = static_cast<uint8_t*>(PlatAlloc(*outSize, true));
-    ok = *out != nullptr;
+    ok = *out != nullptr || Refuse(PLAT_LOAD_UNUSABLE, "no memory for its " + std::to_string(*outSize) + " bytes");
   }
   if (!ok) {
     PlatFree(*stream);
@@ -282,9 +300,8 @@ uint32_t Distance(uint32_t done, unsigned p) {
   return ((r - p - 1) & (kRingSize - 1)) + 1;
 }
 
-}  // namespace
-
-int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength) {
+// Decodes the stream into out; the bytes written.
+uint32_t DecodeStream(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength) {
   constexpr uint32_t kGroupBytes = 16, kGroupOutput = 8 * kMaxMatch;
   uint32_t in = 0, done = 0;
   while (in < streamLength) {
@@ -306,23 +323,31 @@ int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t s
       continue;
     }
     for (int item = 0; item < 8; ++item, flags >>= 1) {
-      if (in >= streamLength) return 1;
+      if (in >= streamLength) return done;
       const uint8_t c = stream[in++];
       if (flags & 1) {
-        if (done >= outSize) return 1;
+        if (done >= outSize) return done;
         out[done++] = c;
         continue;
       }
-      if (in >= streamLength) return 1;
+      if (in >= streamLength) return done;
       const uint8_t b1 = stream[in++];
       const unsigned p = c | ((b1 & 0xF0u) << 4);
       uint32_t n = (b1 & 0x0Fu) + kMinMatch;
       if (n > outSize - done) n = outSize - done;
       CopyReference(out, done, Distance(done, p), n, p);
       done += n;
-      if (done >= outSize) return 1;
+      if (done >= outSize) return done;
     }
   }
+  return done;
+}
+
+}  // namespace
+
+int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength) {
+  gLastDecoded = DecodeStream(out, outSize, stream, streamLength);
+  gLastDecodeSize = outSize;
   return 1;
 }
 
@@ -376,6 +401,18 @@ uint8_t* LzssCompressToMemory(const char* path) {
 }
 
 uint32_t LzssGetLastOutputSize() { return gLastOutputSize; }
+
+bool LzssLastDecodeCutShort(std::string* why) {
+  if (gLastDecoded >= gLastDecodeSize) return false;
+  *why = "truncated: its compressed stream gives " + std::to_string(gLastDecoded) + " of its " +
+         std::to_string(gLastDecodeSize) + " bytes";
+  return true;
+}
+
+const char* LzssGetLastError(PlatLoadFault* fault) {
+  if (fault) *fault = gLastFault;
+  return gLastError.c_str();
+}
 
 int LzssCompressFile(const char* source, const char* dest) {
   uint8_t* block = LzssCompressToMemory(source);

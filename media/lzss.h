@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/files.h"
 
 constexpr uint32_t LZSS_HEADER_SIZE = 8;
 
@@ -25,6 +28,12 @@ uint8_t* LzssDecodeBuffer(uint8_t* block, uint32_t blockSize, uint32_t* size = n
 // (an item cut off by the end is dropped) or outSize bytes are written.
 // Returns 1.
 int LzssDecode(uint8_t* out, uint32_t outSize, const uint8_t* stream, uint32_t streamLength);
+// Whether the last decode's stream ended before its block was full (the rest
+// of the block is zero), with the reason in words.
+bool LzssLastDecodeCutShort(std::string* why);
+// Why the last LzssLoadFile gave null, in words (empty when the file could not
+// be opened), and the kind of fault.
+const char* LzssGetLastError(PlatLoadFault* fault = nullptr);
 
 // Compresses a file into a new block holding the VTL1 header and stream, and
 // stores the block's size for LzssGetLastOutputSize. Null when the file cannot

@@ -1,6 +1,7 @@
 #include "media/pak.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "media/lzss.h"
@@ -170,6 +171,9 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
     return failed();
   }
   gPakLastSize = decodedSize;
+  // A stream cut short leaves the rest of the block zero, and the member is used.
+  if (std::string why; LzssLastDecodeCutShort(&why))
+    PlatDataDamaged(archivePath, memberName, (why + "; the rest is left blank").c_str());
   return decoded;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "media/math.h"
 #include "platform/files.h"
@@ -47,8 +48,13 @@ PlatSound* LoadInto(PlatSound** holder, const char* path, const char* root, uint
   }
   uint32_t bytes = 0;
   PlatWaveFormat format{};
-  void* samples = SndReadWaveFile(path, &bytes, &format, root);
-  if (!samples) return PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, "not a PCM WAVE file", false, root), nullptr;
+  std::string why;
+  PlatLoadFault fault = PLAT_LOAD_UNUSABLE;
+  void* samples = SndReadWaveFile(path, &bytes, &format, root, &why, &fault);
+  if (!samples) {
+    PlatLoadFailed(path, nullptr, fault, why.c_str(), false, root);
+    return nullptr;
+  }
   std::lock_guard<std::mutex> lock(gSndLock);
   if (!gDSound) {
     PlatFree(samples);
@@ -95,16 +101,32 @@ int SndRelease() {
   return music;
 }
 
-void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root) {
+void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root, std::string* why,
+                      PlatLoadFault* fault) {
+  std::string ignored;
+  PlatLoadFault ignoredFault;
+  if (!why) why = &ignored;
+  if (!fault) fault = &ignoredFault;
+  *fault = PLAT_LOAD_UNUSABLE;
   std::unique_ptr<PlatFile, FileCloser> file(PlatFileOpenReadUnder(root, path));
+  if (!file) return nullptr;
   PlatWaveData wave{};
-  if (!file || !PlatWaveFind(file.get(), &wave)) return nullptr;
+  *fault = PLAT_LOAD_MALFORMED;
+  if (!PlatWaveFind(file.get(), &wave, why)) return nullptr;
   // The declared size must be there before a block of that size is made.
-  if (wave.heldBytes < wave.declaredBytes || wave.declaredBytes > UINT32_MAX) return nullptr;
+  if (wave.heldBytes < wave.declaredBytes) {
+    *fault = PLAT_LOAD_TRUNCATED;
+    return nullptr;
+  }
+  if (wave.declaredBytes > UINT32_MAX) {
+    *why = "its data chunk is too large";
+    return nullptr;
+  }
   const uint32_t bytes = static_cast<uint32_t>(wave.declaredBytes);
   void* block = PlatAlloc(bytes, true);
-  if (!block) return nullptr;
-  if (PlatFileRead(file.get(), block, bytes) != bytes) {
+  if (!block || PlatFileRead(file.get(), block, bytes) != bytes) {
+    *fault = PLAT_LOAD_UNUSABLE;
+    *why = "its samples cannot be read";
     PlatFree(block);
     return nullptr;
   }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/audio.h"
+#include "platform/files.h"
 
 struct PlatWindow;
 
@@ -34,9 +36,11 @@ int SndRelease();
 
 // Reads a RIFF WAVE file (PCM only): its sample data in a new zeroed block
 // (PlatFree it), with its byte count and format; null for a missing, malformed,
-// non-PCM, unplayable or truncated file. root: the host folder the game path
-// is under (null: the working directory).
-void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root = nullptr);
+// non-PCM, unplayable or truncated file, with the reason in why and its kind in
+// fault (no reason: the file cannot be opened). root: the host folder the game
+// path is under (null: the working directory).
+void* SndReadWaveFile(const char* path, uint32_t* byteCount, PlatWaveFormat* format, const char* root = nullptr,
+                      std::string* why = nullptr, PlatLoadFault* fault = nullptr);
 
 // Loads a WAV file into an effect slot (0-15) in place of what it held; 1, or
 // 0 with the slot left empty.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -422,24 +423,36 @@ bool PlatRiffDescend(PlatFile* file, PlatRiffChunk* chunk, const PlatRiffChunk* 
   return false;
 }
 
-bool PlatWaveFind(PlatFile* file, PlatWaveData* wave) {
+bool PlatWaveFind(PlatFile* file, PlatWaveData* wave, std::string* why) {
+  std::string ignored;
+  if (!why) why = &ignored;
+  const auto refuse = [why](std::string reason) {
+    *why = std::move(reason);
+    return false;
+  };
   PlatRiffChunk riff{}, fmt{}, data{};
   if (!file || !wave || !PlatFileSeek(file, 0) || !PlatRiffDescend(file, &riff, nullptr, 0) ||
       riff.id != PlatFourCc("RIFF") || riff.formType != PlatFourCc("WAVE"))
-    return false;
+    return refuse("it is not a RIFF WAVE file");
   uint8_t bytes[16];
   if (!PlatRiffDescend(file, &fmt, &riff, PlatFourCc("fmt ")) || fmt.size < 16 || PlatFileRead(file, bytes, 16) != 16)
-    return false;
+    return refuse("it has no whole format chunk");
   const PlatWaveFormat format = PlatWaveFormatFromBytes(bytes);
   // A format the mixer cannot play would break it: refused with the rest.
-  if (!PlatWaveFormatPlayable(format)) return false;
+  if (!PlatWaveFormatPlayable(format))
+    return refuse("its format (tag " + std::to_string(format.formatTag) + ", " + std::to_string(format.channels) +
+                  " channels, " + std::to_string(format.bitsPerSample) + " bits, " +
+                  std::to_string(format.samplesPerSec) + " Hz) is not 8- or 16-bit PCM in one or two channels");
   if (!PlatFileSeek(file, riff.dataOffset + 4) || !PlatRiffDescend(file, &data, &riff, PlatFourCc("data")))
-    return false;
+    return refuse("it has no data chunk");
   const int64_t held = PlatFileSize(file) - data.dataOffset;
   wave->format = format;
   wave->offset = data.dataOffset;
   wave->declaredBytes = data.size;
   wave->heldBytes = std::min<uint64_t>(data.size, held > 0 ? static_cast<uint64_t>(held) : 0);
+  if (wave->heldBytes < wave->declaredBytes)
+    *why = "its data chunk claims " + std::to_string(wave->declaredBytes) + " bytes, the file holds " +
+           std::to_string(wave->heldBytes) + " of them";
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct PlatWindow;
 struct PlatFile;
@@ -144,6 +145,6 @@ struct PlatWaveData {
 };
 // Walks a RIFF WAVE file from its start to its "fmt " and "data" chunks and
 // leaves the file at the samples. False when it is not RIFF WAVE, has no
-// playable PCM format or no data chunk. Each reader keeps its own rule for a
-// file cut short.
-bool PlatWaveFind(PlatFile* file, PlatWaveData* wave);
+// playable PCM format or no data chunk, with the reason in why; a file cut
+// short (each reader keeps its own rule for it) gives true and the reason.
+bool PlatWaveFind(PlatFile* file, PlatWaveData* wave, std::string* why = nullptr);

@@ -53,15 +53,31 @@ std::unique_ptr<Disc> gDisc;
 int gNextId = 1;
 
 // Reads a track file's format and where its samples lie; false when it holds
-// no playable audio.
-bool ReadTrack(PlatFile* f, Track* t) {
+// no playable audio. A file that cannot serve is said once.
+bool ReadTrack(const std::string& root, Track* t) {
+  std::unique_ptr<PlatFile, FileCloser> f(PlatFileOpenReadUnder(root.c_str(), t->path.c_str()));
   PlatWaveData wave{};
-  if (!PlatWaveFind(f, &wave)) return false;
+  std::string why;
+  if (!f) {
+    PlatLoadFailed(t->path.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr, false, root.c_str());
+    return false;
+  }
+  const bool found = PlatWaveFind(f.get(), &wave, &why);
+  if (found) {
+    t->format = wave.format;
+    t->dataOffset = wave.offset;
+    t->frames = wave.heldBytes / t->format.blockAlign;
+  }
+  if (!found || t->frames == 0) {
+    const bool cut = found && !why.empty();
+    PlatLoadFailed(t->path.c_str(), nullptr, cut ? PLAT_LOAD_TRUNCATED : PLAT_LOAD_MALFORMED,
+                   found && !cut ? "it holds no sample" : why.c_str(), false, root.c_str());
+    return false;
+  }
   // A file cut short plays what it holds.
-  t->format = wave.format;
-  t->dataOffset = wave.offset;
-  t->frames = wave.heldBytes / t->format.blockAlign;
-  return t->frames > 0;
+  if (!why.empty())
+    PlatDataDamaged(t->path.c_str(), nullptr, ("truncated: " + why + "; it plays what it holds").c_str(), root.c_str());
+  return true;
 }
 
 Disc* Find(int device) { return gDisc && device == gDisc->id ? gDisc.get() : nullptr; }
@@ -196,9 +212,7 @@ int PlatCdOpen(const char* hostRoot) {
     Track t;
     t.root = root;
     t.path = files[n];
-    std::unique_ptr<PlatFile, FileCloser> f(t.path.empty() ? nullptr
-                                                           : PlatFileOpenReadUnder(root.c_str(), t.path.c_str()));
-    t.audio = f && ReadTrack(f.get(), &t);
+    t.audio = !t.path.empty() && ReadTrack(root, &t);
     if (t.audio) count = n;
     disc->tracks.push_back(std::move(t));
   }

@@ -136,7 +136,7 @@ size_t PlatFileRead(PlatFile* file, void* buffer, size_t size) {
 }
 
 size_t PlatFileWrite(PlatFile* file, const void* buffer, size_t size) {
-  if (!file || (!buffer && size)) return 0;
+  if (!file || !buffer || size == 0) return 0;
   return std::fwrite(buffer, 1, size, file->stream);
 }
 
@@ -186,12 +186,26 @@ bool PlatDirCreate(const char* gamePath) {
 
 namespace {
 
-bool ReplaceFailed(const std::string& temp, const char* what, const std::string& host, const char* step, int error) {
-  if (!temp.empty()) std::remove(temp.c_str());
-  std::fprintf(stderr, "oskavind: cannot write %s (%s): %s failed: %s; the previous file is kept\n",
-               what ? what : "a file", host.c_str(), step, std::strerror(error));
-  return false;
-}
+// The temporary file a replace of hostPath writes.
+std::string ReplaceTemporary(const std::string& hostPath) { return hostPath + ".tmp"; }
+
+// A failed replace: the temporary file removed, the reason given to the caller
+// or said.
+struct ReplaceFailure {
+  const char* what;
+  const std::string& host;
+  std::string* why;
+  bool operator()(const std::string& temp, const char* step, int error) const {
+    if (!temp.empty()) std::remove(temp.c_str());
+    const std::string reason = std::string(step) + " failed: " + std::strerror(error);
+    if (why)
+      *why = reason;
+    else
+      std::fprintf(stderr, "oskavind: cannot write %s (%s): %s; the previous file is kept\n", what ? what : "a file",
+                   host.c_str(), reason.c_str());
+    return false;
+  }
+};
 
 // Writes all of size bytes to fd, retrying short writes.
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -207,36 +221,44 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what) {
+bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what,
+                     std::string* why) {
+  const ReplaceFailure failed{what, hostPath, why};
   const bool faults = PlatTestMode();
   const PlatTestFaults& f = PlatTestFaultsRef();
   const size_t cut = hostPath.find_last_of('/');
   const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : hostPath.substr(0, cut));
-  const std::string temp = hostPath + ".tmp";
+  const std::string temp = ReplaceTemporary(hostPath);
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ReplaceFailed({}, what, hostPath, "creating the temporary file", errno);
+  if (fd < 0) return failed({}, "creating the temporary file", errno);
   for (size_t i = 0; i < count; ++i) {
     const bool injected = faults && f.failReplaceWrite == static_cast<int>(i);
     if (injected || !WriteAll(fd, static_cast<const uint8_t*>(pieces[i].data), pieces[i].size)) {
       const int error = injected ? EIO : (errno ? errno : ENOSPC);
       close(fd);
-      return ReplaceFailed(temp, what, hostPath, "writing", error);
+      return failed(temp, "writing", error);
     }
   }
   if ((faults && f.failReplaceFlush) || fsync(fd) != 0) {
     const int error = faults && f.failReplaceFlush ? EIO : errno;
     close(fd);
-    return ReplaceFailed(temp, what, hostPath, "flushing to disk", error);
+    return failed(temp, "flushing to disk", error);
   }
-  if (close(fd) != 0) return ReplaceFailed(temp, what, hostPath, "closing", errno);
+  if (close(fd) != 0) return failed(temp, "closing", errno);
   if ((faults && f.failReplaceRename) || std::rename(temp.c_str(), hostPath.c_str()) != 0)
-    return ReplaceFailed(temp, what, hostPath, "renaming over the file", faults && f.failReplaceRename ? EIO : errno);
+    return failed(temp, "renaming over the file", faults && f.failReplaceRename ? EIO : errno);
   // The rename is lasting only once the folder is on disk; the new file is in place either way.
   if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     fsync(dir);
     close(dir);
   }
   return true;
+}
+
+bool PlatFileRemoveStaleTemporary(const std::string& hostPath) {
+  const std::string temp = ReplaceTemporary(hostPath);
+  struct stat st;
+  return lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::remove(temp.c_str()) == 0;
 }
 
 bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) { return PlatFileGetTimeUnder(nullptr, gamePath, out); }
@@ -342,66 +364,107 @@ bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out) {
 
 namespace {
 
-// The last loose file found broken ahead of an archive lookup.
-struct PendingLoad {
-  std::string name;  // its file name, compared with the archive member's
-  std::string line;
-};
-
 std::string BaseName(const std::string& gamePath) {
   const size_t cut = gamePath.find_last_of("/\\");
   return cut == std::string::npos ? gamePath : gamePath.substr(cut + 1);
 }
 
-}  // namespace
+// Why the host file cannot serve, as the file system tells it; empty when it
+// is a readable file that is there.
+std::string FileSystemReason(const std::string& host, bool* empty) {
+  struct stat st;
+  *empty = false;
+  if (host.empty()) return "missing";
+  if (stat(host.c_str(), &st) != 0) {
+    char target[512];
+    const ssize_t n = readlink(host.c_str(), target, sizeof target - 1);
+    if (n < 0) return "missing";
+    target[n] = '\0';
+    return std::string("unreadable: a link to ") + target + ", which is not there";
+  }
+  if (S_ISDIR(st.st_mode)) return "unreadable: a folder where a file should be";
+  if (access(host.c_str(), R_OK) != 0) return "unreadable: no permission to read it";
+  *empty = st.st_size == 0;
+  return {};
+}
 
-void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
-                    bool fallbackFollows, const char* hostRoot) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  static PendingLoad pending;
-  if (!gamePath) return;
+// The host file a game path names, made absolute; empty when it names nothing.
+std::string AbsoluteHost(const char* hostRoot, const char* gamePath) {
   std::string host = PlatResolvePath(hostRoot, gamePath, true);
   if (!host.empty() && host[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) host = std::string(cwd) + "/" + host;
   }
-  std::string why;
-  struct stat st;
-  const bool there = !host.empty() && stat(host.c_str(), &st) == 0;
-  if (!there || fault == PLAT_LOAD_MISSING) {
-    why = "missing";
-  } else if (S_ISDIR(st.st_mode)) {
-    why = "unreadable: a folder where a file should be";
-  } else if (access(host.c_str(), R_OK) != 0) {
-    why = "unreadable: no permission to read it";
-  } else if (fault == PLAT_LOAD_TRUNCATED || (fault == PLAT_LOAD_UNUSABLE && st.st_size == 0)) {
-    why = st.st_size == 0 ? "truncated: it is empty" : "truncated";
-  } else {
-    why = "malformed";
-  }
-  const bool empty = why == "truncated: it is empty";
-  if (detail && *detail && why != "missing" && why.rfind("unreadable", 0) != 0 && !empty)
-    why += std::string(": ") + detail;
-  if (detail && *detail && member && fault == PLAT_LOAD_MISSING) why += std::string(": ") + detail;
-  std::string what = gamePath;
-  if (member) what += std::string(" member ") + member;
-  std::string line = "cannot load " + what + " (" + (host.empty() ? "no such host path" : host) + "): " + why;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (fallbackFollows) {
-    if (why != "missing") pending = {BaseName(gamePath), line};
-    return;
-  }
-  // The archive lacks what a broken loose file stood for: the loose file is the news.
-  if (member && why.rfind("missing", 0) == 0 && !pending.line.empty() &&
-      PlatStrICmp(pending.name.c_str(), member) == 0) {
-    what = pending.name;
-    line = pending.line;
-    pending = {};
-  }
-  // Once per "cannot load <what>"; game paths and member names ignore letter case.
-  std::string key = line.substr(0, line.find(" ("));
+  return host;
+}
+
+std::string DataName(const char* gamePath, const char* member) {
+  return member ? std::string(gamePath) + " member " + member : std::string(gamePath);
+}
+
+std::mutex gSayMutex;
+
+// Says line once per key (a file by its game path and host file); keys ignore
+// letter case, as game paths do.
+void SayOnce(std::string key, const std::string& line) {
+  static std::set<std::string> said;
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!said.insert(key).second) return;
   std::fprintf(stderr, "oskavind: %s\n", line.c_str());
+}
+
+}  // namespace
+
+std::string PlatFolderProblem(const std::string& hostPath) {
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0) return std::string("it is not there (") + std::strerror(errno) + ")";
+  if (!S_ISDIR(st.st_mode)) return "it is a file, not a folder";
+  if (access(hostPath.c_str(), R_OK | X_OK) != 0) return "no permission to read it";
+  return {};
+}
+
+void PlatDataDamaged(const char* gamePath, const char* member, const char* why, const char* hostRoot) {
+  if (!gamePath || !why) return;
+  const std::string what = DataName(gamePath, member), host = AbsoluteHost(hostRoot, gamePath);
+  std::lock_guard<std::mutex> lock(gSayMutex);
+  const std::string named = what + " (" + (host.empty() ? "no such host path" : host) + ")";
+  SayOnce("damaged " + named, named + " is damaged: " + why);
+}
+
+void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
+                    bool fallbackFollows, const char* hostRoot) {
+  static std::string brokenLoose;  // the file name of the last broken loose file an archive lookup follows
+  if (!gamePath) return;
+  // Nothing under a root that is no folder can load; the root's owner says so.
+  if (hostRoot && *hostRoot && !PlatFolderProblem(hostRoot).empty()) return;
+  const std::string host = AbsoluteHost(hostRoot, gamePath);
+  const bool withDetail = detail && *detail;
+  bool empty = false;
+  std::string why = FileSystemReason(host, &empty);
+  if (fault == PLAT_LOAD_MISSING) {
+    why = "missing";
+    if (withDetail && member) why += std::string(": ") + detail;
+  } else if (why.empty()) {
+    if (empty && fault != PLAT_LOAD_MALFORMED)
+      why = "truncated: it is empty";
+    else
+      why = (fault == PLAT_LOAD_TRUNCATED ? "truncated" : "malformed") +
+            (withDetail ? std::string(": ") + detail : std::string());
+  }
+  const std::string named = DataName(gamePath, member) + " (" + (host.empty() ? "no such host path" : host) + ")";
+  const std::string line = "cannot load " + named + ": " + why;
+  std::lock_guard<std::mutex> lock(gSayMutex);
+  const bool missing = why.rfind("missing", 0) == 0;
+  if (fallbackFollows) {
+    // A missing loose file is no fault while the archive may stand for it.
+    if (missing) return;
+    brokenLoose = BaseName(gamePath);
+  } else {
+    // The archive lacks what a broken loose file stood for: the loose file
+    // was the news, and has been said.
+    const bool standsFor = member && !brokenLoose.empty() && PlatStrICmp(brokenLoose.c_str(), member) == 0;
+    brokenLoose.clear();
+    if (standsFor && missing) return;
+  }
+  SayOnce("cannot load " + named, line);
 }

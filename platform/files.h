@@ -51,9 +51,14 @@ struct PlatBytes {
 // failure at any point leaves either the old file or the new one: writes a
 // temporary file beside it (one write per piece), flushes it to disk, renames
 // it over the file and flushes the folder. On a failure the temporary file is
-// removed, the old file stays as it was, standard error says why (naming what)
-// and the result is false. The folder must exist.
-bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what);
+// removed, the old file stays as it was, standard error says why (naming what;
+// with why given, the reason goes there instead) and the result is false. The
+// folder must exist.
+bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what,
+                     std::string* why = nullptr);
+// Removes the temporary file a replace of hostPath left when it was cut off
+// (the program killed on the way); true when there was one.
+bool PlatFileRemoveStaleTemporary(const std::string& hostPath);
 
 // Local time of a file's last write, to the second.
 struct PlatFileTime {
@@ -86,6 +91,10 @@ bool PlatFileReadAll(const char* gamePath, std::vector<uint8_t>* out);
 // is refused or a folder on the way does not exist.
 std::string PlatResolvePath(const char* hostRoot, const char* gamePath, bool forCreate);
 
+// Why a host folder cannot be read ("it is a file, not a folder", ...); empty
+// when it is a folder that can be.
+std::string PlatFolderProblem(const std::string& hostPath);
+
 // Lets game paths be absolute host paths and hold "..": for the data tool,
 // whose paths come from its own command line, never for the game.
 void PlatFileAllowHostPaths(bool allow);
@@ -93,7 +102,7 @@ void PlatFileAllowHostPaths(bool allow);
 // How a load failed, for PlatLoadFailed.
 enum PlatLoadFault {
   PLAT_LOAD_UNUSABLE,   // the reader refused it: the file system tells why (missing, a
-                        // folder, unreadable, empty), else it is malformed
+                        // folder, a link to nothing, unreadable, empty), else it is malformed
   PLAT_LOAD_MISSING,    // not there (an archive member that is not in its archive)
   PLAT_LOAD_TRUNCATED,  // shorter than its own contents say
   PLAT_LOAD_MALFORMED,  // there, but not in its format
@@ -101,8 +110,13 @@ enum PlatLoadFault {
 // Says on standard error, once per game path (and archive member), that a load
 // left its caller with nothing: the game path, the host file it names under
 // hostRoot (null: the working directory) and why, with the reader's detail.
-// With fallbackFollows (a loose file that an archive lookup follows) nothing is
-// said now: a missing loose file is no fault, and a broken one is said in place
-// of the lookup that follows when that finds no member of the same name.
+// With fallbackFollows (a loose file that an archive lookup follows) a missing
+// loose file is no fault and says nothing; a broken one is said, and the
+// lookup that follows, finding no member of its name, says nothing more. Under
+// a hostRoot that is no folder nothing is said: that is the root's to say once.
 void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
                     bool fallbackFollows = false, const char* hostRoot = nullptr);
+// Says on standard error, once per game path (and archive member), that a
+// file is damaged though the game uses it, as far as it goes or until the
+// fault is met: the game path, the host file under hostRoot and why.
+void PlatDataDamaged(const char* gamePath, const char* member, const char* why, const char* hostRoot = nullptr);

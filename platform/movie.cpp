@@ -17,6 +17,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/bytes.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/internal.h"
@@ -135,9 +136,24 @@ PlatMovie* gMovie = nullptr;
 bool gInService = false;
 
 void Damaged(PlatMovie& m, const char* what) {
-  PlatWarnOnce(("movie " + m.path).c_str(),
-               ("the movie " + m.path + " is damaged (" + what + "); it ends there").c_str());
+  PlatDataDamaged(m.path.c_str(), nullptr, (std::string(what) + "; it ends there").c_str());
   m.ended = true;
+}
+
+// Why a file is shorter than its RIFF header says (it plays what it holds);
+// empty when it is whole.
+std::string CutShort(PlatFile* file) {
+  uint8_t header[8];
+  const int64_t size = PlatFileSize(file);
+  std::string why;
+  if (PlatFileSeek(file, 0) && PlatFileRead(file, header, 8) == 8 && std::memcmp(header, "RIFF", 4) == 0) {
+    const uint64_t whole = uint64_t{8} + PlatGetLe32(header + 4);
+    if (size >= 0 && static_cast<uint64_t>(size) < whole)
+      why = "truncated: it holds " + std::to_string(size) + " of its " + std::to_string(whole) +
+            " bytes; it plays what it holds";
+  }
+  PlatFileSeek(file, 0);
+  return why;
 }
 
 void FreeMovie(PlatMovie* m) {
@@ -336,6 +352,7 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
     FreeMovie(m);
     return nullptr;
   }
+  const std::string cutShort = CutShort(m->file);
   bool ok = avi && (m->io = NewIo(m->file, false)) && (m->format = avformat_alloc_context());
   if (ok) {
     m->format->pb = m->io;
@@ -375,6 +392,7 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
     FreeMovie(m);
     return nullptr;
   }
+  if (!cutShort.empty()) PlatDataDamaged(gamePath, nullptr, cutShort.c_str());
   m->width = m->queue.front().frame->width;
   m->height = m->queue.front().frame->height;
   // Its sound goes to a device of its own; none, and it is silent.

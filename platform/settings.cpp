@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,9 +148,30 @@ bool ParseValue(const std::string& text, Value* v, std::string* problem) {
   return true;
 }
 
+// A line as a warning shows it: bytes that are not printable written as \xNN;
+// a line that may hold the access code (a secret) shows the setting's name only.
+std::string Shown(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find("accesscode") != std::string::npos) return "AccessCode = (its value is not shown)";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 void WarnLine(int line, const std::string& text, const std::string& why) {
   const std::string where = gPath + " line " + std::to_string(line);
-  PlatWarnOnce(("settings:" + where + ":" + text).c_str(), (where + ": \"" + text + "\" is not read: " + why).c_str());
+  const std::string shown = Shown(text);
+  PlatWarnOnce(("settings:" + where + ":" + shown).c_str(),
+               (where + ": \"" + shown + "\" is not used: " + why).c_str());
 }
 
 void LoadLocked() {
@@ -158,7 +181,16 @@ void LoadLocked() {
   gLines.clear();
   gPath = DefaultPath();
   if (gPath.empty()) return;
+  // A missing file is a first run; one that is there and cannot be read is said.
+  struct stat st;
+  const bool there = stat(gPath.c_str(), &st) == 0;
   std::ifstream in(gPath);
+  if (there && (S_ISDIR(st.st_mode) || !in)) {
+    const std::string why = S_ISDIR(st.st_mode) ? "a folder where a file should be" : std::strerror(errno);
+    PlatWarnOnce(("settings read:" + gPath).c_str(),
+                 ("cannot read the settings (" + gPath + "): " + why + "; the defaults are used").c_str());
+    return;
+  }
   std::string raw, section;
   while (std::getline(in, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -276,11 +308,22 @@ bool SaveLocked() {
   if (!MakeParents(gPath)) return false;
   const std::string data = Compose();
   const PlatBytes piece{data.data(), data.size()};
-  if (!PlatFileReplace(gPath, &piece, 1, "the settings")) return false;
+  std::string why;
+  if (!PlatFileReplace(gPath, &piece, 1, "the settings", &why)) {
+    // Each value's change rewrites the file: one failure is said once.
+    PlatWarnOnce(("settings write:" + gPath + ":" + why).c_str(),
+                 ("cannot write the settings (" + gPath + "): " + why + "; they are kept for this run only").c_str());
+    return false;
+  }
   // What is on disk now is the file as read: later changes start from it.
   gLoaded = false;
   LoadLocked();
   return true;
+}
+
+// The file's line a value was read from.
+std::string LineOf(const Value& v) {
+  return v.line > 0 && static_cast<size_t>(v.line) <= gLines.size() ? Trim(gLines[v.line - 1]) : std::string();
 }
 
 const Value* Find(const char* key, const char* name) {
@@ -320,7 +363,13 @@ bool PlatSettingGetDword(const char* key, const char* name, uint32_t* out) {
 bool PlatSettingGetBinary(const char* key, const char* name, void* out, size_t size) {
   std::lock_guard<std::mutex> lock(gMutex);
   const Value* v = Find(key, name);
-  if (!v || v->kind != Value::Binary || v->bytes.size() != size) return false;
+  if (!v || v->kind != Value::Binary) return false;
+  if (v->bytes.size() != size) {
+    if (v->line > 0)
+      WarnLine(v->line, LineOf(*v),
+               "it holds " + std::to_string(v->bytes.size()) + " bytes where " + std::to_string(size) + " are wanted");
+    return false;
+  }
   if (size) std::memcpy(out, v->bytes.data(), size);
   return true;
 }
@@ -356,6 +405,12 @@ bool PlatSettingSetString(const char* key, const char* name, const char* value) 
   v.kind = Value::String;
   v.text = value ? value : "";
   return Store(key, name, std::move(v));
+}
+
+void PlatSettingRefused(const char* key, const char* name, const std::string& why) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  const Value* v = Find(key, name);
+  if (v && v->line > 0) WarnLine(v->line, LineOf(*v), why);
 }
 
 std::string PlatSettingsPath() {

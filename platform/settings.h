@@ -26,6 +26,10 @@ bool PlatSettingSetDword(const char* key, const char* name, uint32_t value);
 bool PlatSettingSetBinary(const char* key, const char* name, const void* data, size_t size);
 bool PlatSettingSetString(const char* key, const char* name, const char* value);
 
+// Says once on standard error that a setting read from the file is not used:
+// its file, line and why (a value of AccessCode is never shown).
+void PlatSettingRefused(const char* key, const char* name, const std::string& why);
+
 // The file in use (empty when the settings are in memory only).
 std::string PlatSettingsPath();
 // Forgets what was read and reads the file again (tests, and a changed path).

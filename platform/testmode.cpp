@@ -204,7 +204,8 @@ void TestModeFromEnvironment() {
     }
   }
   if (const char* script = std::getenv("OSKAVIND_TEST_SCRIPT")) {
-    if (!PlatTestRunScriptFile(script)) std::fprintf(stderr, "oskavind: cannot read test script %s\n", script);
+    if (std::string why; !PlatTestRunScriptFile(script, &why))
+      std::fprintf(stderr, "oskavind: cannot read test script %s: %s\n", script, why.c_str());
   }
 }
 
@@ -292,20 +293,37 @@ void PlatTestCloseWindow() {
   plat::HandleEvent(e);
 }
 
-bool PlatTestRunScript(const std::string& script) {
+namespace {
+
+// A time in milliseconds: decimal digits only, at most 2^32 - 1.
+bool ParseMs(const std::string& text, uint32_t* out) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long long n = std::stoull(text);
+  if (n > UINT32_MAX) return false;
+  *out = static_cast<uint32_t>(n);
+  return true;
+}
+
+}  // namespace
+
+bool PlatTestRunScript(const std::string& script, std::string* why) {
   std::vector<std::pair<uint32_t, std::function<void()>>> items;
   std::istringstream lines(script);
   std::string line;
+  int number = 0;
+  const auto refuse = [&](const std::string& reason) {
+    if (why) *why = "line " + std::to_string(number) + ": " + reason;
+    return false;
+  };
   while (std::getline(lines, line)) {
+    ++number;
     std::istringstream in(line);
     std::string first;
     if (!(in >> first) || first[0] == '#') continue;
-    char* end = nullptr;
-    unsigned long at = std::strtoul(first.c_str(), &end, 10);
-    if (*end) return false;
+    uint32_t t = 0;
+    if (!ParseMs(first, &t)) return refuse("the time " + first + " is not a number of 0 to 4294967295 ms");
     std::string cmd;
-    if (!(in >> cmd)) return false;
-    uint32_t t = static_cast<uint32_t>(at);
+    if (!(in >> cmd)) return refuse("a command follows the time");
     if (cmd == "down" || cmd == "up" || cmd == "tap") {
       std::string key;
       std::getline(in >> std::ws, key);
@@ -313,11 +331,13 @@ bool PlatTestRunScript(const std::string& script) {
       if (cmd == "tap") {
         // The last word is the time held; the key name may hold spaces.
         auto space = key.find_last_of(' ');
-        if (space == std::string::npos) return false;
-        held = static_cast<uint32_t>(std::strtoul(key.c_str() + space + 1, nullptr, 10));
+        if (space == std::string::npos) return refuse("tap takes a key and the time it is held");
+        const std::string heldText = key.substr(space + 1);
+        if (!ParseMs(heldText, &held) || held > UINT32_MAX - t)
+          return refuse("the key is held " + heldText + " ms, past 4294967295 ms or not a number");
         key.erase(space);
       }
-      if (SDL_GetScancodeFromName(key.c_str()) == SDL_SCANCODE_UNKNOWN) return false;
+      if (SDL_GetScancodeFromName(key.c_str()) == SDL_SCANCODE_UNKNOWN) return refuse("no key is named " + key);
       if (cmd == "tap") {
         items.push_back({t, [key] { PlatTestKey(key.c_str(), true); }});
         items.push_back({t + held, [key] { PlatTestKey(key.c_str(), false); }});
@@ -331,17 +351,18 @@ bool PlatTestRunScript(const std::string& script) {
       items.push_back({t, [text] { PlatTestText(text.c_str()); }});
     } else if (cmd == "mouse") {
       int x, y;
-      if (!(in >> x >> y)) return false;
+      if (!(in >> x >> y)) return refuse("mouse takes x and y");
       items.push_back({t, [x, y] { PlatTestMouseMove(x, y); }});
     } else if (cmd == "button") {
       std::string which, state;
       int button;
-      if (!(in >> which >> state) || !ParseButton(which, &button) || (state != "down" && state != "up")) return false;
+      if (!(in >> which >> state) || !ParseButton(which, &button) || (state != "down" && state != "up"))
+        return refuse("button takes left or right, then down or up");
       bool down = state == "down";
       items.push_back({t, [button, down] { PlatTestMouseButton(button, down); }});
     } else if (cmd == "focus") {
       std::string state;
-      if (!(in >> state) || (state != "on" && state != "off")) return false;
+      if (!(in >> state) || (state != "on" && state != "off")) return refuse("focus takes on or off");
       bool on = state == "on";
       items.push_back({t, [on] { PlatTestFocus(on); }});
     } else if (cmd == "close") {
@@ -349,23 +370,26 @@ bool PlatTestRunScript(const std::string& script) {
     } else if (cmd == "shot") {
       std::string path;
       std::getline(in >> std::ws, path);
-      if (path.empty()) return false;
+      if (path.empty()) return refuse("shot takes a file");
       items.push_back(
           {t, [path] { PlatTestTrace((PlatTestSaveFrameBmp(path.c_str()) ? "shot " : "shot failed ") + path); }});
     } else {
-      return false;
+      return refuse("no command is named " + cmd);
     }
   }
   for (auto& item : items) PlatTestAt(item.first, std::move(item.second));
   return true;
 }
 
-bool PlatTestRunScriptFile(const char* path) {
+bool PlatTestRunScriptFile(const char* path, std::string* why) {
   std::ifstream in(path);
-  if (!in) return false;
+  if (!in) {
+    if (why) *why = "it cannot be opened";
+    return false;
+  }
   std::stringstream text;
   text << in.rdbuf();
-  return PlatTestRunScript(text.str());
+  return PlatTestRunScript(text.str(), why);
 }
 
 int PlatTestFrameCount() {
@@ -437,6 +461,12 @@ void PlatTestTrace(const std::string& line) {
     std::ofstream out(gTracePath, std::ios::app);
     out << line << '\n';
   }
+}
+
+void PlatTestClearTrace() {
+  std::lock_guard<std::mutex> lock(gTraceMutex);
+  gTrace.clear();
+  gTrace.shrink_to_fit();
 }
 
 std::vector<std::string> PlatTestTraceLines() {

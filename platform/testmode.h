@@ -66,10 +66,12 @@ void PlatTestPadHat(int bits);
 //   down <key> | up <key> | tap <key> <ms held> | text <characters>
 //   mouse <x> <y> | button left|right down|up | focus on|off | close
 //   shot <bmp file>   (saves the last presented frame)
+// Times are whole milliseconds of 0 to 4294967295 (a tap's release too).
 // Blank lines and lines starting with '#' are skipped. False when a line
-// cannot be read (nothing is scheduled then).
-bool PlatTestRunScript(const std::string& script);
-bool PlatTestRunScriptFile(const char* path);
+// cannot be read (nothing is scheduled then), with the line's number and why
+// in why.
+bool PlatTestRunScript(const std::string& script, std::string* why = nullptr);
+bool PlatTestRunScriptFile(const char* path, std::string* why = nullptr);
 
 // Frames: one copy of the primary picture per present.
 int PlatTestFrameCount();
@@ -83,3 +85,6 @@ bool PlatTestSaveFrameBmp(const char* hostPath);
 // ends), also written to the file named by OSKAVIND_TEST_TRACE.
 void PlatTestTrace(const std::string& line);
 std::vector<std::string> PlatTestTraceLines();
+// Forgets the lines recorded so far (the file keeps them): for a long run in
+// one process that reads none, whose trace would otherwise only grow.
+void PlatTestClearTrace();

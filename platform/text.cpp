@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -292,7 +293,8 @@ const Glyph& GlyphOf(Face* face, uint32_t cp, int height, bool bold) {
   const int pitch = std::abs(bm.pitch);
   for (int row = 0; row < g.rows; ++row) {
     const uint8_t* src = bm.buffer + static_cast<size_t>(bm.pitch >= 0 ? row : g.rows - 1 - row) * pitch;
-    uint8_t* dst = &g.ink[static_cast<size_t>(row) * g.width];
+    // Pointers, not elements: a bitmap of rows but no width holds no ink at all.
+    uint8_t* dst = g.ink.data() + static_cast<size_t>(row) * g.width;
     for (unsigned col = 0; col < bm.width; ++col) {
       const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0
                                                           : bm.pixel_mode == FT_PIXEL_MODE_GRAY && src[col] >= 128;
@@ -343,7 +345,7 @@ int DrawGlyph(const PlatTextTarget& t, const Clip& clip, PlatFont* font, int x, 
   const int inkX0 = std::max(left, clip.x0), inkX1 = std::min(left + g->width, clip.x1);
   for (int py = inkY0; py < inkY1; ++py) {
     uint16_t* row = t.pixels + static_cast<size_t>(py) * t.pitchPixels;
-    const uint8_t* ink = &g->ink[static_cast<size_t>(py - top) * g->width];
+    const uint8_t* ink = g->ink.data() + static_cast<size_t>(py - top) * g->width;
     for (int px = inkX0; px < inkX1; ++px) {
       const uint16_t old = row[px];
       row[px] = ink[px - left] ? colour : old;
@@ -419,6 +421,23 @@ PlatFont* PlatFontCreate(const char* faceName, int height, int weight, int chars
 }
 
 void PlatFontDestroy(PlatFont* font) { delete font; }
+
+void PlatTextForgetFontFile(const std::string& file) {
+  std::vector<const Face*> gone;
+  for (auto it = gState.faces.begin(); it != gState.faces.end();) {
+    if (it->first.first != file) {
+      ++it;
+      continue;
+    }
+    gone.push_back(it->second.get());
+    it = gState.faces.erase(it);
+  }
+  const auto forgotten = [&](const Face* f) { return f && std::find(gone.begin(), gone.end(), f) != gone.end(); };
+  for (auto it = gState.resolved.begin(); it != gState.resolved.end();)
+    it = std::get<2>(it->first) == file || forgotten(it->second) ? gState.resolved.erase(it) : std::next(it);
+  for (auto it = gState.substitutes.begin(); it != gState.substitutes.end();)
+    it = forgotten(it->second) ? gState.substitutes.erase(it) : std::next(it);
+}
 
 int PlatTextDrawChar(const PlatTextTarget& target, PlatFont* font, int x, int y, uint32_t codepoint, uint16_t colour,
                      uint16_t background) {

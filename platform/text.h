@@ -36,6 +36,10 @@ struct PlatFont;
 // another installed face has.
 PlatFont* PlatFontCreate(const char* faceName, int height, int weight, int charset);
 void PlatFontDestroy(PlatFont* font);
+// Forgets what was read of a font file (its faces, and the fonts chosen while
+// it was the FontFile), so that the next font asked for reads it again: for a
+// file that changed. Fonts made with it must be destroyed first.
+void PlatTextForgetFontFile(const std::string& file);
 
 // 16-bit pixels to draw into; everything drawn is clipped to width x height.
 struct PlatTextTarget {

@@ -6,6 +6,7 @@
 //   magic <text>            the first four bytes (fewer are padded with zeros;
 //                           "" leaves them zero: an empty slot)
 //   mapname <text> | town <text>    quoted, stored in Big5; at most 64 bytes
+// A quoted text escapes " and \ with a \, and writes a control byte as \xNN.
 //   script <text>           quoted, stored as it stands; exactly 64 bytes
 //                           leave no terminator
 //   level <n>               the hero's level in the header
@@ -47,13 +48,27 @@ inline bool Number(const std::string& word, long long low, long long high, long 
   return true;
 }
 
-// A quoted text with \" and \\ escapes.
+// Bytes that a quoted text writes as \xNN: the control characters.
+inline bool IsControl(char c) { return (c > 0 && c < 0x20) || c == 0x7F; }
+
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A quoted text with \" and \\ escapes, and \xNN for a byte.
 inline bool Quoted(const std::string& rest, std::string* out) {
   size_t a = rest.find_first_not_of(" \t");
   if (a == std::string::npos || rest[a] != '"') return false;
   out->clear();
   for (size_t i = a + 1; i < rest.size(); ++i) {
-    if (rest[i] == '\\' && i + 1 < rest.size()) {
+    if (rest[i] == '\\' && i + 3 < rest.size() && rest[i + 1] == 'x' && HexDigit(rest[i + 2]) >= 0 &&
+        HexDigit(rest[i + 3]) >= 0) {
+      out->push_back(static_cast<char>(HexDigit(rest[i + 2]) * 16 + HexDigit(rest[i + 3])));
+      i += 3;
+    } else if (rest[i] == '\\' && i + 1 < rest.size()) {
       out->push_back(rest[++i]);
     } else if (rest[i] == '"') {
       return rest.find_first_not_of(" \t", i + 1) == std::string::npos;
@@ -67,10 +82,33 @@ inline bool Quoted(const std::string& rest, std::string* out) {
 inline std::string Quote(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
+    if (IsControl(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+      out += hex;
+      continue;
+    }
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(c);
   }
   return out + "\"";
+}
+
+// A Big5 field as UTF-8; its control bytes, which the text conversion drops,
+// are kept as they are.
+inline std::string Big5Field(const char* field, size_t n) {
+  const std::string raw(field, strnlen(field, n));
+  std::string out, run;
+  for (char c : raw) {
+    if (!IsControl(c)) {
+      run.push_back(c);
+      continue;
+    }
+    out += PlatTextToUtf8(PLAT_CHARSET_BIG5, run.c_str());
+    run.clear();
+    out.push_back(c);
+  }
+  return out + PlatTextToUtf8(PLAT_CHARSET_BIG5, run.c_str());
 }
 
 }  // namespace tool_save
@@ -193,14 +231,10 @@ inline std::string ToolSaveDump(const std::vector<uint8_t>& bytes) {
   GameState body{};
   const bool whole = bytes.size() >= static_cast<size_t>(SAVE_FILE_SIZE);
   if (whole) std::memcpy(&body, bytes.data() + sizeof h, sizeof body);
-  auto text = [](const char* field, size_t n) {
-    const std::string raw(field, strnlen(field, n));
-    return PlatTextToUtf8(PLAT_CHARSET_BIG5, raw.c_str());
-  };
   std::ostringstream out;
   out << "magic " << Quote(std::string(h.Magic, strnlen(h.Magic, 4))) << "\n";
-  out << "mapname " << Quote(text(h.MapName, SAVE_NAME_SIZE)) << "\n";
-  out << "town " << Quote(text(h.TownName, SAVE_NAME_SIZE)) << "\n";
+  out << "mapname " << Quote(tool_save::Big5Field(h.MapName, SAVE_NAME_SIZE)) << "\n";
+  out << "town " << Quote(tool_save::Big5Field(h.TownName, SAVE_NAME_SIZE)) << "\n";
   out << "script " << Quote(std::string(h.MapScript, strnlen(h.MapScript, SAVE_NAME_SIZE))) << "\n";
   out << "level " << h.HeroLevel << "\nparty";
   for (uint16_t id : h.PartyList) out << " " << (id == CHAR_NONE ? std::string("-") : std::to_string(id));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "battle/victory.h"
 #include "game/gamestate.h"
 #include "support/input.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -169,8 +171,9 @@ TEST_F(ActionScript, TheDetailDisplayHoldsEachActionUntilConfirm) {
 
 // Runs text's label 0 in phase 4 from row 0 (party 0 attacks enemy 0): the
 // number of frames until the action ended.
-int RunLabel0(const std::string& text, int limit = 2000) {
-  WriteScript("Chr_00.vsr", text);
+int RunLabel0(const std::string& text, int limit = 2000, const std::string& name = "Chr_00.vsr") {
+  WriteScript(name, text);
+  std::snprintf(gBattParty[0].ScriptName, sizeof gBattParty[0].ScriptName, "%s", name.c_str());
   OneRow(ACT_TECHNIQUE, 0, 1, 0, SIDE_PARTY, 0);
   gBattParty[0].Techniques[0] = 0;
   gBattPhase = BATT_PHASE_ACTION_START;
@@ -211,22 +214,29 @@ TEST_F(ActionScript, LoopsRunTheirBodyCountTimesEightDeep) {
 
 TEST_F(ActionScript, FaultsEndTheScriptAsItsEndDoes) {
   const std::string prefix = "label 0\n  LoadSound 0 \"A\"\n";
+  // Each is said once on standard error: the file, where and why.
   struct Case {
     const char* name;
     std::string text;
+    const char* said;
   } cases[] = {
-      {"a ninth loop", "label 0\n  bytes F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 70 00 41 00"},
-      {"a lone loop end", prefix + "  bytes F1 70 00 41 00 FF"},
-      {"a bad byte", prefix + "  bytes 13 70 00 41 00 FF"},
-      {"a run into the next label", prefix + "  bytes FE 05 70 00 41 00 FF"},
-      {"a cut string", prefix + "  bytes 20 00 41 42"},
-      {"a cut word", prefix + "  bytes 50 01 00 02"},
-      {"the end of the file", prefix + "  bytes 10 00"},
+      {"a ninth loop", "label 0\n  bytes F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 F0 02 70 00 41 00",
+       "opens a ninth loop inside eight"},
+      {"a lone loop end", prefix + "  bytes F1 70 00 41 00 FF", "closes a loop it never opened"},
+      {"a bad byte", prefix + "  bytes 13 70 00 41 00 FF", "stops at byte 6: byte 0x13 is no instruction"},
+      {"a run into the next label", prefix + "  bytes FE 05 70 00 41 00 FF", "byte 0xFE is no instruction"},
+      {"a cut string", prefix + "  bytes 20 00 41 42", "stops at byte 6: instruction 0x20 is cut off by the end"},
+      {"a cut word", prefix + "  bytes 50 01 00 02", "instruction 0x50 is cut off by the end"},
+      {"the end of the file", prefix + "  bytes 10 00", "stops at byte 6: instruction 0x10 is cut off by the end"},
+      {"no label", "label 1\n  End\n", "it has no label 0 for an action; the action goes on without its script"},
   };
+  int serial = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string file = "F" + std::to_string(serial++) + ".vsr";
     const size_t n = PlatTestTraceLines().size();
-    EXPECT_EQ(RunLabel0(c.text), 1);
+    ExpectOneLine(StderrOf([&] { EXPECT_EQ(RunLabel0(c.text, 2000, file), 1); }),
+                  {"DATA\\Battle\\Scr\\" + file + " (", ") is damaged: ", c.said});
     // Nothing after the fault ran; the ninth loop's body never did.
     EXPECT_LE(BattleTrace(n, "sound 0 DATA\\Battle\\Se\\A").size(), 1u);
     EXPECT_EQ(gBattScrRunning, 1);  // set again for the next action

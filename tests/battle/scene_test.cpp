@@ -40,9 +40,12 @@ class BattleScene : public ::testing::Test {
     AppInitGameState();
     BattResetState();
     gClock = 2304;
-    gFieldState = 0;
+    // Leaving the battle runs the field's pass at once: not under test here.
+    field_ = *SceneGetFuncs(SCENE_FIELD);
+    SceneGetFuncs(SCENE_FIELD)->process = nullptr;
   }
   void TearDown() override {
+    *SceneGetFuncs(SCENE_FIELD) = field_;
     BattResetState();
     gBattOpening = OPENING_NORMAL;
     gBattBackground = 0;
@@ -70,6 +73,7 @@ class BattleScene : public ::testing::Test {
     BattQueueAddPoisonTicks();
     gBattActionCur = 0;
   }
+  SceneFuncs field_{};
   TestModeScope testMode_;
   TempDir dir_;
 };

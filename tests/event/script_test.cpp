@@ -8,6 +8,7 @@
 #include "game/app.h"
 #include "game/save.h"
 #include "game/scene.h"
+#include "media/display.h"
 #include "media/pak.h"
 #include "media/sound.h"
 #include "support/audio.h"
@@ -22,18 +23,23 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 
 class EvtScriptTest : public EvtTest {
  protected:
-  // Runs the event of the raw bytes from label 0 and says whether the scene
-  // was left with the decode error line.
+  // Runs the event of the raw bytes from label 0 (a script file of its own
+  // each time, as each damaged file is said once) and says whether the scene
+  // was left with the decode error line; said_ keeps what standard error got.
   bool DecodeErrorOf(const std::vector<uint8_t>& bytes) {
-    Write("T.VSR", bytes);
-    EvtLoadScript("T.VSR");
+    static int serial = 0;
+    const std::string name = "T" + std::to_string(serial++) + ".VSR";
+    Write(name, bytes);
+    EvtLoadScript(name.c_str());
     PlatSetDebugOutput(true);
     testing::internal::CaptureStderr();
     EvtSceneEnter();
-    const std::string err = testing::internal::GetCapturedStderr();
+    said_ = testing::internal::GetCapturedStderr();
     PlatSetDebugOutput(false);
-    return !InEvent() && gEvtState == EVT_STATE_RUN && err.find("Script Decode Error!!\n") != std::string::npos;
+    return !InEvent() && gEvtState == EVT_STATE_RUN && said_.find("Script Decode Error!!\n") != std::string::npos &&
+           said_.find("DATA\\EVENT\\SCR\\" + name + " (") != std::string::npos;
   }
+  std::string said_;
 };
 
 TEST_F(EvtScriptTest, IfComparesUnsignedBytes) {
@@ -69,12 +75,24 @@ TEST_F(EvtScriptTest, ScriptErrorsEndTheEventWithTheDecodeErrorLine) {
     return s;
   };
   // A skip that reaches the end; an instruction cut off; a string without
-  // its NUL; a lone NEXT; a label met as an opcode.
-  const std::vector<std::vector<uint8_t>> cases = {
-      with({0xF3, 0x01, 0x01, 0x00, 0x02, 0x05, 0x05}), with({0x02, 0x05}), with({0x01, 0x00, 'A', 'B'}), with({0xF1}),
-      with({0x02, 0x05, 0x05, 0xFE, 0x01, 0xFF}),
+  // its NUL; a lone NEXT; a label met as an opcode. Each is said on standard
+  // error with the file, where the event stopped and why.
+  const struct {
+    std::vector<uint8_t> script;
+    const char* said;
+  } cases[] = {
+      {with({0xF3, 0x01, 0x01, 0x00, 0x02, 0x05, 0x05}),
+       "is damaged: the event stops at byte 2: its false IF block has no end: at byte 9, it runs past the end"},
+      {with({0x02, 0x05}),
+       "is damaged: the event stops at byte 2: instruction 0x02 is cut off by the end of the script"},
+      {with({0x01, 0x00, 'A', 'B'}), "the event stops at byte 2: instruction 0x01 is cut off"},
+      {with({0xF1}), "the event stops at byte 2: a loop is closed that was never opened"},
+      {with({0x02, 0x05, 0x05, 0xFE, 0x01, 0xFF}), "the event stops at byte 5: byte 0xFE is no instruction"},
   };
-  for (const auto& c : cases) EXPECT_TRUE(DecodeErrorOf(c)) << Hex(c);
+  for (const auto& c : cases) {
+    EXPECT_TRUE(DecodeErrorOf(c.script)) << Hex(c.script) << ": " << said_;
+    EXPECT_NE(said_.find(c.said), std::string::npos) << said_;
+  }
   // An undefined opcode leaves the position on it; the script stays loaded.
   EXPECT_TRUE(DecodeErrorOf({0xFE, 0x00, 0x02, 0x01, 0x01, 0x77, 0xFF}));
   EXPECT_EQ(gEvtScript.Pos, 5);
@@ -120,9 +138,16 @@ TEST_F(EvtScriptTest, LoopLevelsStayAcrossSeeksButNotAcrossLoads) {
   EXPECT_EQ(gEvtScript.LoopDepth, 0);
 }
 
+// A pass that never yields ends as a script error: a loop of plain
+// instructions by their count, one that redraws the screen over and over by
+// the frames it presents (each would take long), within one pass.
 TEST_F(EvtScriptTest, APassThatNeverYieldsEnds) {
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n next\n")));
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n chain 0 \"!\"\n")));
+  const uint32_t before = GfxGetPresentCount();
+  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n viewmode 2\n viewmode 1\n next\n")));
+  EXPECT_LE(GfxGetPresentCount() - before, EVT_PASS_FRAMES + 4);
+  EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
 }
 
 TEST_F(EvtScriptTest, FrameWaits) {

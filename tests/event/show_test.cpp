@@ -10,6 +10,7 @@
 #include "media/image.h"
 #include "media/lzss.h"
 #include "platform/input.h"
+#include "support/said.h"
 #include "tools/show_text.h"
 #include "tools/wave.h"
 
@@ -208,17 +209,22 @@ TEST_F(ShowTest, FailuresEndChannelsOrTheShow) {
 
   // An undefined opcode or a cut-off operand ends its channel; on channel 0
   // the show.
+  // The script is said damaged on standard error, once.
   const char* broken[] = {"bytes 42", "bytes 00 05", "bytes 10 41 42", "bytes 14 01 00 02 00 03"};
-  for (const char* b : broken) {
-    Enter(std::string("channel 0\n wait 5000\n end\nchannel 1\n ") + b + "\n");
-    ToTick(2);
-    EXPECT_TRUE(InShow()) << b;
-    EXPECT_EQ(gShowChannels[1].State, SHOW_STATE_ENDED) << b;
-    ShowSceneLeave();
-    Enter(std::string("channel 0\n ") + b + "\n");
-    ToTick(2);
-    EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY) << b;
-  }
+  const std::string said = StderrOf([&] {
+    for (const char* b : broken) {
+      Enter(std::string("channel 0\n wait 5000\n end\nchannel 1\n ") + b + "\n");
+      ToTick(2);
+      EXPECT_TRUE(InShow()) << b;
+      EXPECT_EQ(gShowChannels[1].State, SHOW_STATE_ENDED) << b;
+      ShowSceneLeave();
+      Enter(std::string("channel 0\n ") + b + "\n");
+      ToTick(2);
+      EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY) << b;
+    }
+  });
+  ExpectOneLine(
+      said, {"DATA\\EVENT\\SCR\\Ending.VSR (", "is damaged: channel 1 stops at byte", "no command can be read there"});
 
   // A picture that cannot be loaded: no image; its rectangle and zoom stay.
   Enter(std::string("channel 0\n picture \"P.CGR\"\n zoom 200 4 4\n rect 1 2 30 20\n picture \"NONE.CGR\"\n wait 9\n "

@@ -1,6 +1,6 @@
 // A small walking field for the actor and movement tests: a map from the
 // data tool's text form warped to, sprites of 31 one-frame sequences for the
-// player and the townspeople, the keyboard open in the test mode.
+// player and the townspeople (5 for the idle pose), the keyboard open in the test mode.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,11 +42,13 @@ inline std::vector<uint8_t> FixSpriteBytes(int count) {
 
 class FieldWalk : public ::testing::Test {
  protected:
+  static constexpr int kIdleSequences = 5;  // the idle pose's file, told apart by its count
   void SetUp() override {
     std::filesystem::create_directories("DATA/FIELD/CHR");
     std::filesystem::create_directories("DATA/FIELD/EFF");
-    for (const char* name : {"MIN_00_A.ACF", "MIN_00_2.ACF", "MIN_00_4.ACF", "TOWN.ACF"})
+    for (const char* name : {"MIN_00_A.ACF", "MIN_00_2.ACF", "TOWN.ACF"})
       FixWrite(std::string("DATA/FIELD/CHR/") + name, FixSpriteBytes(31));
+    FixWrite("DATA/FIELD/CHR/MIN_00_4.ACF", FixSpriteBytes(kIdleSequences));
     FixWrite("DATA/FIELD/EFF/EFF_F00.ACF", FixSpriteBytes(12));
     PlatTestFocus(true);
     ASSERT_EQ(InpInit(nullptr, nullptr), 1);

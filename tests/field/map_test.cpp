@@ -16,6 +16,7 @@
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/scene.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -150,6 +151,61 @@ TEST_F(MapFiles, ShortFilesAndImpossibleSizesAreRefused) {
   FixWrite("DATA/FIELD/MAP/M_MAP14.MPD", ToolMpdBytes(*other->data));
   EXPECT_EQ(MapLoadMpdFile("M_MAP14.MPD"), 0);
   EXPECT_STREQ(gMapData.Name, "Whole");
+}
+
+// A loose map file that is there but cannot serve is said once, by its own
+// path and reason; the archive lookup behind it adds no word of a missing
+// member. A member that is there but broken is said as the member.
+TEST_F(MapFiles, ADamagedMapFileIsSaidOnceByItsOwnName) {
+  namespace fs = std::filesystem;
+  auto map = FixMap(40, 30, "Whole");
+  const std::vector<uint8_t> mpd = ToolMpdBytes(*map->data), bmg = ToolBmgBytes(*map->battle);
+  const auto put = [](const std::string& name, std::vector<uint8_t> bytes, size_t at, std::vector<uint8_t> patch) {
+    std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<long>(at));
+    FixWrite("DATA/FIELD/MAP/" + name, bytes);
+  };
+  const size_t width = 4 + offsetof(MapData, Width), height = 4 + offsetof(MapData, Height);
+  put("M_MAP40.MPD", mpd, width, {0xFF, 0xFF, 0xFF, 0x7F});
+  put("M_MAP41.MPD", mpd, height, {1, 1, 0, 0});
+  FixWrite("DATA/FIELD/MAP/M_MAP42.MPD", std::vector<uint8_t>(mpd.begin(), mpd.begin() + MPD_FILE_SIZE / 2));
+  put("M_MAP43.MPD", mpd, 0, {0, 0, 0, 0});
+  fs::create_directory("DATA/FIELD/MAP/M_MAP44.MPD");
+  fs::create_symlink("gone.MPD", "DATA/FIELD/MAP/M_MAP45.MPD");
+  FixWrite("DATA/FIELD/MAP/M_MAP46.MPD", {});
+  FixWriteMap("M_MAP47", *map);
+  FixWrite("DATA/FIELD/MAP/M_MAP47.BMG", std::vector<uint8_t>(bmg.begin(), bmg.begin() + 10));
+  ASSERT_TRUE(FixWriteArchive({{"M_MAP48.MPD", {'V', 'M', 'A', 'P', 0}}}));
+  const struct {
+    const char* stem;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"M_MAP40",
+       {"DATA\\FIELD\\MAP\\M_MAP40.MPD (/", "/DATA/FIELD/MAP/M_MAP40.MPD)",
+        "malformed: its width of 2147483647 cells is not 0 to 256"}},
+      {"M_MAP41", {"M_MAP41.MPD", "malformed: its height of 257 cells is not 0 to 256"}},
+      {"M_MAP42", {"M_MAP42.MPD", "truncated: it holds 262182 of its 524364 bytes"}},
+      {"M_MAP43", {"M_MAP43.MPD", "malformed: it does not begin with VMAP"}},
+      {"M_MAP44", {"M_MAP44.MPD", "unreadable: a folder where a file should be"}},
+      {"M_MAP45", {"M_MAP45.MPD", "unreadable: a link to gone.MPD, which is not there"}},
+      {"M_MAP46", {"M_MAP46.MPD", "truncated: it is empty"}},
+      {"M_MAP47", {"M_MAP47.BMG", "truncated: it holds 10 of its 131072 bytes"}},
+      {"M_MAP48", {"DATA\\FIELD\\MapData.PAK member M_MAP48.MPD", "truncated: it holds 5 of its 524364 bytes"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stem);
+    const std::string said = StderrOf([&] {
+      MapLoadFiles(c.stem);
+      MapLoadFiles(c.stem);  // said once
+    });
+    ExpectOneLine(said, c.said);
+    EXPECT_EQ(said.find("missing"), std::string::npos) << said;
+  }
+  // A whole map says nothing, nor does a missing loose file that the archive stands for.
+  ASSERT_TRUE(FixWriteArchive({{"M_MAP49.MPD", mpd}, {"M_MAP49.BMG", bmg}}));
+  EXPECT_EQ(StderrOf([] { EXPECT_EQ(MapLoadFiles("M_MAP49"), 1); }), "");
+  std::memset(gMapData.Name, 0, sizeof gMapData.Name);
+  EXPECT_EQ(StderrOf([] { EXPECT_EQ(MapLoadFiles("M_MAP47"), 0); }), "") << "said before";
+  EXPECT_STREQ(gMapData.Name, "Whole") << "the map of a broken BMG loads";
 }
 
 TEST_F(MapFiles, UpperTilesShowInTheLowerTilesetsColours) {

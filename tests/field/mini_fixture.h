@@ -15,6 +15,8 @@
 #include "event/scene.h"
 #include "event/script.h"
 #include "event/story.h"
+#include "field/map_move.h"
+#include "field/map_scene.h"
 #include "field/mini.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
@@ -70,6 +72,7 @@ class MiniTest : public ::testing::Test {
     GameRandSetState(1);
     EvtFreeScript();
     gSceneId = SCENE_FIELD;
+    gFieldState = FIELD_STATE_WALKING;  // the games are entered from a walking field, which they return to
     fieldBefore_ = *SceneGetFuncs(SCENE_FIELD);
     Input();
   }

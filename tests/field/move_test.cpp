@@ -126,17 +126,32 @@ TEST_F(FieldWalk, TheIdlePoseComesAfter600FramesAndAMoveEndsIt) {
   Player();
   MapSetActorScript(0, nullptr);
   CountSteps();
-  AcfAnim* outfit = gActorSprite[0];
+  const auto sequences = [] { return gActorSprite[0] ? gActorSprite[0]->Data->SequenceCount : -1; };
   for (int f = 0; f < 599; ++f) MapPlayerStep();
-  EXPECT_EQ(gActorSprite[0], outfit);
+  EXPECT_EQ(sequences(), 31) << "the outfit";
   MapPlayerStep();
   EXPECT_EQ(gIdleFrames, IDLE_POSE_FRAMES);
-  EXPECT_NE(gActorSprite[0], outfit) << "the idle pose";
+  EXPECT_EQ(sequences(), kIdleSequences) << "the idle pose";
   Key("Down", true);
   MapPlayerStep();
   EXPECT_EQ(gIdleFrames, 0);
+  EXPECT_EQ(sequences(), 31) << "the outfit again";
   EXPECT_EQ(gActorSequence[0], 8) << "facing down, walking";
   EXPECT_EQ(gEncounterCounter, 1u);
+}
+
+// A reload that resets the facing forgets the last direction walked too: a
+// still frame afterwards keeps her facing down.
+TEST_F(FieldWalk, AFacingResetOutlastsTheNextStillFrame) {
+  Open(60, 40, 320, 240);
+  Player();
+  Key("Right", true);
+  MapPlayerStep();
+  Key("Right", false);
+  ASSERT_EQ(gActorSequence[0] % 8, 6);
+  MapLoadPlayerSprite(1);
+  MapPlayerStep();
+  EXPECT_EQ(gActorSequence[0], 0);
 }
 
 TEST_F(FieldWalk, PushingAWallStillAsksForTheEncounterStep) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "event/script.h"
@@ -14,9 +15,11 @@
 #include "field/menu_field.h"
 #include "field/menu_magic.h"
 #include "game/app.h"
+#include "media/pak.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
 #include "support/input.h"
+#include "support/said.h"
 #include "tools/vsr_text.h"
 
 namespace {
@@ -384,15 +387,39 @@ TEST_F(FieldScene, StatesArrivalResumeAndShortcuts) {
   EXPECT_EQ(MapShortcutDispatch(), 1);
 }
 
-TEST_F(FieldScene, ANewGameWithoutThePrologueLabelTriesAgainEveryFrame) {
+// A prologue that cannot start, or that stops on a script error, is said
+// once and the title comes back: no black field entered again and again.
+TEST_F(FieldScene, ANewGameWhosePrologueCannotRunGoesBackToTheTitle) {
   EvtSetEpisode(0);
   *SceneGetFuncs(SCENE_FIELD) = funcs_;
-  gFieldState = FIELD_STATE_NEW_GAME;
-  EXPECT_EQ(MapSceneEnter(27, 682, 268), 0);
-  for (int f = 0; f < 2; ++f) {
-    MapSceneProcess();
-    EXPECT_EQ(gFieldState, FIELD_STATE_NEW_GAME);
-    EXPECT_EQ(gSceneId, SCENE_FIELD);
+  std::filesystem::create_directories("DATA/EVENT/SCR");
+  FixWrite("DATA/EVENT/MOUSE.ACF", FixSpriteBytes(1));  // the event scene's marker
+  const auto loose = [] { FixWrite("DATA/EVENT/SCR/EVT_000.VSR", {0x01, 0x02, 0x03}); };
+  const auto member = [] {
+    std::filesystem::remove("DATA/EVENT/SCR/EVT_000.VSR");
+    FixWrite("EVT_000.VSR", {0xFE, 0x00, 0x9C});
+    const char* names[] = {"EVT_000.VSR"};
+    ASSERT_EQ(PakBuild("DATA\\EVENT\\VSR.PAK", names, 1), 1);
+  };
+  const struct {
+    std::function<void()> write;
+    std::vector<std::string> said;
+  } cases[] = {
+      {loose, {"DATA\\EVENT\\SCR\\EVT_000.VSR (", "is damaged: it has no label 0, where a new game begins"}},
+      {member,
+       {"DATA\\EVENT\\VSR.PAK member EVT_000.VSR (",
+        "is damaged: the event stops at byte 2: byte 0x9C is no instruction"}},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    gSceneId = SCENE_FIELD;
+    gFieldState = FIELD_STATE_NEW_GAME;
+    ExpectSaidOnce(StderrOf([] {
+                     for (int f = 0; f < 3 && gSceneId == SCENE_FIELD; ++f) MapSceneProcess();
+                   }),
+                   c.said);
+    EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
+    EXPECT_EQ(gFieldState, FIELD_STATE_NEW_GAME) << "a new game can be chosen again";
   }
 }
 

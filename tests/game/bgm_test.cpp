@@ -1,11 +1,15 @@
 #include "game/bgm.h"
 
+#include <fstream>
+
 #include "game/app.h"
 #include "media/cdaudio.h"
 #include "media/sound.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "support/audio.h"
+#include "support/said.h"
+#include "support/settings_file.h"
 #include "support/testing.h"
 
 namespace {
@@ -140,6 +144,21 @@ TEST_F(BgmTest, AnEffectCutsThePreviousOne) {
   SndPlaySe(3);  // no such file: the slot is emptied and nothing plays
   EXPECT_EQ(SndIsWavePlaying(0), 0);
   EXPECT_EQ(LeftAt(RenderFrames(1), 0), 0.0f);
+}
+
+// An audio root that names a file is said once, by its setting, in place of
+// a line for every music and voice file looked up under it.
+TEST(SndAudioRoot, ARootThatIsNoFolderIsSaidOnce) {
+  TempDir dir;
+  const std::string file = dir.path() + "/music.txt";
+  SettingsFileScope settings(dir.path() + "/settings.ini", "[Software\\KZP\\MIRVALEK]\nAudioRoot = \"" + file + "\"\n");
+  std::ofstream(file) << "not a folder";
+  ExpectOneLine(StderrOf([] {
+                  for (int n = 0; n < 3; ++n) EXPECT_EQ(SndLoadBgmWave("BGM\\BGM17.WAV", SndAudioRoot().c_str()), 0);
+                }),
+                {"settings.ini line 2: ", "is not used: the audio root " + file +
+                                              " cannot be used: it is a file, not a folder; music and voices from it "
+                                              "are silent"});
 }
 
 }  // namespace

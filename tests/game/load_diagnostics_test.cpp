@@ -8,6 +8,7 @@
 #include "game/ui.h"
 #include "media/image.h"
 #include "media/media.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "ui_fixture.h"
 
@@ -77,6 +78,34 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     for (const std::string& part : c.said) EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
+  }
+  // A loose picture cut short is used, its missing rows blank; a broken loose
+  // picture that the archive stands for is said too. Each once.
+  fs::remove_all("DATA");
+  fs::create_directories("DATA/GRP");
+  WriteArchive("SHADOW.CGR");
+  ASSERT_TRUE(FixtureSaveLoose("DATA\\GRP\\HALF.CGR", FixtureImage(64, 64, 3)));
+  fs::resize_file("DATA/GRP/HALF.CGR", fs::file_size("DATA/GRP/HALF.CGR") / 2);
+  std::ofstream("DATA/GRP/SHADOW.CGR") << "not a picture";
+  const struct {
+    const char* name;
+    std::vector<std::string> said;
+  } used[] = {
+      {"HALF.CGR",
+       {"DATA\\GRP\\HALF.CGR (/", "/DATA/GRP/HALF.CGR) is damaged: truncated: its compressed stream gives",
+        "the rest of the picture is blank"}},
+      {"SHADOW.CGR", {"cannot load DATA\\GRP\\SHADOW.CGR", "malformed: it is not VTL1-compressed"}},
+  };
+  for (const auto& c : used) {
+    SCOPED_TRACE(c.name);
+    ExpectOneLine(StderrOf([&] {
+                    for (int n = 0; n < 2; ++n) {
+                      GfxImage* image = UiLoadCgr(c.name);
+                      EXPECT_NE(image, nullptr);
+                      GfxFreeImage(image);
+                    }
+                  }),
+                  c.said);
   }
   // A picture that is there, loose or in the archive, says nothing; nor does a
   // loose look-up that the archive answers.

@@ -25,6 +25,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "support/input.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -125,18 +126,25 @@ TEST_F(SettingsFile, AMissingValueKeepsTheOthersAndTheKeySetUp) {
 }
 
 TEST_F(SettingsFile, InvalidValuesTakeTheirDefaults) {
+  // Each is said on standard error, once, with the setting's line and why.
   struct Case {
     const char* what;
     uint32_t wordSkip, frameSkip, volume;
     std::vector<uint8_t> keys;
+    const char* said;
   } cases[] = {
-      {"word skip 5", 5, 3, 80, Block({30, 31, 32, 33, 34, 35, 1, 2})},
-      {"frame skip 0", 0, 0, 80, Block({30, 31, 32, 33, 34, 35, 1, 2})},
-      {"frame skip 6", 0, 6, 80, Block({30, 31, 32, 33, 34, 35, 1, 2})},
-      {"volume 129", 0, 3, 129, Block({30, 31, 32, 33, 34, 35, 1, 2})},
-      {"key 256", 0, 3, 80, Block({30, 31, 32, 33, 256, 35, 1, 2})},
-      {"key -1", 0, 3, 80, Block({30, 31, 32, 33, 0xFFFFFFFF, 35, 1, 2})},
-      {"short block", 0, 3, 80, Block({30, 31, 32, 33, 34, 35, 1})},
+      {"word skip 5", 5, 3, 80, Block({30, 31, 32, 33, 34, 35, 1, 2}),
+       "\"WordSkip = dword:00000005\" is not used: it is 5, not 0 to 1; the default 1 is used"},
+      {"frame skip 0", 0, 0, 80, Block({30, 31, 32, 33, 34, 35, 1, 2}), "FrameSkip = dword:00000000"},
+      {"frame skip 6", 0, 6, 80, Block({30, 31, 32, 33, 34, 35, 1, 2}), "it is 6, not 1 to 5; the default 2 is used"},
+      {"volume 129", 0, 3, 129, Block({30, 31, 32, 33, 34, 35, 1, 2}), "it is 129, not 0 to 128"},
+      {"volume ffffffff", 0, 3, 0xFFFFFFFF, Block({30, 31, 32, 33, 34, 35, 1, 2}),
+       "\"BGMVolume = dword:ffffffff\" is not used: it is 4294967295, not 0 to 128; the default 128 is used"},
+      {"key 256", 0, 3, 80, Block({30, 31, 32, 33, 256, 35, 1, 2}),
+       "is not used: key 5 is 256, not a scan code of 0 to 255; its default is used"},
+      {"key -1", 0, 3, 80, Block({30, 31, 32, 33, 0xFFFFFFFF, 35, 1, 2}), "key 5 is 4294967295"},
+      {"short block", 0, 3, 80, Block({30, 31, 32, 33, 34, 35, 1}), "it holds 28 bytes where 32 are wanted"},
+      {"one byte", 0, 3, 80, {0xFF}, "\"KeySetup = hex:ff\" is not used: it holds 1 bytes where 32 are wanted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +152,7 @@ TEST_F(SettingsFile, InvalidValuesTakeTheirDefaults) {
     PlatSettingSetDword(kKey, "FrameSkip", c.frameSkip);
     PlatSettingSetDword(kKey, "BGMVolume", c.volume);
     PlatSettingSetBinary(kKey, "KeySetup", c.keys.data(), c.keys.size());
-    EXPECT_EQ(Restart(), 0);
+    ExpectOneLine(StderrOf([this] { EXPECT_EQ(Restart(), 0); }), {path_ + " line ", c.said});
     EXPECT_EQ(EvtGetWordSkip(), c.wordSkip <= 1 ? static_cast<int>(c.wordSkip) : 1);
     EXPECT_EQ(SceneGetDrawInterval(), c.frameSkip >= 1 && c.frameSkip <= 5 ? static_cast<int>(c.frameSkip) : 2);
     EXPECT_EQ(SndGetBgmVolume(), c.volume <= 128 ? static_cast<int>(c.volume) : 128);

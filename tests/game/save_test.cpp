@@ -161,6 +161,22 @@ TEST_F(SaveGame, SlotThreeIsWrittenByteForByteAndListedAtOnce) {
   EXPECT_EQ(SaveReadHeader(2, &listed), 0);
 }
 
+// A save cut off by a kill leaves its temporary file; the next start or save
+// removes those of every slot, and nothing else in the folder.
+TEST_F(SaveGame, TemporariesOfSavesCutOffGoAtTheNextStartOrSave) {
+  const auto leave = [this] {
+    for (int n : {1, 4}) std::ofstream(Slot(n) + ".tmp") << "half a save";
+    std::ofstream(saves_ + "/notes.tmp") << "the player's";
+  };
+  leave();
+  SaveClearStaleTemporaries();
+  for (int n : {1, 4}) EXPECT_FALSE(fs::exists(Slot(n) + ".tmp")) << n;
+  leave();
+  ASSERT_EQ(SaveWriteSlot(0), 1);
+  for (int n : {0, 1, 4}) EXPECT_FALSE(fs::exists(Slot(n) + ".tmp")) << n;
+  EXPECT_TRUE(fs::exists(saves_ + "/notes.tmp"));
+}
+
 TEST_F(SaveGame, AFailedWriteKeepsTheOldSlotWhole) {
   DirtyGame();
   ASSERT_EQ(SaveWriteSlot(0), 1);

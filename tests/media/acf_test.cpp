@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "support/canvas.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "tools/acf.h"
 
@@ -432,6 +433,52 @@ TEST(Acf, MalformedFilesAreRefused) {
   EXPECT_EQ(AcfLoadFile("none.acf"), nullptr);
   EXPECT_EQ(AcfAnimLoadFile("none.acf"), nullptr);
   EXPECT_EQ(AcfAnimLoadFromPak("none.pak", "A.ACF"), nullptr);
+}
+
+// A loose animation that is there but cannot serve is said once by its path
+// and reason, whether or not an archive member stands for it; a missing one is
+// said only where no archive follows.
+TEST(Acf, ABrokenFileIsSaidOnceWithItsReason) {
+  TempDir dir;
+  const std::vector<uint8_t> good = ToolAcfFile(Asymmetric(), 1);
+  std::ofstream("STAND.ACF", std::ios::binary).write(reinterpret_cast<const char*>(good.data()), good.size());
+  const char* names[] = {"STAND.ACF"};
+  ASSERT_EQ(PakBuild("T.PAK", names, 1), 1);
+  const auto put = [](const char* name, std::vector<uint8_t> bytes) {
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  put("CUT.ACF", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2));
+  put("RANDOM.ACF", {0x9C, 0x11, 0x42, 0x07, 0xE3, 0x5A, 0x00, 0x81, 0x33, 0x2F});
+  std::vector<uint8_t> zeroed = good;
+  std::fill(zeroed.begin(), zeroed.begin() + ACF_HEADER_SIZE, 0);
+  put("ZEROED.ACF", zeroed);
+  put("EMPTY.ACF", {});
+  const struct {
+    const char* path;
+    bool archiveFollows;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"CUT.ACF", true, {"cannot load CUT.ACF (/", "/CUT.ACF): truncated: it holds"}},
+      {"RANDOM.ACF", true, {"RANDOM.ACF", "malformed: it does not begin with ACF0, ACF1 or ACF2"}},
+      {"ZEROED.ACF", true, {"ZEROED.ACF", "malformed: it does not begin with ACF0, ACF1 or ACF2"}},
+      {"EMPTY.ACF", true, {"EMPTY.ACF", "truncated: it is empty"}},
+      {"GONE.ACF", false, {"GONE.ACF", "missing"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ExpectOneLine(StderrOf([&] {
+                    for (int n = 0; n < 2; ++n) {
+                      AcfAnim* anim = AcfAnimLoadFile(c.path, c.archiveFollows);
+                      EXPECT_EQ(anim, nullptr);
+                      if (c.archiveFollows) anim = AcfAnimLoadFromPak("T.PAK", "STAND.ACF");
+                      EXPECT_EQ(anim != nullptr, c.archiveFollows) << "the member stands for it";
+                      AcfAnimFree(anim);
+                    }
+                  }),
+                  c.said);
+  }
+  EXPECT_EQ(StderrOf([] { EXPECT_EQ(AcfAnimLoadFile("GONE2.ACF", true), nullptr); }), "")
+      << "a missing loose file that an archive follows is no fault";
 }
 
 TEST(Acf, StepOnSurfaceDrawsIntoTheBackSurface) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/system.h"
 #include "support/audio.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -18,6 +20,7 @@ struct ReadCase {
   const char* name;
   std::vector<uint8_t> file;
   bool ok;
+  const char* why = "";  // the start of the reason of a refusal
 };
 
 std::vector<ReadCase> ReadCases() {
@@ -39,14 +42,14 @@ std::vector<ReadCase> ReadCases() {
       {"18-byte fmt", WaveRiff({WaveFmtChunk(kMono16, true), data}), true},
       {"odd chunk before data", WaveRiff({fmt, {"LIST", {'I', 'N', 'F', 'O', 'x'}}, data}), true},
       {"data before fmt", WaveRiff({data, fmt}), true},
-      {"ADPCM", WaveRiff({WaveFmtChunk(adpcm), data}), false},
-      {"0 channels", WaveRiff({WaveFmtChunk(noChannels), data}), false},
-      {"12 bits", WaveRiff({WaveFmtChunk(twelveBits), data}), false},
-      {"block alignment 0", WaveRiff({WaveFmtChunk(noAlign), data}), false},
-      {"fmt under 16 bytes", WaveRiff({shortFmt, data}), false},
-      {"no data", WaveRiff({fmt}), false},
-      {"truncated data", truncated, false},
-      {"not WAVE", notWave, false},
+      {"ADPCM", WaveRiff({WaveFmtChunk(adpcm), data}), false, "its format (tag 2, 1 channels, 16 bits, 22050 Hz)"},
+      {"0 channels", WaveRiff({WaveFmtChunk(noChannels), data}), false, "its format"},
+      {"12 bits", WaveRiff({WaveFmtChunk(twelveBits), data}), false, "its format"},
+      {"block alignment 0", WaveRiff({WaveFmtChunk(noAlign), data}), false, "its format"},
+      {"fmt under 16 bytes", WaveRiff({shortFmt, data}), false, "it has no whole format chunk"},
+      {"no data", WaveRiff({fmt}), false, "it has no data chunk"},
+      {"truncated data", truncated, false, "its data chunk claims 200 bytes, the file holds 190 of them"},
+      {"not WAVE", notWave, false, "it is not a RIFF WAVE file"},
   };
 }
 
@@ -57,9 +60,15 @@ TEST(SndReadWaveFile, ReadsPcmWherePartsLieAndRefusesTheRest) {
     WaveWriteFile(dir.path() + "/T.WAV", c.file);
     uint32_t bytes = 0;
     PlatWaveFormat format{};
-    void* block = SndReadWaveFile("t.wav", &bytes, &format);
+    std::string why;
+    PlatLoadFault fault = PLAT_LOAD_UNUSABLE;
+    void* block = SndReadWaveFile("t.wav", &bytes, &format, nullptr, &why, &fault);
     ASSERT_EQ(block != nullptr, c.ok) << c.name;
-    if (!block) continue;
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.name << ": " << why;
+    if (!block) {
+      EXPECT_EQ(fault, std::string(c.name) == "truncated data" ? PLAT_LOAD_TRUNCATED : PLAT_LOAD_MALFORMED) << c.name;
+      continue;
+    }
     EXPECT_EQ(bytes, samples.size()) << c.name;
     EXPECT_EQ(std::memcmp(block, samples.data(), samples.size()), 0) << c.name;
     EXPECT_EQ(format.samplesPerSec, 22050u) << c.name;
@@ -146,6 +155,20 @@ TEST_F(SoundTest, ALoadEmptiesTheSlotFirstEvenWhenTheFileFails) {
     EXPECT_EQ(SndPlayWave(slot, 0), 0);
     EXPECT_EQ(SndIsWavePlaying(slot), 0);
   }
+}
+
+// A file cut short is said once as truncated, with its path; under a root
+// that is no folder nothing is said per file (the root is said by its owner).
+TEST_F(SoundTest, AFileCutShortIsSaidOnceAsTruncated) {
+  std::vector<uint8_t> cut = WavePcmFile(kMono16, Tone(100));
+  cut.resize(cut.size() - 10);
+  WaveWriteFile(dir_.path() + "/CUT.WAV", cut);
+  ExpectOneLine(StderrOf([] {
+                  EXPECT_EQ(SndLoadWave(1, "CUT.WAV"), 0);
+                  EXPECT_EQ(SndLoadBgmWave("CUT.WAV"), 0);
+                }),
+                {"cannot load CUT.WAV (" + dir_.path() + "/CUT.WAV): truncated: its data chunk claims 200 bytes"});
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(SndLoadBgmWave("BGM\\A.WAV", (dir_.path() + "/CUT.WAV").c_str()), 0); }), "");
 }
 
 TEST_F(SoundTest, MusicLoadsUnderARootLoopsAndTakesItsVolume) {

@@ -1,10 +1,12 @@
 #include "platform/cdaudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/audio.h"
 #include "support/audio.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -38,6 +40,32 @@ TEST_F(CdTest, NoTrackFileNoDisc) {
   EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1);
   WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.1f, 0);  // no frames: no audio either
   EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1);
+}
+
+// A track file that cannot serve is said once at opening; one cut short
+// plays what it holds, and is said too.
+TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
+  const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
+  std::vector<uint8_t> cut = WavePcmFile(f, WaveSamples(f, std::vector<float>(480, 0.25f)));
+  mkdir((dir_.path() + "/CD").c_str(), 0777);
+  WaveWriteFile(dir_.path() + "/CD/TRACK02.WAV", std::vector<uint8_t>(cut.begin(), cut.begin() + 30));
+  cut.resize(cut.size() - 480);
+  WaveWriteFile(dir_.path() + "/CD/TRACK03.WAV", cut);
+  const std::string said = StderrOf([&] {
+    Open();
+    PlatCdClose(device_);
+    Open();
+  });
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  for (const std::string& part :
+       {"cannot load CD\\TRACK02.WAV (" + dir_.path() + "/CD/TRACK02.WAV): malformed: it has no whole format chunk",
+        "CD\\TRACK03.WAV (" + dir_.path() +
+            "/CD/TRACK03.WAV) is damaged: truncated: its data chunk claims 960 bytes, the file holds 480 of them; it "
+            "plays what it holds"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+  EXPECT_FALSE(PlatCdPlay(device_, 2, 0)) << "no audio in track 2";
+  ASSERT_TRUE(PlatCdPlay(device_, 3, 0));
+  EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
 }
 
 TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/testmode.h"
 #include "support/audio.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "tools/avi.h"
 
@@ -252,7 +253,8 @@ TEST_F(MovieTest, AFileThatCannotPlayOpensAsNothing) {
   for (const char* path : {"missing.avi", "garbage.avi", "wave.avi", "nodecoder.avi", "nosize.avi"}) {
     SCOPED_TRACE(path);
     const int before = PlatTestFrameCount();
-    EXPECT_EQ(PlatMovieOpen(nullptr, path, PLAT_MOVIE_CENTRED), nullptr);
+    ExpectOneLine(StderrOf([&] { EXPECT_EQ(PlatMovieOpen(nullptr, path, PLAT_MOVIE_CENTRED), nullptr); }),
+                  {std::string("cannot load ") + path + " ("});
     EXPECT_EQ(PlatTestFrameCount(), before);
   }
 }
@@ -273,9 +275,10 @@ TEST_F(MovieTest, DamageEndsTheMovieWhereItIs) {
   ASSERT_NE(idx, std::string::npos);
   for (size_t e = idx + 8; e + 16 <= badIndex.size(); e += 16) PutLe32(badIndex, e + 8, 0x7FFFFF00u);
   Put("cut.avi", cut);
+  Put("cut2.avi", cut);
   Put("badchunk.avi", badChunk);
   Put("badindex.avi", badIndex);
-  for (const char* path : {"cut.avi", "badchunk.avi", "badindex.avi"}) {
+  for (const char* path : {"cut2.avi", "badchunk.avi", "badindex.avi"}) {
     SCOPED_TRACE(path);
     const int before = PlatTestFrameCount();
     movie_ = PlatMovieOpen(nullptr, path, PLAT_MOVIE_STRETCH);
@@ -292,8 +295,14 @@ TEST_F(MovieTest, DamageEndsTheMovieWhereItIs) {
       movie_ = nullptr;
     }
   }
-  // The cut file still shows the frames before the cut.
-  movie_ = PlatMovieOpen(nullptr, "cut.avi", PLAT_MOVIE_STRETCH);
+  // The cut file still shows the frames before the cut, and says it is cut, once.
+  ExpectOneLine(StderrOf([&] {
+                  movie_ = PlatMovieOpen(nullptr, "cut.avi", PLAT_MOVIE_STRETCH);
+                  PlatMovieClose(movie_);
+                  movie_ = PlatMovieOpen(nullptr, "cut.avi", PLAT_MOVIE_STRETCH);
+                }),
+                {"cut.avi (/", "/cut.avi) is damaged: truncated: it holds " + std::to_string(cut.size()) + " of its " +
+                                   std::to_string(good.size()) + " bytes; it plays what it holds"});
   ASSERT_NE(movie_, nullptr);
 }
 

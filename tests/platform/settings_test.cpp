@@ -1,10 +1,12 @@
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -113,6 +115,46 @@ TEST_F(SettingsTest, LinesReadAsNumbersTextOrAWarning) {
       EXPECT_EQ(err, "");
     }
   }
+}
+
+// A warning never shows the access code, whichever way its line is broken,
+// and shows other bytes that are not printable escaped.
+TEST_F(SettingsTest, WarningsHideTheAccessCodeAndEscapeBinary) {
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  const std::string code = "Zq7SecretWord";
+  std::ofstream(path_) << "AccessCode = \"" << code << "\"\n[Software\\KZP\\MIRVALEK]\naccesscode = \"" << code << "\n"
+                       << "AccessCode \"" << code << "\"\nName = \"a\x01\xff\n";
+  const std::string said = StderrOf([] {
+    PlatSettingsReload();
+    std::string s;
+    EXPECT_FALSE(PlatSettingGetString("Software\\KZP\\MIRVALEK", "AccessCode", &s));
+  });
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+  for (const std::string& piece : {code, code.substr(0, 5), code.substr(4, 5), code.substr(8)})
+    EXPECT_EQ(said.find(piece), std::string::npos) << piece << " in: " << said;
+  for (const char* line : {" line 1: \"AccessCode = (its value is not shown)\" is not used: it stands before",
+                           " line 3: \"AccessCode = (its value is not shown)\" is not used: the quoted text",
+                           " line 4: \"AccessCode = (its value is not shown)\" is not used: a setting is",
+                           " line 5: \"Name = \"a\\x01\\xFF\" is not used"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << " in: " << said;
+}
+
+// A folder where the file should be: reading and writing are each said once,
+// however many values are set.
+TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSaidOnceForReadingAndOnceForWriting) {
+  std::filesystem::create_directories(path_);
+  const std::string said = StderrOf([] {
+    PlatSettingsReload();
+    for (int n = 0; n < 4; ++n) EXPECT_FALSE(PlatSettingSetDword("S", ("V" + std::to_string(n)).c_str(), 1));
+  });
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(
+      said.find("cannot read the settings (" + path_ + "): a folder where a file should be; the defaults are used"),
+      std::string::npos)
+      << said;
+  EXPECT_NE(said.find("cannot write the settings (" + path_ + "): "), std::string::npos) << said;
+  uint32_t n = 0;
+  EXPECT_TRUE(PlatSettingGetDword("S", "V3", &n)) << "kept for the run";
 }
 
 // Changing one value rewrites its line only: comments, lines it could not read

@@ -1,0 +1,41 @@
+// The test mode's script of timed input: what it schedules and what it refuses.
+#include "platform/testmode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/testing.h"
+
+namespace {
+
+// A line that cannot be read refuses the whole script, by its number and why.
+TEST(TestScript, ALineThatCannotBeReadIsRefusedByItsNumber) {
+  TestModeScope testMode;
+  const struct {
+    const char* script;
+    const char* why;  // empty: the script is taken
+  } cases[] = {
+      {"# a comment\n\n4294967295 close\n0 tap Return 4294967295\n", ""},
+      {"100 close\n4294967296 close\n", "line 2: the time 4294967296 is not a number of 0 to 4294967295 ms"},
+      {"99999999999 close\n", "line 1: the time 99999999999 is not"},
+      {"-5 close\n", "line 1: the time -5 is not"},
+      {"10x close\n", "line 1: the time 10x is not"},
+      {"4294967000 tap Return 296\n", "line 1: the key is held 296 ms, past 4294967295 ms"},
+      {"0 tap Return\n", "line 1: tap takes a key and the time it is held"},
+      {"0 tap Return x\n", "line 1: the key is held x ms"},
+      {"0 tap Return 40\n1 down NoSuchKey\n", "line 2: no key is named NoSuchKey"},
+      {"0 mouse 5\n", "line 1: mouse takes x and y"},
+      {"0 button middle down\n", "line 1: button takes left or right"},
+      {"0 jump\n", "line 1: no command is named jump"},
+      {"0\n", "line 1: a command follows the time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string why;
+    EXPECT_EQ(PlatTestRunScript(c.script, &why), *c.why == '\0');
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+  }
+}
+
+}  // namespace
