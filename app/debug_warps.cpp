@@ -1,5 +1,5 @@
 // The debug menu's warps: command id, map, x and y in map pixels (the item).
-#include "game/debug_warps.h"
+#include "app/debug_warps.h"
 
 const DbgWarpRow gDbgWarps[DBG_WARP_COUNT] = {
     {40032, 28, 1712, 848},   // 岡崎

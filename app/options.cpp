@@ -1,14 +1,14 @@
-#include "game/options.h"
+#include "app/options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/app.h"
+#include "app/options_text.h"
 #include "event/scene.h"
-#include "game/app.h"
 #include "game/bgm.h"
-#include "game/options_text.h"
 #include "game/scene.h"
 #include "game/ui.h"
 #include "game/window.h"
