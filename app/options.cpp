@@ -52,7 +52,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kGrey = 0x808080;
 constexpr int kRowTextSize = 18;
-constexpr int kLogoDarken = -24;
 constexpr int kCancelSe = 1;
 
 // Places and sizes of the windows.
@@ -395,12 +394,7 @@ int AppSaveSettings() {
 
 int OptSceneEnter() {
   InpClearKeys();
-  std::memset(gAuxScreenBuf, 0, sizeof gAuxScreenBuf);
-  if (GfxImage* logo = UiLoadCgr("LOGO.CGR")) {
-    GfxDrawImage(gAuxScreenBuf, SCREEN_W, SCREEN_H, 0, 0, logo, 0, 0, SCREEN_W, SCREEN_H, 0);
-    GfxFreeImage(logo);
-  }
-  GfxAddColourRect(gAuxScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken, kLogoDarken);
+  UiDrawDarkenedLogo(gAuxScreenBuf);
   gOptState = OPT_STATE_MAIN;
   // The live values, each held to its list (the stored ones may be any in range).
   gOptTextIndex = std::clamp(1 - EvtGetWordSkip(), 0, 1);

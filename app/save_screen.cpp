@@ -41,7 +41,6 @@ constexpr int kSlotPitch = 70;
 constexpr int kBoxTop = 26, kBoxHeight = 64;
 constexpr int kColumnLeft = 48, kColumnRight = 591;
 constexpr int kRepeatAfter = 7;
-constexpr int kLogoDarken = -24;
 constexpr int kTextSize = 16;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kDateColour = 0xFFE0E0;      // RGB 224, 224, 255
@@ -138,12 +137,7 @@ int SaveSceneEnter(int mode) {
   gSaveReturnScene = SceneGetId();
   FreeYesNo();
   SaveReadHeaders();
-  std::memset(gWorkScreenBuf, 0, sizeof gWorkScreenBuf);
-  if (GfxImage* logo = UiLoadCgr("LOGO.CGR")) {
-    GfxDrawImage(gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, logo, 0, 0, SCREEN_W, SCREEN_H, 0);
-    GfxFreeImage(logo);
-  }
-  GfxAddColourRect(gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken, kLogoDarken);
+  UiDrawDarkenedLogo(gWorkScreenBuf);
   SaveDrawListScreen();
   SceneChange(SCENE_SAVE);
   return 1;
