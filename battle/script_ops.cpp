@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "battle/action_script.h"
 #include "battle/camera.h"
@@ -90,6 +92,25 @@ void FreeObject(BattFxObj* o) {
   AcfAnimFree(o->Anim);
   o->Anim = nullptr;
   o->InUse = 0;
+}
+
+// Gives a free object a new animation at its first sequence, on that layer;
+// without one (a load or a clone that failed) it stays free. 1.
+int PutObject(BattFxObj* o, AcfAnim* anim, int layer) {
+  if (!anim) return 1;
+  AcfAnimSetSequence(anim, 0);
+  o->InUse = 1;
+  o->Layer = static_cast<uint8_t>(layer);
+  o->Anim = anim;
+  return 1;
+}
+
+// Sets fields of a record (an object, a label) when there is one; 1.
+template <typename Record>
+int SetFields(Record* r, std::initializer_list<std::pair<int32_t Record::*, int>> fields) {
+  if (r)
+    for (const auto& [field, value] : fields) r->*field = value;
+  return 1;
 }
 
 // The end point of a move by mode (0x23, 0x25); false leaves it as it was.
@@ -334,13 +355,7 @@ int BattScrOpLoadObject() {
   BattFxObj* o = Object(slot);
   if (!o) return 1;
   if (o->InUse) FreeObject(o);
-  AcfAnim* anim = BattLoadCharAnim(name.c_str(), kObjectNameMax);
-  if (!anim) return 1;
-  AcfAnimSetSequence(anim, 0);
-  o->InUse = 1;
-  o->Layer = static_cast<uint8_t>(layer);
-  o->Anim = anim;
-  return 1;
+  return PutObject(o, BattLoadCharAnim(name.c_str(), kObjectNameMax), layer);
 }
 
 int BattScrOpPlaceObject() {
@@ -407,13 +422,7 @@ int BattScrOpCloneObject() {
   BattFxObj* o = Object(slot);
   if (!from || !o || o == from) return 1;
   if (o->InUse) FreeObject(o);
-  AcfAnim* anim = AcfAnimClone(from->Anim);
-  if (!anim) return 1;
-  AcfAnimSetSequence(anim, 0);
-  o->InUse = 1;
-  o->Layer = static_cast<uint8_t>(layer);
-  o->Anim = anim;
-  return 1;
+  return PutObject(o, AcfAnimClone(from->Anim), layer);
 }
 
 int BattScrOpJumpObject() {
@@ -436,8 +445,7 @@ int BattScrOpJumpObject() {
 
 int BattScrOpSetMoveFrames() {
   const int slot = B(), n = B();
-  if (BattFxObj* o = Object(slot)) o->MoveFrames = n;
-  return 1;
+  return SetFields(Object(slot), {{&BattFxObj::MoveFrames, n}});
 }
 
 int BattScrOpSetObjectStyle() {
@@ -451,24 +459,17 @@ int BattScrOpSetObjectStyle() {
 
 int BattScrOpPaletteCycle() {
   const int slot = B(), first = B(), last = B(), shift = B();
-  if (BattFxObj* o = Object(slot)) {
-    o->CycleFirst = first;
-    o->CycleLast = last;
-    o->CycleShift = shift;
-    o->CycleOn = 1;
-  }
-  return 1;
+  return SetFields(Object(slot), {{&BattFxObj::CycleFirst, first},
+                                  {&BattFxObj::CycleLast, last},
+                                  {&BattFxObj::CycleShift, shift},
+                                  {&BattFxObj::CycleOn, 1}});
 }
 
 int BattScrOpBrightnessRamp() {
   const int slot = B(), from = W(), to = W(), step = W();
-  if (BattFxObj* o = Object(slot)) {
-    o->Level = from;
-    o->LevelTo = to;
-    o->LevelStep = step;
-    o->RampOn = 1;
-  }
-  return 1;
+  return SetFields(
+      Object(slot),
+      {{&BattFxObj::Level, from}, {&BattFxObj::LevelTo, to}, {&BattFxObj::LevelStep, step}, {&BattFxObj::RampOn, 1}});
 }
 
 int BattScrOpShowResults() {
@@ -580,31 +581,19 @@ int BattScrOpLabelText() {
 
 int BattScrOpLabelShow() {
   const int n = B(), active = B(), boxed = B();
-  if (BattMsgBox* m = Label(n)) {
-    m->Active = active;
-    m->Boxed = boxed;
-  }
-  return 1;
+  return SetFields(Label(n), {{&BattMsgBox::Active, active}, {&BattMsgBox::Boxed, boxed}});
 }
 
 int BattScrOpLabelColour() {
   const int n = B(), mode = B(), r = B(), g = B(), b = B();
-  if (BattMsgBox* m = Label(n)) {
-    m->Size = mode;
-    m->Colour = r | g << 8 | b << 16;
-  }
-  return 1;
+  return SetFields(Label(n), {{&BattMsgBox::Size, mode}, {&BattMsgBox::Colour, r | g << 8 | b << 16}});
 }
 
 int BattScrOpLabelBox() {
   const int n = B(), x = W(), y = W(), w = W(), h = W();
-  if (BattMsgBox* m = Label(n)) {
-    m->BoxX = x;
-    m->BoxY = y;
-    m->BoxWidth = w;
-    m->BoxHeight = h;
-  }
-  return 1;
+  return SetFields(
+      Label(n),
+      {{&BattMsgBox::BoxX, x}, {&BattMsgBox::BoxY, y}, {&BattMsgBox::BoxWidth, w}, {&BattMsgBox::BoxHeight, h}});
 }
 
 int BattScrOpLabelShade() {
@@ -618,12 +607,8 @@ int BattScrOpLabelShade() {
 
 int BattScrOpLabelShowIfPoisoned() {
   const int n = B(), active = B(), boxed = B();
-  BattMsgBox* m = Label(n);
-  if (m && SideInTurnPoisoned()) {
-    m->Active = active;
-    m->Boxed = boxed;
-  }
-  return 1;
+  return SetFields(SideInTurnPoisoned() ? Label(n) : nullptr,
+                   {{&BattMsgBox::Active, active}, {&BattMsgBox::Boxed, boxed}});
 }
 
 int BattScrOpLoadSound() {

@@ -97,8 +97,7 @@ std::string Unreadable(uint32_t pos) {
 // A script error: said once, on the debugger output as ever and on standard
 // error with where; the event ends.
 int EvtDecodeError(int64_t pos, const std::string& why) {
-  PlatDebugOutput(kDecodeError);
-  EvtScriptDamaged(gFrom, "the event stops at byte " + std::to_string(pos) + ": " + why);
+  EvtScriptDecodeError(&gFrom, "the event stops at byte " + std::to_string(pos) + ": " + why);
   gFailed = true;
   return EvtEndEvent();
 }
@@ -450,6 +449,11 @@ uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from
 
 void EvtScriptDamaged(const EvtScriptFrom& from, const std::string& why) {
   PlatDataDamaged(from.path.c_str(), from.member.empty() ? nullptr : from.member.c_str(), why.c_str());
+}
+
+void EvtScriptDecodeError(const EvtScriptFrom* from, const std::string& why) {
+  PlatDebugOutput(kDecodeError);
+  if (from) EvtScriptDamaged(*from, why);
 }
 
 const EvtScriptFrom& EvtLoadedFrom() { return gFrom; }

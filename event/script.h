@@ -84,6 +84,9 @@ struct EvtScriptFrom {
 uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from = nullptr);
 // Says once on standard error that the script read from there is damaged: why.
 void EvtScriptDamaged(const EvtScriptFrom& from, const std::string& why);
+// A script that cannot be decoded: "Script Decode Error!!" on the debugger
+// output, then EvtScriptDamaged when it was read from somewhere (from given).
+void EvtScriptDecodeError(const EvtScriptFrom* from, const std::string& why);
 // Where the script last loaded came from.
 const EvtScriptFrom& EvtLoadedFrom();
 // 1 when the script last loaded is the one of that name and an event of it
@@ -130,3 +133,7 @@ const EvtOpLayout* EvtGetOpLayouts(int* count);
 // The byte length of the instruction at pos of a script of size bytes: 0 when
 // the byte is no opcode or the instruction runs past the end.
 uint32_t EvtInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos);
+// The byte length of the instruction at pos whose operands are of these kinds
+// (w and h a word, s a string up to its NUL, any other a byte): 0 when pos or
+// an operand lies past the end.
+uint32_t EvtOperandsLength(const char* kinds, const uint8_t* script, uint32_t size, uint32_t pos);

@@ -1,6 +1,7 @@
 // The event scripts' instruction set: every opcode with its mnemonic and its
 // operands, in opcode order. The interpreter, its IF skip and the data tool
-// all measure instructions by this table.
+// all measure instructions by this table; the show measures its commands with
+// the same operand walk.
 #include <cstring>
 
 #include "event/script.h"
@@ -124,12 +125,10 @@ const EvtOpLayout* EvtGetOpLayouts(int* count) {
   return kOps;
 }
 
-uint32_t EvtInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos) {
+uint32_t EvtOperandsLength(const char* kinds, const uint8_t* script, uint32_t size, uint32_t pos) {
   if (!script || pos >= size) return 0;
-  const EvtOpLayout* op = EvtGetOpLayout(script[pos]);
-  if (!op) return 0;
   uint64_t at = pos + 1;
-  for (const char* k = op->Operands; *k; ++k) {
+  for (const char* k = kinds; *k; ++k) {
     if (*k == 's') {
       const void* nul = at < size ? std::memchr(script + at, 0, size - at) : nullptr;
       if (!nul) return 0;
@@ -140,4 +139,9 @@ uint32_t EvtInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos
     }
   }
   return static_cast<uint32_t>(at - pos);
+}
+
+uint32_t EvtInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos) {
+  const EvtOpLayout* op = script && pos < size ? EvtGetOpLayout(script[pos]) : nullptr;
+  return op ? EvtOperandsLength(op->Operands, script, size, pos) : 0;
 }

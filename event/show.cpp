@@ -32,15 +32,13 @@ namespace {
 constexpr const char* kOpeningScript = "Opening.VSR";
 constexpr const char* kEndingScript = "Ending.VSR";
 constexpr const char* kLogoMovie = "DATA\\KZP.AVI";
-constexpr const char* kDecodeError = "Script Decode Error!!\n";
 
 EvtScriptFrom gShowFrom;  // where the show's script was read from
 
 // A command of a channel that cannot be read: said once, the channel ends.
 void ShowDecodeError(int c, uint32_t pos, const char* why) {
-  PlatDebugOutput(kDecodeError);
-  if (gShowScript)
-    EvtScriptDamaged(gShowFrom, "channel " + std::to_string(c) + " stops at byte " + std::to_string(pos) + ": " + why);
+  EvtScriptDecodeError(gShowScript ? &gShowFrom : nullptr,
+                       "channel " + std::to_string(c) + " stops at byte " + std::to_string(pos) + ": " + why);
 }
 constexpr int kShowFrameRate = 15;
 constexpr int kGameFrameRate = 30;
@@ -239,25 +237,8 @@ const ShowOpLayout* ShowGetOpLayout(uint8_t op) {
 }
 
 uint32_t ShowCommandLength(const uint8_t* script, uint32_t size, uint32_t pos) {
-  if (!script || pos >= size) return 0;
-  const ShowOpLayout* layout = ShowGetOpLayout(script[pos]);
-  if (!layout) return 0;
-  uint64_t at = pos + 1;
-  for (const char* k = layout->Operands; *k; ++k) {
-    switch (*k) {
-      case 'w':
-      case 'h': at += 2; break;
-      case 's': {
-        if (at >= size) return 0;
-        const void* nul = std::memchr(script + at, 0, size - at);
-        if (!nul) return 0;
-        at = static_cast<const uint8_t*>(nul) - script + 1;
-        break;
-      }
-      default: at += 1; break;
-    }
-  }
-  return at <= size ? static_cast<uint32_t>(at - pos) : 0;
+  const ShowOpLayout* op = script && pos < size ? ShowGetOpLayout(script[pos]) : nullptr;
+  return op ? EvtOperandsLength(op->Operands, script, size, pos) : 0;
 }
 
 int ShowLoadScript(const char* name) {

@@ -24,6 +24,62 @@ bool AsmHexBytes(const std::vector<AsmToken>& t, std::vector<uint8_t>* out, std:
 bool AsmStringText(const char* big5, std::string* text);
 // Two upper-case hex digits.
 std::string AsmHex(uint8_t b);
+// An instruction's text: two spaces, its name and its operands of the kinds
+// (b byte, c signed byte, k a step byte less stepBias, w word, h signed word,
+// s a string as stringText writes it in quotes); false when a string has no
+// text form.
+bool AsmOperandsText(const char* name, const char* kinds, const uint8_t* p,
+                     bool (*stringText)(const char*, std::string*), int stepBias, std::string* line);
+
+// What the assemblers of label-block scripts share: the bytes so far, where
+// each label's pair stands, whether the block so far can run on into the
+// next, and the line read with its error. Each form adds its Label, its
+// Instruction (the control flow its opcodes make), Statement and Finish.
+struct AsmBlocks {
+  enum class Last { None, Ends, RunsOn };
+  std::vector<uint8_t> out;
+  std::vector<std::pair<int, uint32_t>> labels;  // label, offset of its label byte
+  Last last = Last::None;
+  int line = 0;
+  std::string error;
+
+  // The error, on the current line; false.
+  bool Fail(const std::string& why);
+  // The number of a label statement (0-255); false with the error.
+  bool LabelNumber(const std::vector<AsmToken>& t, long* n);
+  // False with the error when the block before can run on past its last
+  // instruction (checked before a label and at the end).
+  bool NoRunOn();
+  // Starts label n's block: the pair labelByte n. An empty block runs on.
+  void StartBlock(uint8_t labelByte, long n);
+  // A "bytes" statement; raw bytes end a block.
+  bool Bytes(const std::vector<AsmToken>& t);
+  // The opcode, then the operands t holds after the mnemonic name, of the
+  // kinds b byte, c signed byte, w word, h signed word, s a string (UTF-8 in
+  // the text, Big5 in the bytes; stringMax holds the longest each string may
+  // be, in their order); the numbers in *numbers. The block runs on.
+  bool Encode(uint8_t op, const char* name, const char* kinds, const int* stringMax, const std::vector<AsmToken>& t,
+              std::vector<long>* numbers);
+  // At the end: false with the error when a label's pair labelByte n stands
+  // earlier than the label (the label seek takes the first pair of the file).
+  bool LabelsFirst(uint8_t labelByte);
+};
+
+// One statement for a label-block assembler a: nothing, a label (a.Label),
+// raw bytes (a.Bytes) or an instruction of the mnemonic's row of ops
+// (a.Instruction); false with a.error.
+template <typename A, typename Layout>
+bool AsmStatement(A& a, const std::string& text, const Layout* ops, int count) {
+  std::vector<AsmToken> t;
+  if (!AsmTokenize(text, &t)) return a.Fail("a string without its closing quote");
+  if (t.empty()) return true;
+  if (t[0].quoted) return a.Fail("a statement starts with a word");
+  if (t[0].text == "label") return a.Label(t);
+  if (t[0].text == "bytes") return a.Bytes(t);
+  for (int i = 0; i < count; ++i)
+    if (t[0].text == ops[i].Name) return a.Instruction(ops[i], t);
+  return a.Fail("unknown instruction " + t[0].text);
+}
 
 // Feeds text line by line to an assembler (its line, Statement, Finish, error
 // and out), then hands over its bytes; false with its error when it refuses.
@@ -77,16 +133,4 @@ std::string AsmDisassemble(const uint8_t* data, size_t size, uint8_t labelByte, 
   }
   flush();
   return out;
-}
-
-// Where a label's pair labelByte n stands before the label itself: the error
-// naming it, else empty.
-inline std::string AsmLabelFoundEarlier(const std::vector<uint8_t>& out,
-                                        const std::vector<std::pair<int, uint32_t>>& labels, uint8_t labelByte) {
-  for (const auto& [n, at] : labels)
-    for (uint32_t i = 0; i < at; ++i)
-      if (out[i] == labelByte && out[i + 1] == n)
-        return "label " + std::to_string(n) + ": its bytes FE " + std::to_string(n) + " stand earlier, at offset " +
-               std::to_string(i);
-  return {};
 }

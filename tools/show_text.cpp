@@ -126,16 +126,14 @@ bool NameText(const char* name, std::string* text) {
 // One command's text; false when its name has no exact text form.
 bool CommandText(const uint8_t* p, std::string* line) {
   const ShowOpLayout* op = ShowGetOpLayout(p[0]);
-  return VsrOperandsText(op->Name, op->Operands, p, NameText, SHOW_STEP_BIAS, line);
+  return AsmOperandsText(op->Name, op->Operands, p, NameText, SHOW_STEP_BIAS, line);
 }
 
 }  // namespace
 
 bool ShowAssemble(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
   Assembler a;
-  if (!VsrAssembleLines(text, a, error)) return false;
-  *out = std::move(a.out);
-  return true;
+  return AsmRun(a, text, out, error);
 }
 
 std::string ShowDisassemble(const uint8_t* data, size_t size) {

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,30 +33,7 @@ bool VsrAssemble(const std::string& text, std::vector<uint8_t>* out, std::string
 // Disassembles any bytes: labels and instructions where they decode, raw
 // bytes elsewhere (also for a string that has no exact text form).
 std::string VsrDisassemble(const uint8_t* data, size_t size);
-
-// What the text forms share. Runs a.Statement(line) for each line, counting
-// a.line, then a.Finish(); false with a.error in *error (when given) at the
-// first that fails.
-template <typename A>
-bool VsrAssembleLines(const std::string& text, A& a, std::string* error) {
-  std::istringstream in(text);
-  std::string line;
-  bool ok = true;
-  while (ok && std::getline(in, line)) {
-    ++a.line;
-    ok = a.Statement(line);
-  }
-  if (ok) ok = a.Finish();
-  if (!ok && error) *error = a.error;
-  return ok;
-}
-// An instruction's text: two spaces, its name and its operands of the kinds
-// (b byte, c signed byte, k a step byte less stepBias, w word, h signed word,
-// s a string as stringText writes it in quotes); false when a string has no
-// text form.
-bool VsrOperandsText(const char* name, const char* kinds, const uint8_t* p,
-                     bool (*stringText)(const char*, std::string*), int stepBias, std::string* line);
-// Disassembles any bytes: FE n as "<labelWord> n", else the instruction that
+// Disassembles any bytes, for the show's text form too: FE n as "<labelWord> n", else the instruction that
 // length measures and text writes, else raw bytes.
 std::string VsrDisassembleWith(const uint8_t* data, size_t size, const char* labelWord,
                                uint32_t (*length)(const uint8_t*, uint32_t, uint32_t),
