@@ -13,7 +13,7 @@
 #include "battle/transition.h"
 #include "battle/victory.h"
 #include "battle/view.h"
-#include "field/clock.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/random.h"
 #include "game/scene.h"

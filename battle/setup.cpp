@@ -11,11 +11,11 @@
 #include "battle/scene.h"
 #include "battle/victory.h"
 #include "battle/view.h"
-#include "event/story.h"
-#include "field/clock.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "media/acf.h"
 #include "media/image.h"
 
@@ -274,6 +274,11 @@ int BattBuildEnemies(BattChar* enemies, uint16_t group) {
   }
   gBattEnemyCount = BATT_ENEMY_SLOTS;
   return 1;
+}
+
+StawndValues BattStawndValues(int r) {
+  const BattChar& b = gBattParty[r];
+  return {b.HP, b.TP, b.MP};
 }
 
 int BattFreeCombatants() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "battle/tables.h"
+#include "game/stawnd.h"
 
 struct AcfAnim;
 
@@ -82,6 +83,8 @@ int BattBuildEnemies(BattChar* enemies, uint16_t group);
 // maxLength characters: the loose file under "DATA\Battle\Chr\", else the
 // member of "DATA\BATTLE\BCHR.PAK"; null when both are missing.
 AcfAnim* BattLoadCharAnim(const char* name, size_t maxLength);
+// What the status window shows of party combatant r (0-3): its HP, TP and MP.
+StawndValues BattStawndValues(int r);
 // Frees the part and status animations of every combatant and clears their
 // handles (the shared set goes with the slot that loaded it). Returns 1.
 int BattFreeCombatants();

@@ -1,6 +1,6 @@
 // A field frame with the debug overlay at level 2, and a screenshot, each
 // beside a copy of the screen.
-#include "game/debug.h"
+#include "app/debug.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/app.h"
 #include "bench/bench_util.h"
 #include "bench/beside.h"
 #include "bench/sample_field.h"
-#include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
-#include "game/app.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media.h"

@@ -8,12 +8,12 @@
 
 #include "bench/beside.h"
 #include "bench/sample_field.h"
-#include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media.h"

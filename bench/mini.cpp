@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench/baseline.h"
-#include "event/story.h"
 #include "field/map_actor.h"
 #include "field/shop.h"
 #include "game/gamestate.h"
+#include "game/story.h"
 #include "media/display.h"
 #include "media/g3d.h"
 #include "media/media.h"

@@ -1,7 +1,7 @@
 // One drawn frame of the options screen with every window open (the main
 // list, the device list, the key list and the help box) over the darkened
 // title picture of the sample tree, beside a plain copy of the screen.
-#include "game/options.h"
+#include "app/options.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "event/story.h"
 #include "field/map.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/input.h"
 #include "media/media.h"
 #include "platform/testmode.h"

@@ -1,15 +1,15 @@
 // Drawn frames of the title in its fade-in, fade-out and menu states and of
 // the save screen's question, over the sample tree's pictures, each beside a
 // plain copy of the screen.
-#include "game/title.h"
+#include "app/title.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "app/save_screen.h"
 #include "bench/beside.h"
 #include "game/gamestate.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "media/display.h"
 #include "media/media.h"

@@ -1,9 +1,9 @@
 #include "event/movie.h"
 
 #include "event/script.h"
-#include "game/app.h"
 #include "game/bgm.h"
 #include "game/scene.h"
+#include "game/shell.h"
 #include "game/ui.h"
 #include "media/input.h"
 #include "media/sound.h"

@@ -8,9 +8,9 @@
 
 #include "event/field_link.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/winlist.h"
 #include "media/acf.h"

@@ -11,9 +11,7 @@
 #include "battle/scene.h"
 #include "event/movie.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "event/zoom.h"
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
@@ -22,11 +20,12 @@
 #include "field/mini.h"
 #include "field/shop.h"
 #include "game/bgm.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/party.h"
-#include "game/save.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/display.h"
 #include "platform/testmode.h"
 
@@ -216,7 +215,7 @@ void OpShop(int row) {
 }
 
 // The save screen in save mode.
-void EvtSaveEnter() { SaveSceneEnter(1); }
+void EvtSaveEnter() { SceneEnter(SCENE_SAVE, 1); }
 
 // 42: the save screen; the frame wait resumes the script a frame after it
 // returns.

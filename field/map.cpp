@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "event/story.h"
 #include "field/map_actor.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
@@ -16,6 +15,7 @@
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "media/acf.h"
 #include "media/display.h"

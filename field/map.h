@@ -1,4 +1,4 @@
-// Maps: the MPD and BMG files, the map table, the live map and the
+// Maps: the MPD and BMG files, the live map and the
 // operations that load a map, warp onto it, rebuild and release it.
 //
 // A map position is in map pixels from the map's top-left corner; its cell is
@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/map_table.h"
+
 struct GfxImage;
 
 constexpr int MAP_CELLS = 256;  // cells per side of every layer
 constexpr int MAP_LAYER_SIZE = MAP_CELLS * MAP_CELLS;
-constexpr int MAP_COUNT = 410;  // map ids 0-409
 constexpr int MAP_NAME_SIZE = 64;
-constexpr int MAP_WORLD_SECTIONS = 80;  // ids 0-79, ten sections a row
 constexpr int MAP_WORLD_COLUMNS = 10;
 constexpr int MAP_FIRST_ROOM = 320;
 constexpr uint16_t MAP_NO_TILE = 0xFFFF;
@@ -44,20 +44,6 @@ struct MapBattleLayers {
   uint8_t EnemyGroup[MAP_LAYER_SIZE];
 };
 static_assert(sizeof(MapBattleLayers) == BMG_FILE_SIZE);
-
-// A row of the map table. Rows without a Stem are empty and load nothing.
-struct MapDef {
-  const char* Stem;  // of the MPD and BMG files
-  const char* LowerCgr;
-  const char* UpperCgr;
-  const char* Script;  // event script, null for none; settable for rooms
-  int16_t Weather;     // -1 none, 1 world map, 16 darkness
-  uint16_t Music;
-};
-extern MapDef gMapDefs[MAP_COUNT];
-
-// Map kinds.
-enum : int { MAP_KIND_WORLD = 0, MAP_KIND_TOWN = 1 };
 
 // The live map.
 extern int gMapId;

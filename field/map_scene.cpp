@@ -3,7 +3,6 @@
 #include "battle/scene.h"
 #include "event/scene.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "field/battle_transition.h"
 #include "field/equip.h"
 #include "field/formation.h"
@@ -16,14 +15,13 @@
 #include "field/menu_item.h"
 #include "field/menu_magic.h"
 #include "field/status.h"
-#include "game/app.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
-#include "game/options.h"
 #include "game/random.h"
-#include "game/save.h"
 #include "game/scene.h"
+#include "game/shell.h"
 #include "game/stawnd.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "media/blit.h"
 #include "media/display.h"
@@ -318,13 +316,13 @@ int MapShortcutDispatch() {
   const int shortcut = gFieldShortcut;
   gFieldShortcut = 0;
   switch (shortcut) {
-    case 1: SaveSceneEnter(0); return 1;
+    case 1: SceneEnter(SCENE_SAVE, 0); return 1;
     case 2: ItemMenuSceneEnter(); return 1;
     case 3: MagicSceneEnter(); return 1;
     case 4: EquipSceneEnter(); return 1;
     case 5: StatusSceneEnter(); return 1;
     case 6: FormSceneEnter(); return 1;
-    case SHORTCUT_OPTIONS: OptSceneEnter(); return 1;
+    case SHORTCUT_OPTIONS: SceneEnter(SCENE_OPTIONS, 0); return 1;
     case SHORTCUT_CLOSE: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); return 1;
     default: return 0;
   }

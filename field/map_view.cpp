@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_weather.h"
+#include "game/clock.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "game/ui.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "field/clock.h"
 #include "field/equip.h"
 #include "field/formation.h"
 #include "field/map.h"
@@ -14,12 +13,11 @@
 #include "field/menu_item.h"
 #include "field/menu_magic.h"
 #include "field/status.h"
-#include "game/app.h"
 #include "game/bgm.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
-#include "game/options.h"
-#include "game/save.h"
 #include "game/scene.h"
+#include "game/shell.h"
 #include "game/window.h"
 #include "game/winlist.h"
 #include "media/blit.h"
@@ -113,8 +111,8 @@ void RunCommand(int row) {
 void RunSystem(int row) {
   MenuFieldClose();
   switch (row) {
-    case FIELD_SYS_LOAD: SaveSceneEnter(0); break;
-    case FIELD_SYS_SETTINGS: OptSceneEnter(); break;
+    case FIELD_SYS_LOAD: SceneEnter(SCENE_SAVE, 0); break;
+    case FIELD_SYS_SETTINGS: SceneEnter(SCENE_OPTIONS, 0); break;
     case FIELD_SYS_QUIT: PlatSendMessage(gMainWnd, PLAT_MSG_CLOSE, 0, 0); break;
     default: break;
   }

@@ -5,6 +5,7 @@
 
 #include "event/scene.h"
 #include "event/script.h"
+#include "field/item_use.h"
 #include "field/map.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"

@@ -1,8 +1,8 @@
 #include "field/mini.h"
 
-#include "event/story.h"
 #include "field/map_view.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/display.h"
 
 MiniGame gMiniGame{};

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "event/story.h"
 #include "field/mini.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "media/acf.h"
 #include "media/blit.h"

@@ -5,12 +5,12 @@
 // board.
 #include <cstring>
 
-#include "event/story.h"
 #include "field/map_view.h"
 #include "field/mini.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/display.h"

@@ -1,12 +1,12 @@
 // The drum lottery: the rank is drawn and its prize given at set-up; the
 // camera flies in, the player turns the drum and stops it, and a ball in the
 // rank's colour rolls out.
-#include "event/story.h"
 #include "field/map_view.h"
 #include "field/mini.h"
 #include "game/bgm.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/display.h"

@@ -3,12 +3,12 @@
 // wrong answer ends the round, ten right ones mark the category solved.
 #include <algorithm>
 
-#include "event/story.h"
 #include "field/map_view.h"
 #include "field/mini.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/winlist.h"
 #include "media/blit.h"

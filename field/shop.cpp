@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "event/story.h"
 #include "field/shop_local.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "game/winlist.h"

@@ -5,17 +5,17 @@
 #include <cstring>
 
 #include "battle/scene.h"
-#include "event/story.h"
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
 #include "field/shop_local.h"
 #include "game/bgm.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/items.h"
-#include "game/save.h"
+#include "game/scene.h"
 #include "game/stawnd.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "game/window.h"
 #include "game/winlist.h"
@@ -284,7 +284,7 @@ void ShopInnSaveInput() {
   }
   if (!WinListInput(C.SubList)) return;
   if (ShopSelectedRow(C.SubList) == 0) {
-    SaveSceneEnter(1);
+    SceneEnter(SCENE_SAVE, 1);
     C.State = SHOP_STATE_INN_SAVED;
   } else {
     SndPlaySe(1);

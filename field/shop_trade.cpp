@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "event/story.h"
 #include "field/shop_local.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "game/window.h"
 #include "game/winlist.h"
 #include "media/display.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "battle/setup.h"
-#include "field/clock.h"
 #include "fuzz/fuzz_util.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/random.h"
 

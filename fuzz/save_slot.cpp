@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/save_screen.h"
 #include "event/script.h"
 #include "field/map.h"
 #include "field/map_view.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "media/media.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_screen.h"
 #include "battle/scene.h"
 #include "event/movie.h"
 #include "event/scene.h"
@@ -24,7 +25,6 @@
 #include "field/shop.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "game/winlist.h"
 #include "media/image.h"

@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
+#include "app/options.h"
 #include "event/scene.h"
 #include "fuzz/fuzz_util.h"
 #include "game/bgm.h"
-#include "game/options.h"
 #include "game/scene.h"
 #include "media/media.h"
 

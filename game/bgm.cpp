@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/app.h"
+#include "game/shell.h"
 #include "media/cdaudio.h"
 #include "media/sound.h"
 #include "platform/files.h"

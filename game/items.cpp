@@ -2,13 +2,10 @@
 
 #include <iterator>
 
-#include "event/story.h"
-#include "field/clock.h"
-#include "field/map.h"
-#include "field/map_view.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
 #include "game/party.h"
+#include "game/story.h"
 
 ItemDef gItemDefs[] = {
 #include "item_table.inc"
@@ -101,22 +98,6 @@ int ItemCanEquip(int c, int id) {
   return !(d->Type & ITEM_TYPE_NOT_WEARABLE) && ((d->EquipMask >> c) & 1);
 }
 
-int ItemUse(int n, int c) {
-  const ItemDef* d = CarriedDef(n);
-  if (!d) return 0;
-  int used = 0;
-  switch (d->Type) {
-    case ITEM_TYPE_RECOVERY: used = ItemApplyRelative(n, c); break;
-    case ITEM_TYPE_SPECIAL: used = ItemUseSpecial(n); break;
-    case ITEM_TYPE_RAISE: used = ItemApplyAbsolute(n, c); break;
-    default: break;
-  }
-  if (!used) return 0;
-  if (--gGameState.ItemUses[n] <= 0) ItemRemoveCarried(n);
-  PartyRedrawStatusWindow();
-  return d->Type == ITEM_TYPE_SPECIAL ? 0 : 1;
-}
-
 int ItemApplyRelative(int n, int c) {
   const ItemDef* d = CarriedDef(n);
   const CharRecord* r = PartyGetCharRecord(c);
@@ -153,22 +134,6 @@ int ItemApplyAbsolute(int n, int c) {
   PartyAddMPMax(c, d->MPMaxMod);
   ApplyStatus(c, *d);
   SndPlaySe(SE_FIELD_USE);
-  return 1;
-}
-
-int ItemUseSpecial(int n) {
-  const int id = ItemGetCarried(n);
-  if (id == ITEM_LUCKY_DICE) {
-    // The return point comes from the story bytes: a map id past the table warps nowhere.
-    const ItemWarpTarget t = ItemReturnWarp();
-    if (t.map >= 0 && t.map < MAP_COUNT) {
-      MapSetKind(0, 0, t.kind);
-      MapWarp(t.map, t.x, t.y);
-      MapRedrawView();
-    }
-  } else if (id == ITEM_REVERSAL_LANTERN) {
-    MapSetClock(ItemReversalClock(MapGetClock()));
-  }
   return 1;
 }
 

@@ -156,17 +156,12 @@ int ItemRemoveValuable(int n);
 // 1 when character c may wear the item.
 int ItemCanEquip(int c, int id);
 
-// Uses carried entry n on character c outside battle; the entry is consumed
-// when its uses run out. 1 when used, 0 when the entry is empty or its item has
-// no field effect (nothing changes); a special item returns 0 though used.
-int ItemUse(int n, int c);
-// The effect kinds of ItemUse on carried entry n: a recovery by amounts and
-// percentages of the maxima, a permanent raise by amounts, the special items.
-// The first two return 0, changing nothing, for no character or a row that
+// Two effect kinds of an item used on carried entry n (field/item_use.h): a
+// recovery by amounts and percentages of the maxima, a permanent raise by
+// amounts. Both return 0, changing nothing, for no character or a row that
 // would take a maximum to zero (the placeholder rows among them).
 int ItemApplyRelative(int n, int c);
 int ItemApplyAbsolute(int n, int c);
-int ItemUseSpecial(int n);
 
 // Where the lucky dice warps: the return point of the story bytes, as a map
 // id, a pixel position and the map kind to set.

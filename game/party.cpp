@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "event/story.h"
 #include "game/items.h"
 #include "game/random.h"
 #include "game/stawnd.h"
+#include "game/story.h"
 #include "media/display.h"
 
 namespace {

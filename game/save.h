@@ -1,6 +1,5 @@
-// Saved games: five slot files of a header and the game state, and scene 10,
-// the one screen for saving and loading them (a list of the slots, a cursor
-// moved by keys or mouse, a yes/no question).
+// Saved games: five slot files of a header and the game state, their records,
+// and reading and writing them.
 //
 // The slot files live in the save folder (platform/files.h's PlatSaveDir);
 // "DATA\USERDATA\DATA0000.DAT" ... "DATA0004.DAT" name the files of those
@@ -10,11 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/gamestate.h"
 #include "platform/files.h"
-
-struct WinList;
 
 constexpr int SAVE_SLOTS = 5;
 constexpr int SAVE_HEADER_SIZE = 240;
@@ -51,19 +49,7 @@ struct SaveSlot {
   PlatFileTime Time;
 };
 
-// Screen states.
-enum : int { SAVE_STATE_LOAD_LIST = 0, SAVE_STATE_SAVE_LIST = 1, SAVE_STATE_CONFIRM = 2 };
-
 extern SaveSlot gSaveSlots[SAVE_SLOTS];
-extern int gSaveCursor;  // 0-4; 5 after a click between the boxes
-extern int gSaveUpHeld, gSaveDownHeld;
-extern int gSaveState;
-extern int gSaveMode;  // 0 load, else save
-extern WinList* gSaveYesNo;
-extern uint16_t* gSaveScreen;  // the list screen under the question, 640 x 480
-extern int gSaveReturnScene;
-extern int gSaveLoaded;
-extern int gSaveFailed;  // the last save could not be written: the text box says so
 // The names the slots are known by (eight; slots 0-4 are used).
 extern const char* const kSaveFileNames[8];
 
@@ -77,10 +63,11 @@ std::string SaveSlotPath(int n);
 // name (no "\", "/", ":" or "..").
 std::string SaveCheckFile(const uint8_t* bytes, size_t size);
 
-// Writes slot n (0-4) from the live game, replacing the old file only once the
-// new one is whole on disk. 1, or 0 (the old file kept, standard error saying
-// why). Temporary files that an earlier save cut off left go first.
-int SaveWriteSlot(int n);
+// Writes slot n (0-4) as header and the live game state, replacing the old
+// file only once the new one is whole on disk. 1, or 0 (the old file kept,
+// standard error saying why). Temporary files that an earlier save cut off
+// left go first.
+int SaveWriteFile(int n, const SaveHeader& header);
 // Removes the temporary files that saves cut off (the program killed on the
 // way) left beside the slots: at start-up and before each save.
 void SaveClearStaleTemporaries();
@@ -90,9 +77,10 @@ int SaveReadHeader(int n, SaveHeader* header);
 // bytes are zero is empty; a damaged one shows as empty and is named, with its
 // fault, on standard error.
 void SaveReadHeaders();
-// Loads slot n into the live game and rebuilds the field there; the file is
-// read and checked whole first, so a failure changes nothing. 1 or 0.
-int SaveLoadSlot(int n);
+// Reads slot n's file whole into *bytes and checks it: 1 when it is used and
+// sound, 0 when it is missing or empty, -1 when it is damaged (named on
+// standard error with its fault, then outcome: what becomes of it).
+int SaveReadSlotFile(int n, std::vector<uint8_t>* bytes, const char* outcome);
 
 // The list's date of slot i's file: month, day, hour and minute as
 // "%2d/%2d %2d:%02d".
@@ -100,23 +88,3 @@ std::string SaveSlotDate(int i);
 // The place slot i is labelled with: where the game was saved, the world
 // map's name there, else the town (or the town the room is in), else the map.
 std::string SaveSlotPlace(int i);
-
-// Opens scene 10: 0 load, non-zero save.
-int SaveSceneEnter(int mode);
-int SaveSceneLeave();
-int SaveSceneProcess();
-void SaveSceneDraw(int drawn);
-
-// The screen's steps.
-int SaveListKeys();
-int SaveListMouse();
-int SaveListPick();
-int SaveLoadListInput();
-int SaveSaveListInput();
-int SaveAskConfirm();
-int SaveConfirmInput();
-int SaveConfirmAction();
-int SaveDrawSlot(int i, uint16_t* buffer);
-int SaveDrawSlots();
-int SaveDrawListScreen();
-int SaveDrawConfirm();

@@ -1,21 +1,5 @@
 #include "game/scene.h"
 
-#include "battle/scene.h"
-#include "event/movie.h"
-#include "event/scene.h"
-#include "event/show.h"
-#include "field/equip.h"
-#include "field/formation.h"
-#include "field/map_scene.h"
-#include "field/menu_item.h"
-#include "field/menu_magic.h"
-#include "field/mini.h"
-#include "field/shop.h"
-#include "field/status.h"
-#include "game/debug.h"
-#include "game/options.h"
-#include "game/save.h"
-#include "game/title.h"
 #include "media/display.h"
 #include "media/input.h"
 #include "platform/system.h"
@@ -33,6 +17,7 @@ uint32_t gFrameDeadline = 0;
 uint32_t gFramesSinceDraw = 0;
 int gShotNumber = 0;
 int gShotEnabled = 0;
+SceneFrameHooks gSceneFrameHooks = {};
 
 namespace {
 
@@ -43,27 +28,23 @@ bool gPacingStarted = false;
 struct SceneEntry {
   int id;
   SceneFuncs funcs;
+  SceneDoors doors;
 };
 
-// Every scene id with its functions; a scene without them does nothing yet.
+// Every scene id; the program's scene table puts their functions in.
 SceneEntry gScenes[] = {
-    {SCENE_FIELD, {MapSceneProcess, MapSceneDraw}},
-    {SCENE_EVENT, {EvtSceneProcess, EvtSceneDraw}},
-    {SCENE_BATTLE, {BattSceneProcess, [](int drawn) { BattSceneDraw(drawn); }}},
-    {SCENE_OPTIONS, {OptSceneProcess, OptSceneDraw}},
-    {SCENE_ITEMS, {ItemMenuSceneProcess, ItemMenuSceneDraw}},
-    {SCENE_STATUS, {StatusSceneProcess, StatusSceneDraw}},
-    {SCENE_SHOP, {ShopSceneProcess, ShopSceneDraw}},
-    {SCENE_KEY_ASSIGN, {OptKeyAssignSceneProcess, OptKeyAssignSceneDraw}},
-    {SCENE_FORMATION, {FormSceneProcess, FormSceneDraw}},
-    {SCENE_EQUIPMENT, {EquipSceneProcess, EquipSceneDraw}},
-    {SCENE_SAVE, {SaveSceneProcess, SaveSceneDraw}},
-    {SCENE_FIELD_MAGIC, {MagicSceneProcess, MagicSceneDraw}},
-    {SCENE_MINIGAME, {MiniSceneProcess, MiniSceneDraw}},
-    {SCENE_MOVIE, {MovieSceneProcess, nullptr}},
-    {SCENE_SHOW, {ShowSceneProcess, ShowSceneDraw}},
-    {SCENE_TITLE, {TitleSceneProcess, TitleSceneDraw}},
+    {SCENE_FIELD, {}, {}},       {SCENE_EVENT, {}, {}},     {SCENE_BATTLE, {}, {}}, {SCENE_OPTIONS, {}, {}},
+    {SCENE_ITEMS, {}, {}},       {SCENE_STATUS, {}, {}},    {SCENE_SHOP, {}, {}},   {SCENE_KEY_ASSIGN, {}, {}},
+    {SCENE_FORMATION, {}, {}},   {SCENE_EQUIPMENT, {}, {}}, {SCENE_SAVE, {}, {}},   {SCENE_FIELD_MAGIC, {}, {}},
+    {SCENE_MINIGAME, {}, {}},    {SCENE_MOVIE, {}, {}},     {SCENE_SHOW, {}, {}},   {SCENE_TITLE, {}, {}},
+    {SCENE_TITLE_ENTRY, {}, {}},
 };
+
+SceneEntry* FindScene(int id) {
+  for (SceneEntry& s : gScenes)
+    if (s.id == id) return &s;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -86,24 +67,32 @@ int SceneChange(int id) {
 
 int SceneGetId() { return gSceneId; }
 
+int SceneEnter(int id, int arg) {
+  const SceneEntry* s = FindScene(id);
+  return s && s->doors.enter ? s->doors.enter(arg) : 0;
+}
+
 int SceneMovieEnd() {
-  if (gSceneId == SCENE_MOVIE) MovieSceneLeave();
+  if (const SceneEntry* s = FindScene(SCENE_MOVIE); gSceneId == SCENE_MOVIE && s->doors.leave) s->doors.leave();
   return 1;
 }
 
 SceneFuncs* SceneGetFuncs(int id) {
-  for (SceneEntry& s : gScenes)
-    if (s.id == id) return &s.funcs;
-  return nullptr;
+  SceneEntry* s = FindScene(id);
+  return s ? &s->funcs : nullptr;
+}
+
+int SceneInstall(int id, SceneFuncs funcs, SceneDoors doors) {
+  SceneEntry* s = FindScene(id);
+  if (!s) return 0;
+  s->funcs = funcs;
+  s->doors = doors;
+  return 1;
 }
 
 int SceneProcess() {
   switch (gSceneId) {
     case SCENE_BACK_TO_FIELD: SceneChange(SCENE_FIELD); break;
-    case SCENE_TITLE_ENTRY:
-      TitleSceneEnter();
-      TitleSceneProcess();
-      break;
     default:
       if (const SceneFuncs* s = SceneGetFuncs(gSceneId); s && s->process) s->process();
       break;
@@ -126,10 +115,10 @@ int SceneDraw(int force) {
   const int drawnScene = gSceneId;
   scene->draw(drawn);
   if (drawnScene == SCENE_SHOW) drawn = 1;
-  if (!force) DbgDrawOverlay();
+  if (!force && gSceneFrameHooks.overlay) gSceneFrameHooks.overlay();
   if (drawn) {
     GfxPresent();
-    if (gShotEnabled == 1) AppSaveScreenshot(gShotNumber++);
+    if (gShotEnabled == 1 && gSceneFrameHooks.screenshot) gSceneFrameHooks.screenshot(gShotNumber++);
     gFramesSinceDraw = 0;
     PlatWaitUntil(gFrameBaseTick + gFrameDeadline);
     const uint32_t elapsed = PlatGetTickCount() - gFrameBaseTick;

@@ -41,6 +41,10 @@ extern int gShotEnabled;
 // at once, unless the scene left is the save screen.
 int SceneChange(int id);
 int SceneGetId();
+// Opens scene id from anywhere through the enter function the program's scene
+// table gave it (the save screen: 0 load, 1 save; the options screen: arg
+// unused); the enter function's result, or 0 for an id without one.
+int SceneEnter(int id, int arg);
 // Ends the movie scene when it is current (for callers outside it). 1.
 int SceneMovieEnd();
 // Runs the current scene's process function. Always 1.
@@ -63,6 +67,26 @@ struct SceneFuncs {
   void (*draw)(int drawn);
 };
 SceneFuncs* SceneGetFuncs(int id);
+
+// What the program's scene table gives a scene beside its process and draw:
+// the function that opens it from any screen, and the one that ends it from
+// outside; null where no other module does either.
+struct SceneDoors {
+  int (*enter)(int arg);
+  void (*leave)();
+};
+// Puts a scene's functions in (the program's scene table, before main runs).
+// 0 for an id that names no scene.
+int SceneInstall(int id, SceneFuncs funcs, SceneDoors doors);
+
+// What the program draws over every frame that is not forced (debug mode's
+// overlay) and the writer of the numbered screenshots taken after a presented
+// frame while gShotEnabled is 1; null, nothing.
+struct SceneFrameHooks {
+  int (*overlay)();
+  int (*screenshot)(int n);
+};
+extern SceneFrameHooks gSceneFrameHooks;
 
 // Forgets the pacing schedule, as at start-up (tests).
 void SceneResetPacing();

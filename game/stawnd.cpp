@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/setup.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/ui.h"
@@ -30,6 +29,7 @@ constexpr uint32_t kSlideFrameMs = 33;  // more than 32 ms a frame
 
 GfxImage* gStawndCgr = nullptr;
 GfxImage* gSmallFaceCgr = nullptr;
+StawndValues (*gBattleValues)(int r) = nullptr;
 
 bool InBattle() { return SceneGetId() == SCENE_BATTLE; }
 
@@ -118,10 +118,13 @@ int StawndDrawBase() {
 
 int StawndDrawRow(int r) { return DrawRow(r); }
 
+void StawndSetBattleValues(StawndValues (*values)(int r)) { gBattleValues = values; }
+
 // The combatant's values of the battle; the maxima stay the record's.
 int StawndDrawBattleRow(int r) {
-  if (!PartyGetCharRecord(RowChar(r))) return 0;
-  const BattChar& b = gBattParty[r];
+  const CharRecord* record = PartyGetCharRecord(RowChar(r));
+  if (!record) return 0;
+  const StawndValues b = gBattleValues ? gBattleValues(r) : StawndValues{record->HP, record->TP, record->MP};
   StawndDrawFace(r);
   StawndDrawName(r);
   StawndDrawHp(r, b.HP, 0, -1);

@@ -14,6 +14,14 @@ constexpr int STAWND_H = 112;
 // The x of each row.
 extern const int gStawndRowX[STAWND_ROWS];
 
+// What a row shows in battle: the party combatant's HP, TP and MP (the maxima
+// stay the record's). The battle hands them over through the function put in
+// here at start-up; without one the rows show the record's values.
+struct StawndValues {
+  int HP, TP, MP;
+};
+void StawndSetBattleValues(StawndValues (*values)(int r));
+
 // Loads "STAWND.CGR" once. 1 when it is held.
 int StawndLoad();
 // Frees the status window's pictures (the window and the small-face sheet).
@@ -26,8 +34,8 @@ int StawndDrawBase();
 // Face, name plate and the three bars of the record's current values; 0 when
 // party slot r holds no character.
 int StawndDrawRow(int r);
-// The same for line-up position r in battle: the bars show the party
-// combatant r's HP, TP and MP against the character record's maxima.
+// The same for line-up position r in battle: the bars show the battle's values
+// of party combatant r against the character record's maxima.
 int StawndDrawBattleRow(int r);
 // The 64 x 64 small face of "SFACE.CGR" (DATA\FACE.PAK) at (row x, 390);
 // outside battle the poison and confusion icons over it.

@@ -6,6 +6,7 @@
 
 #include "game/stawnd.h"
 #include "game/window.h"
+#include "media/blend.h"
 #include "media/clip.h"
 #include "media/display.h"
 #include "media/image.h"
@@ -27,6 +28,7 @@ constexpr int kMaxDigits = 10;  // every int fits in ten places
 constexpr int kFaceSize = 120;
 constexpr int kFacesPerRow = 4;
 constexpr int kChipW = 32, kChipBigSize = 48, kChipSmallIds = 17;
+constexpr int kLogoDarken = -24;
 
 GfxImage* gFaceCgr = nullptr;
 int gFaceSheet = -1;
@@ -71,6 +73,15 @@ GfxImage* UiLoadCgr(const char* name) {
   if (n < 0 || n >= static_cast<int>(sizeof path)) return nullptr;
   if (GfxImage* image = CgrLoadFile(path)) return image;
   return CgrLoadFromPak(kGrpArchive, name);
+}
+
+void UiDrawDarkenedLogo(uint16_t* buffer) {
+  std::memset(buffer, 0, sizeof(uint16_t) * SCREEN_W * SCREEN_H);
+  if (GfxImage* logo = UiLoadCgr("LOGO.CGR")) {
+    GfxDrawImage(buffer, SCREEN_W, SCREEN_H, 0, 0, logo, 0, 0, SCREEN_W, SCREEN_H, 0);
+    GfxFreeImage(logo);
+  }
+  GfxAddColourRect(buffer, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken, kLogoDarken);
 }
 
 bool UiCellInside(const GfxImage* image, int sx, int sy, int w, int h) {

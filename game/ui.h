@@ -17,6 +17,10 @@ struct PlatSurface;
 // caller frees it with GfxFreeImage.
 GfxImage* UiLoadCgr(const char* name);
 
+// The 640 x 480 buffer cleared, then the title picture "LOGO.CGR" over it
+// darkened, as the save and options screens stand on it.
+void UiDrawDarkenedLogo(uint16_t* buffer);
+
 // True when the cell (sx, sy, w, h) lies wholly inside the image.
 bool UiCellInside(const GfxImage* image, int sx, int sy, int w, int h);
 // Draws a cell of a picture at (x, y) (a null dst: onto the back surface);

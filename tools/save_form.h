@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "event/story.h"
 #include "game/gamestate.h"
 #include "game/save.h"
+#include "game/story.h"
 #include "platform/encoding.h"
 #include "platform/text.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/gen/tablegen.h"
+#include "game/map_table.h"
 #include "platform/encoding.h"
 
 void TableFail(const std::string& message) { throw TableError(message); }
@@ -244,13 +245,25 @@ std::string ShopRow(const std::vector<std::string>& cols) {
   return "{" + std::to_string(kind) + ", " + std::to_string(variant) + ", " + TableJoin(ids) + "},";
 }
 
+// A warp of the debug menu: its command id, the map and the position in map
+// pixels; the place's name documents the row.
+std::string WarpRow(const std::vector<std::string>& cols) {
+  if (cols.size() != 6) TableFail("a warp row has 6 fields: id | command | map | x | y | place");
+  if (cols[5].empty()) TableFail("a warp row names its place");
+  return "{" + std::to_string(TableNumberIn(cols[1], 40000, 40999)) + ", " +
+         std::to_string(TableNumberIn(cols[2], 0, MAP_COUNT - 1)) + ", " +
+         std::to_string(TableNumberIn(cols[3], 0, 4095)) + ", " + std::to_string(TableNumberIn(cols[4], 0, 4095)) +
+         "},";
+}
+
 struct Mode {
   const char* name;
   TableRowFn row;
 };
 const Mode kModes[] = {{"items", ItemRow}, {"skills", SkillRow}, {"names", NameRow}};
-// Listed after the battle's modes, so that the fuzz corpus keeps its modes.
-const Mode kMinigameModes[] = {{"quiz", QuizRow}, {"spawns", SpawnRow}, {"shops", ShopRow}};
+// Listed after the battle's modes in the order they came, so that the fuzz
+// corpus keeps its modes.
+const Mode kLaterModes[] = {{"quiz", QuizRow}, {"spawns", SpawnRow}, {"shops", ShopRow}, {"warps", WarpRow}};
 
 }  // namespace
 
@@ -258,7 +271,7 @@ std::vector<std::string> TableModes() {
   std::vector<std::string> modes;
   for (const Mode& m : kModes) modes.push_back(m.name);
   for (const std::string& m : TableBattleModes()) modes.push_back(m);
-  for (const Mode& m : kMinigameModes) modes.push_back(m.name);
+  for (const Mode& m : kLaterModes) modes.push_back(m.name);
   return modes;
 }
 
@@ -267,7 +280,7 @@ bool TableGenerate(const std::string& mode, const std::string& input, const std:
   TableRowFn row = TableBattleMode(mode);
   for (const Mode& m : kModes)
     if (mode == m.name) row = m.row;
-  for (const Mode& m : kMinigameModes)
+  for (const Mode& m : kLaterModes)
     if (mode == m.name) row = m.row;
   if (!row) {
     *error = input + ": unknown mode: " + mode;

@@ -10,7 +10,7 @@
 #include "battle/scene.h"
 #include "battle/setup.h"
 #include "battle_fixture.h"
-#include "field/clock.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/stawnd.h"

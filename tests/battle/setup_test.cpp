@@ -17,11 +17,11 @@
 #include "battle/scene.h"
 #include "battle/view.h"
 #include "battle_fixture.h"
-#include "event/story.h"
-#include "field/clock.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/story.h"
 #include "media/image.h"
 #include "support/testing.h"
 

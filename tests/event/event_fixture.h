@@ -11,9 +11,9 @@
 
 #include "event/scene.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "game/winlist.h"
 #include "media/display.h"
 #include "media/input.h"

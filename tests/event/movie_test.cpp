@@ -1,8 +1,8 @@
 #include "event/movie.h"
 
 #include "event_fixture.h"
-#include "game/app.h"
 #include "game/bgm.h"
+#include "game/shell.h"
 #include "media/sound.h"
 #include "platform/movie.h"
 #include "support/audio.h"

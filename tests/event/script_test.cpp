@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/save_screen.h"
 #include "event_fixture.h"
-#include "field/clock.h"
-#include "game/app.h"
-#include "game/save.h"
+#include "game/clock.h"
 #include "game/scene.h"
+#include "game/shell.h"
 #include "media/display.h"
 #include "media/pak.h"
 #include "media/sound.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "event/story.h"
+#include "field/item_use.h"
 #include "field/map_actor.h"
 #include "field/map_fixture.h"
 #include "field/map_scene.h"
@@ -16,6 +16,7 @@
 #include "game/gamestate.h"
 #include "game/items.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "support/said.h"
 #include "support/testing.h"
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_fixture.h"
+#include "game/clock.h"
 #include "game/scene.h"
 #include "media/acf.h"
 #include "media/blend.h"

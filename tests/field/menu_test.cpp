@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/save_screen.h"
 #include "event/scene.h"
 #include "event/script.h"
-#include "field/clock.h"
 #include "field/menu_field.h"
 #include "field/menu_item.h"
 #include "field/menu_magic.h"
+#include "game/clock.h"
 #include "game/items.h"
-#include "game/save.h"
 #include "game/winlist.h"
 #include "media/text.h"
 #include "menu_fixture.h"

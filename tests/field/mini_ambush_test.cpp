@@ -3,7 +3,7 @@
 // the field shortcuts during the run.
 #include "field/map.h"
 #include "field/map_actor.h"
-#include "game/app.h"
+#include "game/shell.h"
 #include "mini_fixture.h"
 
 namespace {

@@ -14,7 +14,6 @@
 
 #include "event/scene.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "field/mini.h"
@@ -22,6 +21,7 @@
 #include "game/gamestate.h"
 #include "game/random.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "media/display.h"
 #include "media/g3d.h"
 #include "media/input.h"

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "app/app.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "field/actor_fixture.h"
-#include "field/clock.h"
 #include "field/menu_field.h"
 #include "field/menu_magic.h"
-#include "game/app.h"
+#include "game/clock.h"
+#include "game/story.h"
 #include "media/pak.h"
 #include "platform/testmode.h"
 #include "platform/window.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "battle/scene.h"
-#include "field/clock.h"
 #include "field/map_scene.h"
 #include "field/mini_fixture.h"
 #include "field/shop.h"
 #include "field/shop_local.h"
+#include "game/clock.h"
 #include "game/items.h"
 #include "game/winlist.h"
 #include "platform/testmode.h"

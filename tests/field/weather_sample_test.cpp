@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "field/clock.h"
 #include "field/map_weather.h"
 #include "field/sample_fixture.h"
+#include "game/clock.h"
 #include "game/random.h"
 
 namespace {

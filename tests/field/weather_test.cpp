@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_fixture.h"
 #include "field/map_view.h"
 #include "field/map_weather.h"
+#include "game/clock.h"
 #include "game/random.h"
 #include "game/scene.h"
 #include "media/acf.h"

@@ -4,10 +4,11 @@
 
 #include <cstring>
 
-#include "event/story.h"
-#include "field/clock.h"
+#include "field/item_use.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/party.h"
+#include "game/story.h"
 #include "media/sound.h"
 #include "support/audio.h"
 #include "support/testing.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "event/story.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/story.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "event/story.h"
+#include "game/story.h"
 
 #include <gtest/gtest.h>
 

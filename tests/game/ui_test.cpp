@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app.h"
+#include "app/app.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/stawnd.h"

@@ -1,9 +1,9 @@
 // The input thread and the main loop's snapshot, run on the virtual clock.
 #include <algorithm>
 
-#include "game/app.h"
+#include "app/app.h"
+#include "app/title.h"
 #include "game/scene.h"
-#include "game/title.h"
 #include "media/input.h"
 #include "media/media.h"
 #include "platform/system.h"

@@ -1,14 +1,14 @@
-#include "game/title.h"
+#include "app/title.h"
 
 #include <cstring>
 
+#include "app/options.h"
+#include "app/save_screen.h"
 #include "event/show.h"
 #include "field/map_scene.h"
 #include "game/bgm.h"
 #include "game/gamestate.h"
-#include "game/options.h"
 #include "game/random.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "game/ui.h"
 #include "media/acf.h"

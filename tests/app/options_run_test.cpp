@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/app.h"
+#include "app/options.h"
 #include "event/scene.h"
 #include "field/map_scene.h"
-#include "game/app.h"
 #include "game/bgm.h"
-#include "game/options.h"
 #include "game/scene.h"
 #include "game/winlist.h"
 #include "media/display.h"

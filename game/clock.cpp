@@ -1,4 +1,4 @@
-#include "field/clock.h"
+#include "game/clock.h"
 
 int gClock = 2304;
 

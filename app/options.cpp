@@ -1,14 +1,14 @@
-#include "game/options.h"
+#include "app/options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/app.h"
+#include "app/options_text.h"
 #include "event/scene.h"
-#include "game/app.h"
 #include "game/bgm.h"
-#include "game/options_text.h"
 #include "game/scene.h"
 #include "game/ui.h"
 #include "game/window.h"
@@ -52,7 +52,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kGrey = 0x808080;
 constexpr int kRowTextSize = 18;
-constexpr int kLogoDarken = -24;
 constexpr int kCancelSe = 1;
 
 // Places and sizes of the windows.
@@ -395,12 +394,7 @@ int AppSaveSettings() {
 
 int OptSceneEnter() {
   InpClearKeys();
-  std::memset(gAuxScreenBuf, 0, sizeof gAuxScreenBuf);
-  if (GfxImage* logo = UiLoadCgr("LOGO.CGR")) {
-    GfxDrawImage(gAuxScreenBuf, SCREEN_W, SCREEN_H, 0, 0, logo, 0, 0, SCREEN_W, SCREEN_H, 0);
-    GfxFreeImage(logo);
-  }
-  GfxAddColourRect(gAuxScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, kLogoDarken, kLogoDarken, kLogoDarken);
+  UiDrawDarkenedLogo(gAuxScreenBuf);
   gOptState = OPT_STATE_MAIN;
   // The live values, each held to its list (the stored ones may be any in range).
   gOptTextIndex = std::clamp(1 - EvtGetWordSkip(), 0, 1);

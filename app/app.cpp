@@ -1,12 +1,12 @@
-#include "game/app.h"
+#include "app/app.h"
 
 #include <string>
 
+#include "app/debug.h"
+#include "app/options.h"
 #include "event/show.h"
 #include "game/bgm.h"
-#include "game/debug.h"
 #include "game/gamestate.h"
-#include "game/options.h"
 #include "game/save.h"
 #include "game/scene.h"
 #include "game/ui.h"
@@ -22,12 +22,9 @@
 #include "platform/testmode.h"
 #include "platform/window.h"
 
-PlatWindow* gMainWnd = nullptr;
-std::atomic<int> gAppReady{0};
 std::atomic<int> gInputThreadRun{1};
 PlatThread* gInputThread = nullptr;
 int gNeedRepaint = 0;
-uint8_t gFieldShortcut = 0;
 int gDebugMode = 0;
 uint8_t gDebugOverlay = 0;
 

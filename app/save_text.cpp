@@ -1,5 +1,5 @@
 // The save screen's texts, in Big5 (each line's comment shows the text).
-#include "game/save_text.h"
+#include "app/save_text.h"
 
 const char* const kSaveChapterTitles[SAVE_CHAPTERS] = {
     "\xA1u\xACG\xA8\xC6\xAA\xBA\xA7\xC7\xB3\xB9\xA1v",               // 「故事的序章」

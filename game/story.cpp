@@ -1,6 +1,6 @@
-#include "event/story.h"
+#include "game/story.h"
 
-#include "field/clock.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 
 uint8_t gEvtReg[EVT_REG_COUNT];

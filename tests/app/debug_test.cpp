@@ -1,6 +1,6 @@
 // Debug mode on the sample tree's field: the access code, the hot keys, the
 // menu and its dialogs, the overlay and the screenshots.
-#include "game/debug.h"
+#include "app/debug.h"
 
 #include <sys/stat.h>
 
@@ -9,12 +9,12 @@
 #include <functional>
 #include <iterator>
 
+#include "app/app.h"
 #include "battle/debug.h"
-#include "event/story.h"
-#include "field/clock.h"
 #include "field/sample_fixture.h"
-#include "game/app.h"
+#include "game/clock.h"
 #include "game/party.h"
+#include "game/story.h"
 #include "media/text.h"
 #include "platform/display.h"
 #include "platform/system.h"

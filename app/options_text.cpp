@@ -1,7 +1,7 @@
 // The options screen's texts, in Big5 (each line's comment shows the text).
-#include "game/options_text.h"
+#include "app/options_text.h"
 
-#include "game/options.h"
+#include "app/options.h"
 
 const char* const gOptHelpTexts[28] = {
     "\xA6"

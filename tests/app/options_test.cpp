@@ -1,7 +1,7 @@
 // The four settings in a settings file of each test, and the options screen
 // driven a pass at a time on the sample tree: the choices, the preview, the
 // reset, key and pad capture, the key names and the key-assignment scene.
-#include "game/options.h"
+#include "app/options.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "event/scene.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
-#include "game/app.h"
 #include "game/bgm.h"
 #include "game/scene.h"
 #include "game/ui.h"

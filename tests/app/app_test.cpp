@@ -1,4 +1,4 @@
-#include "game/app.h"
+#include "app/app.h"
 
 #include "media/sound.h"
 #include "platform/system.h"

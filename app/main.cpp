@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/app.h"
+#include "app/app.h"
 #include "platform/files.h"
 #include "platform/system.h"
 

@@ -1,18 +1,18 @@
 // The title on the sample tree, a pass at a time on the virtual clock: the
 // cards, the fade-in, the idle time-out, the fade-out to the menu, the menu's
 // keys and mouse, a new game, and the way back from the load screen.
-#include "game/title.h"
+#include "app/title.h"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "app/options.h"
+#include "app/save_screen.h"
 #include "event/show.h"
 #include "field/map_scene.h"
 #include "game/gamestate.h"
-#include "game/options.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "media/display.h"
 #include "media/input.h"

@@ -2,8 +2,6 @@
 // that counts the passes of its after-load label: slot files written and
 // read back, replaced crash-safely, damaged ones refused, games loaded from the
 // field and the title, and the list's keys, mouse and question.
-#include "game/save.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -16,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/save_screen.h"
+#include "app/title.h"
 #include "event/scene.h"
 #include "event/script.h"
-#include "event/story.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
@@ -26,7 +25,7 @@
 #include "field/map_view.h"
 #include "field/sample_fixture.h"
 #include "game/scene.h"
-#include "game/title.h"
+#include "game/story.h"
 #include "game/winlist.h"
 #include "media/input.h"
 #include "media/media.h"

@@ -4,23 +4,16 @@
 #include <atomic>
 #include <cstdint>
 
-struct PlatWindow;
+#include "game/shell.h"
+
 struct PlatThread;
 struct PlatDialog;
 
-extern PlatWindow* gMainWnd;
-// 0 during start-up, 1 while the game runs; shared with the input thread.
-extern std::atomic<int> gAppReady;
 extern std::atomic<int> gInputThreadRun;
 extern PlatThread* gInputThread;
 extern int gNeedRepaint;
-// Pending field shortcut 1-9 set by F1-F9; read and cleared by the field.
-extern uint8_t gFieldShortcut;
 extern int gDebugMode;
 extern uint8_t gDebugOverlay;
-
-// The settings section of the game.
-inline constexpr const char* APP_SETTINGS_KEY = "Software\\KZP\\MIRVALEK";
 
 // The program: starts everything, runs the main loop and shuts down. Returns
 // the quit message's code, or 1 when there is no window or no display to run in

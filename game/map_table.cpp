@@ -1,8 +1,8 @@
 // The map table, made from its naming rules, the stems that break them and
 // the runs of rows that share tilesets, script, weather and music.
-#include <cstdio>
+#include "game/map_table.h"
 
-#include "field/map.h"
+#include <cstdio>
 
 MapDef gMapDefs[MAP_COUNT];
 

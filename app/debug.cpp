@@ -1,26 +1,26 @@
-#include "game/debug.h"
+#include "app/debug.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/debug_warps.h"
 #include "battle/debug.h"
 #include "event/scene.h"
 #include "event/script.h"
-#include "event/story.h"
-#include "field/clock.h"
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_move.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
-#include "game/app.h"
-#include "game/debug_warps.h"
+#include "game/clock.h"
 #include "game/gamestate.h"
 #include "game/party.h"
 #include "game/scene.h"
 #include "game/stawnd.h"
+#include "game/story.h"
 #include "game/ui.h"
 #include "media/display.h"
 #include "media/text.h"
