@@ -2,7 +2,8 @@
 // the event script passes it), bytes 2-33 the input of 32 frames (bits:
 // confirm, cancel, down, up, left click, right click), the rest laid over the
 // game state from its start. Each frame is processed over an idle field and
-// every 16th drawn; the scene must leave nothing it holds behind.
+// every 16th drawn; the scene (and a save screen the inn opened) must leave
+// nothing it holds behind.
 #include "field/shop.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
+#include "game/save.h"
 #include "game/scene.h"
 #include "media/input.h"
 #include "media/media.h"
@@ -62,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneProcess();
     FuzzDrawScene(frame % kDrawEvery == 0);
   }
+  // The inn's save offer hands over to the save screen, which returns to the
+  // shop as it closes; the shop then closes what it holds.
+  if (gSceneId == SCENE_SAVE) SaveSceneLeave();
   if (gSceneId == SCENE_SHOP) ShopSceneLeave();
   if (gShopCtx.List || gShopCtx.SubList) __builtin_trap();
   return 0;

@@ -149,7 +149,10 @@ inline bool ToolSaveBuild(const std::string& text, std::vector<uint8_t>* bytes, 
       if (value.find('\0') != std::string::npos) return fail("a text holds no NUL");
       std::string stored = value;
       const bool big5 = word == "mapname" || word == "town";
-      if (big5 && !PlatUtf8ToBig5(value, &stored)) return fail("a character Big5 does not hold");
+      // A text is stored only when its Big5 bytes read back as the same text
+      // (U+0080 converts to a byte that reads back as nothing, for one).
+      if (big5 && (!PlatUtf8ToBig5(value, &stored) || Big5Field(stored.data(), stored.size()) != value))
+        return fail("a character Big5 does not hold");
       const size_t room = word == "magic" ? 4 : SAVE_NAME_SIZE;
       if (stored.size() > room) return fail(word + " holds at most " + std::to_string(room) + " bytes");
       char* field = word == "magic"     ? h.Magic

@@ -1,5 +1,5 @@
 // The save file's readable form: texts with control bytes survive a dump and
-// a build.
+// a build; a text whose Big5 form would not read back is refused.
 #include "tools/save_form.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,17 @@ TEST(SaveForm, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
     EXPECT_NE(dump.find(std::string(c.dumped) + "\n"), std::string::npos) << dump;
     ASSERT_TRUE(ToolSaveBuild(dump, &again, &error)) << error;
     EXPECT_EQ(again, bytes);
+  }
+}
+
+TEST(SaveForm, ATextBig5CannotHoldIsRefusedWithItsLine) {
+  TestModeScope testMode;
+  for (const char* form : {"town \"\xc2\x80\"\n", "mapname \"\xe6\x9d\xb1\xc2\x9f\"\n"}) {
+    SCOPED_TRACE(form);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(ToolSaveBuild(form, &bytes, &error));
+    EXPECT_EQ(error, "line 1: a character Big5 does not hold");
   }
 }
 
