@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/save_screen.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
-#include "game/save.h"
 #include "game/scene.h"
 #include "media/input.h"
 #include "media/media.h"
