@@ -37,6 +37,11 @@ bool gInputOpen = false, gKeyboardOpen = false, gMouseOpen = false;
 // one poll (and one clear) at a time.
 std::mutex gPollMutex;
 
+// Whether a frame's snapshot has taken a key's released state: the poll keeps
+// the state released until one has, so a frame that reads the state sees the
+// release however the polls and the frames fall.
+std::atomic<uint8_t> gKeyReleaseTaken[256];
+
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // The snapshot's presses that a question has reported this frame.
@@ -159,6 +164,9 @@ int InpPoll() {
     } else if (wasDown) {
       gKeyLiveState[code].store(INP_RELEASED, kRelaxed);
       gKeyLiveRelease[code].store(1, kRelaxed);
+      gKeyReleaseTaken[code].store(0, kRelaxed);
+    } else if (s == INP_RELEASED && !gKeyReleaseTaken[code].load(kRelaxed)) {
+      // Released since the last frame: the next frame still sees it.
     } else {
       gKeyLiveState[code].store(INP_UP, kRelaxed);
     }
@@ -185,6 +193,7 @@ int InpPollJoy() {
 int InpUpdate() {
   for (int i = 0; i < 256; ++i) {
     gKeyFrameState[i] = gKeyLiveState[i].load(kRelaxed);
+    if (gKeyFrameState[i] == INP_RELEASED) gKeyReleaseTaken[i].store(1, kRelaxed);
     gKeyFramePress[i] = gKeyLivePress[i].load(kRelaxed);
     gKeyFrameRelease[i] = gKeyLiveRelease[i].load(kRelaxed);
     gKeyFrameAsked[i] = 0;

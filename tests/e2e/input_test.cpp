@@ -10,7 +10,8 @@
 // off them; a confirm pressed during the travel cut-in, the shrine's negative
 // transition or the zoom warp acts on nothing after it; and a key held into a
 // fight does not move its command menu; a pointer resting over the title
-// menu leaves the row the keys chose.
+// menu leaves the row the keys chose; and F10 on the field opens the options
+// whenever in a frame it is released.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -131,6 +132,30 @@ TEST(InputRun, APointerRestingOverTheTitleMenuLeavesTheKeysChoice) {
   const std::vector<std::string> ends = run.Starting("event ended:");
   ASSERT_FALSE(ends.empty()) << "the resting pointer kept the load row: no new game";
   EXPECT_EQ(Parse(ends[0]).map, 27) << ends[0];
+}
+
+TEST(InputRun, F10OpensTheOptionsWhateverTheFrameItIsReleasedIn) {
+  // On the field after the prologue: four taps of F10, each released at
+  // another point of the frames' timing, each shot and left with cancel.
+  const std::string field = Frame("f10-field");
+  std::string script = "2000 tap Return 40\n4200 shot " + field + "\n";
+  std::vector<std::string> shots;
+  for (int i = 0; i < 4; ++i) {
+    const int at = 4500 + i * 1500 + i * 17;
+    shots.push_back(Frame("f10-" + std::to_string(i)));
+    script += std::to_string(at) + " tap F10 150\n" + std::to_string(at + 600) + " shot " + shots.back() + "\n" +
+              std::to_string(at + 800) + " tap Space 40\n";
+  }
+  script += "11000 close\n11200 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot walking = ReadShot(field);
+  ASSERT_TRUE(walking.ok());
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Shot options = ReadShot(shots[i]);
+    ASSERT_TRUE(options.ok());
+    EXPECT_GT(OutsideViewDiffers(walking, options), kOutsideView / 2) << "F10 tap " << i << " opened no options";
+  }
 }
 
 TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones) {

@@ -44,7 +44,8 @@ class InpTest : public ::testing::Test {
 };
 
 TEST_F(InpTest, KeyStateMachineByPoll) {
-  // Per poll: D down, U up, T tapped and released before the poll.
+  // Per poll, each followed by a frame's snapshot: D down, U up, T tapped and
+  // released before the poll.
   struct Case {
     const char* raw;
     const char* states;
@@ -62,11 +63,32 @@ TEST_F(InpTest, KeyStateMachineByPoll) {
       if (*r == 'T') PlatTestKey("Return", true);
       PollEnter(*r == 'D');
       states += static_cast<char>('0' + InpGetKeyLiveState(28));
+      InpUpdate();
     }
     EXPECT_EQ(states, c.states) << c.raw;
     EXPECT_EQ(gKeyLivePress[28], c.press) << c.raw;
     EXPECT_EQ(gKeyLiveRelease[28], c.release) << c.raw;
   }
+}
+
+TEST_F(InpTest, AReleaseStaysReleasedUntilAFrameHasSeenIt) {
+  // Polls come more often than frames: a release must reach the next frame.
+  PollEnter(true);
+  InpUpdate();
+  PollEnter(false);
+  PollEnter(false);
+  EXPECT_EQ(InpGetKeyLiveState(28), INP_RELEASED);
+  InpUpdate();
+  EXPECT_EQ(InpGetKeyState(28), INP_RELEASED);
+  PollEnter(false);
+  InpUpdate();
+  EXPECT_EQ(InpGetKeyState(28), INP_UP);
+  // Pressed again before a frame saw the release: the press wins.
+  PollEnter(true);
+  InpUpdate();
+  PollEnter(false);
+  PollEnter(true);
+  EXPECT_EQ(InpGetKeyLiveState(28), INP_PRESSED);
 }
 
 TEST_F(InpTest, PressIsReportedOnceAndTheSameAllFrame) {
