@@ -2,14 +2,15 @@
 // the event script passes it), bytes 2-33 the input of 32 frames (bits:
 // confirm, cancel, down, up, left click, right click), the rest laid over the
 // game state from its start. Each frame is processed over an idle field and
-// every 16th drawn; the scene (and a save screen the inn opened) must leave
-// nothing it holds behind.
+// every 16th drawn; the scene (and the save screen or practice fight it
+// handed over to) must leave nothing it holds behind.
 #include "field/shop.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "app/save_screen.h"
+#include "battle/scene.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -64,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneProcess();
     FuzzDrawScene(frame % kDrawEvery == 0);
   }
-  // The inn's save offer hands over to the save screen, which returns to the
-  // shop as it closes; the shop then closes what it holds.
+  // The shop hands over to the inn's save screen and the hall's practice
+  // fight and resumes after them: each is closed, then the shop closes what
+  // it holds.
   if (gSceneId == SCENE_SAVE) SaveSceneLeave();
-  if (gSceneId == SCENE_SHOP) ShopSceneLeave();
+  if (gSceneId == SCENE_BATTLE) BattSceneLeave();
+  if (gSceneId == SCENE_SHOP || gShopCtx.State != SHOP_STATE_NONE) ShopSceneLeave();
   if (gShopCtx.List || gShopCtx.SubList) __builtin_trap();
   return 0;
 }

@@ -291,7 +291,8 @@ const Glyph& GlyphOf(Face* face, uint32_t cp, int height, bool bold) {
   g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + embolden;
   g.ink.assign(static_cast<size_t>(g.width) * g.rows, 0);
   const int pitch = std::abs(bm.pitch);
-  for (int row = 0; row < g.rows; ++row) {
+  // A bitmap with no buffer (a damaged strike) holds no ink either.
+  for (int row = 0; bm.buffer && row < g.rows; ++row) {
     const uint8_t* src = bm.buffer + static_cast<size_t>(bm.pitch >= 0 ? row : g.rows - 1 - row) * pitch;
     // Pointers, not elements: a bitmap of rows but no width holds no ink at all.
     uint8_t* dst = g.ink.data() + static_cast<size_t>(row) * g.width;
