@@ -161,12 +161,10 @@ bool CgrFits(const uint8_t* b, size_t size, std::string* why) {
   return true;
 }
 
-}  // namespace
-
-GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
-  std::string why;
-  if (!bytes || !CgrFits(static_cast<const uint8_t*>(bytes), size, &why)) return nullptr;
-  const auto* b = static_cast<const uint8_t*>(bytes);
+// The picture of a decoded CGR block; null, with the reason in why when the
+// block does not hold it.
+GfxImage* LoadBlock(const uint8_t* b, size_t size, std::string* why) {
+  if (!b || !CgrFits(b, size, why)) return nullptr;
   const int32_t width = S32(b + kCgrWidth), height = S32(b + kCgrHeight);
   const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   auto* image = static_cast<GfxImage*>(PlatAlloc(sizeof(GfxImage) + pixels, false));
@@ -179,6 +177,13 @@ GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
   image->Pixels = InlinePixels(image);
   std::memcpy(image->Pixels, b + kCgrHeader, pixels);
   return image;
+}
+
+}  // namespace
+
+GfxImage* CgrLoadFromMemory(const void* bytes, size_t size) {
+  std::string why;
+  return LoadBlock(static_cast<const uint8_t*>(bytes), size, &why);
 }
 
 // The game's pictures are looked up loose first, then in their archive: a
@@ -195,7 +200,7 @@ GfxImage* CgrLoadFile(const char* path) {
   std::string cut;
   const bool cutShort = LzssLastDecodeCutShort(&cut);
   std::string why;
-  GfxImage* image = CgrFits(block, size, &why) ? CgrLoadFromMemory(block, size) : nullptr;
+  GfxImage* image = LoadBlock(block, size, &why);
   PlatFree(block);
   if (!image && !why.empty()) PlatLoadFailed(path, nullptr, PLAT_LOAD_MALFORMED, why.c_str(), true);
   // A stream cut short leaves the rest of the picture blank, and the picture is used.
@@ -207,7 +212,7 @@ GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
   uint8_t* block = PakReadFile(archivePath, memberName);
   if (!block) return nullptr;
   std::string why;
-  GfxImage* image = CgrFits(block, PakGetLastSize(), &why) ? CgrLoadFromMemory(block, PakGetLastSize()) : nullptr;
+  GfxImage* image = LoadBlock(block, PakGetLastSize(), &why);
   PlatFree(block);
   if (!image && !why.empty()) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
   return image;
