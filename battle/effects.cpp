@@ -607,7 +607,7 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
   const bool party = side == SIDE_PARTY && slot >= 0 && slot < BATT_PARTY_SLOTS;
   const bool enemy = side == SIDE_ENEMY && slot >= 0 && slot < BATT_ENEMY_SLOTS;
   const int64_t hp = static_cast<int64_t>(c->HP) + rs->RHP;
-  const int was = *alive;
+  const bool wasAlive = *alive != 0;
   if (hp <= 0) {
     c->HP = 0;
     rs->RSubStatus = kFallen;
@@ -622,7 +622,7 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
     if (party) {
       PlaySequence(SIDE_PARTY, slot, BATT_SEQ_FALL_PARTY);
       gBattPartyMotion[slot] = BATT_SEQ_FALL_PARTY;  // recorded as its motion
-      if (*alive != was) PlatTestTrace("battle falls: party " + std::to_string(slot));
+      if (wasAlive) PlatTestTrace("battle falls: party " + std::to_string(slot));
     }
     if (enemy) PlaySequence(SIDE_ENEMY, slot, BATT_SEQ_FALL_ENEMY);
   } else {

@@ -157,8 +157,8 @@ int MapSceneProcess() {
   if (gFieldState != FIELD_STATE_WALKING) gFieldShortcut = 0;
   switch (gFieldState) {
     case FIELD_STATE_NEW_GAME:
-      MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY);
-      if (gSceneId == SCENE_TITLE_ENTRY) return 1;  // the prologue could not run: as after a game over
+      // The prologue could not run: the title comes back, as after a game over.
+      if (!MapSceneEnter(kPrologueMap, kPrologueX, kPrologueY)) return 1;
       break;
     case FIELD_STATE_WALKING: MapRunActorScripts(); break;
     case FIELD_STATE_MENU: MenuFieldProcess(); break;
