@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlatFontDestroy(font);
   }
   PlatTextForgetFontFile(path);
+  std::remove(path.c_str());
   return 0;
 }

@@ -78,9 +78,8 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> file, int how, size_t patternBytes
 void StartOnce() {
   static const bool started = [] {
     FuzzStartTestMode();
-    const std::string dir = FuzzTempPath("map");
-    std::filesystem::create_directories(dir + "/DATA/FIELD/MAP");
-    std::filesystem::current_path(dir);
+    FuzzEnterOwnFolder();
+    std::filesystem::create_directories("DATA/FIELD/MAP");
     uint8_t rgbx[256][4] = {};
     gLowerTileset = GfxCreateImage(48, 32, &rgbx[0][0]);
     gUpperTileset = GfxCreateImage(32, 48, &rgbx[0][0]);

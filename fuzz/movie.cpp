@@ -4,6 +4,7 @@
 #include "platform/movie.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlatAudioRender(out.data(), 2400);
   }
   PlatMovieClose(movie);
+  std::remove(path.c_str());
   return 0;
 }

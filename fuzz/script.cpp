@@ -107,11 +107,10 @@ void WriteMap() {
 // files, made the working directory once.
 void EnterScriptTree() {
   static const bool entered = [] {
-    static const std::string root = FuzzTempPath("script");
+    FuzzEnterOwnFolder();
     for (const char* d :
-         {"/DATA/EVENT/SCR", "/DATA/EVENT/CHR", "/DATA/GRP", "/DATA/FIELD/MAP", "/DATA/FIELD/CHR", "/DATA/FIELD/EFF"})
-      std::filesystem::create_directories(root + d);
-    std::filesystem::current_path(root);
+         {"DATA/EVENT/SCR", "DATA/EVENT/CHR", "DATA/GRP", "DATA/FIELD/MAP", "DATA/FIELD/CHR", "DATA/FIELD/EFF"})
+      std::filesystem::create_directories(d);
     WriteFile("DATA/EVENT/CHR/C.ACF", Anim());
     WriteFile("DATA/EVENT/MOUSE.ACF", Anim());
     WriteFile("DATA/GRP/O.ACF", Anim());
@@ -120,10 +119,6 @@ void EnterScriptTree() {
     WriteFile("DATA/FIELD/EFF/EFF_F04.ACF", Anim());
     WriteFile("DATA/EVENT/SCR/MAP_027.VSR", {0xFF});
     WriteMap();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(root, ec);
-    });
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
     WriteScenePictures();
     PlatTestFocus(true);

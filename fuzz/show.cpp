@@ -36,13 +36,8 @@ void WritePicture(const char* name, int w, int h) {
 
 void EnterShowTree() {
   static const bool entered = [] {
-    static const std::string root = FuzzTempPath("show");
-    for (const char* d : {"/DATA/EVENT/SCR", "/DATA/GRP"}) std::filesystem::create_directories(root + d);
-    std::filesystem::current_path(root);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(root, ec);
-    });
+    FuzzEnterOwnFolder();
+    for (const char* d : {"DATA/EVENT/SCR", "DATA/GRP"}) std::filesystem::create_directories(d);
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
     FuzzWritePictures({"SHOWCRST.CGR", "SHOWHILL.CGR", "SHOWLOGO.CGR", "SHOWMOON.CGR", "SHOWROLL.CGR", "SHOWSKY.CGR"},
                       {});

@@ -365,14 +365,18 @@ const SampleStep kBattlePictures(31, "battle pictures", BuildBattlePictures);
 
 }  // namespace
 
-bool SampleStageGrpPicture(const std::string& out, const char* member, GfxImage* image) {
+bool SampleStagePicture(const std::string& out, const char* archive, const char* member, GfxImage* image) {
   const std::vector<uint8_t> bytes = image ? ToolCgrBytes(image) : std::vector<uint8_t>{};
   GfxFreeImage(image);
-  if (bytes.empty() || !SampleAddToArchive(out, "DATA/GRP.PAK", member, bytes)) {
-    ToolFail(std::string("cannot stage ") + member + " for DATA/GRP.PAK");
+  if (bytes.empty() || !SampleAddToArchive(out, archive, member, bytes)) {
+    ToolFail(std::string("cannot stage ") + member + " for " + archive);
     return false;
   }
   return true;
+}
+
+bool SampleStageGrpPicture(const std::string& out, const char* member, GfxImage* image) {
+  return SampleStagePicture(out, "DATA/GRP.PAK", member, image);
 }
 
 void ToolDrawBattleFrames(ToolDrawnFrames* out) {

@@ -101,17 +101,13 @@ GfxImage* MakeTileset() {
   return image;
 }
 
-bool StageTiles(const std::string& out, const char* name, GfxImage* tiles) {
-  const bool staged = tiles && SampleAddToArchive(out, "DATA/FIELD/MapData.PAK", name, ToolCgrBytes(tiles));
-  GfxFreeImage(tiles);
-  if (!staged) ToolFail(std::string("cannot stage ") + name + " for DATA/FIELD/MapData.PAK");
-  return staged;
-}
+constexpr const char* kMapArchive = "DATA/FIELD/MapData.PAK";
 
 bool BuildFerry(const std::string&, const std::string& out) {
   // The ferry's row names "SAK_001o.CGR" for its upper tiles; it has none, so
   // the sheet is left clear.
-  return StageTiles(out, "fune.CGR", MakeTileset()) && StageTiles(out, "SAK_001o.CGR", NewPicture(256, 16)) &&
+  return SampleStagePicture(out, kMapArchive, "fune.CGR", MakeTileset()) &&
+         SampleStagePicture(out, kMapArchive, "SAK_001o.CGR", NewPicture(256, 16)) &&
          SampleStageGrpPicture(out, "FERRYSKY.CGR", MakeSky()) && SampleStageGrpPicture(out, "FERRYSEA.CGR", MakeSea());
 }
 

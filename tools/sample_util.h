@@ -21,8 +21,10 @@ bool SamplePakFolder(const std::string& folder, const std::string& archive, cons
 bool SampleAddToArchive(const std::string& out, const std::string& archive, const std::string& name,
                         const std::vector<uint8_t>& bytes);
 
-// Adds the image as a CGR member of DATA\GRP.PAK and frees it; false (said
-// on standard error) when it is null or cannot be staged.
+// Adds the image as a CGR member of the archive and frees it; false (said on
+// standard error) when it is null or cannot be staged.
+bool SampleStagePicture(const std::string& out, const char* archive, const char* member, GfxImage* image);
+// The same for DATA\GRP.PAK.
 bool SampleStageGrpPicture(const std::string& out, const char* member, GfxImage* image);
 
 // The host folder a game path ("DATA\FIELD\CHR", backslashes or slashes)
