@@ -145,7 +145,7 @@ void Input(int frame, uint8_t pattern) {
 // minigame through its finish), so that nothing they hold outlives the input;
 // the field stays, and what a scene returns to is closed in turn.
 void CloseWhatTheScriptOpened() {
-  for (int n = 0; n < 300 && gSceneId != SCENE_FIELD; ++n) {
+  for (int n = 0; n < 300 && (gSceneId != SCENE_FIELD || gShopCtx.State != SHOP_STATE_NONE); ++n) {
     switch (gSceneId) {
       case SCENE_EVENT: EvtSceneLeave(0); break;
       case SCENE_MINIGAME:
@@ -157,6 +157,9 @@ void CloseWhatTheScriptOpened() {
         }
         SceneProcess();
         break;
+      // The field with a shop still open: the hall's practice fight returned
+      // there, and the hall would have resumed.
+      case SCENE_FIELD:
       case SCENE_SHOP: ShopSceneLeave(); break;
       case SCENE_SAVE: SaveSceneLeave(); break;
       case SCENE_BATTLE: BattSceneLeave(); break;
