@@ -195,15 +195,19 @@ struct ReplaceFailure {
   const char* what;
   const std::string& host;
   std::string* why;
-  bool operator()(const std::string& temp, const char* step, int error) const {
+  bool hadFile;  // there was a file to keep
+  bool operator()(const std::string& temp, const char* step, const std::string& problem) const {
     if (!temp.empty()) std::remove(temp.c_str());
-    const std::string reason = std::string(step) + " failed: " + std::strerror(error);
+    const std::string reason = std::string(step) + " failed: " + problem;
     if (why)
       *why = reason;
     else
-      std::fprintf(stderr, "oskavind: cannot write %s (%s): %s; the previous file is kept\n", what ? what : "a file",
-                   host.c_str(), reason.c_str());
+      std::fprintf(stderr, "oskavind: cannot write %s (%s): %s; %s\n", what ? what : "a file", host.c_str(),
+                   reason.c_str(), hadFile ? "the previous file is kept" : "no file is made");
     return false;
+  }
+  bool operator()(const std::string& temp, const char* step, int error) const {
+    return (*this)(temp, step, std::strerror(error));
   }
 };
 
@@ -223,13 +227,20 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what,
                      std::string* why) {
-  const ReplaceFailure failed{what, hostPath, why};
+  struct stat st;
+  const ReplaceFailure failed{what, hostPath, why, lstat(hostPath.c_str(), &st) == 0};
   const bool faults = PlatTestMode();
   const PlatTestFaults& f = PlatTestFaultsRef();
   const size_t cut = hostPath.find_last_of('/');
   const std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : hostPath.substr(0, cut));
   const std::string temp = ReplaceTemporary(hostPath);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // What stands where the temporary file goes (a file a replace cut off left,
+  // a link) is removed, never written through; the new one is made afresh.
+  if (lstat(temp.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return failed({}, "creating the temporary file", "a folder stands at " + temp);
+    if (unlink(temp.c_str()) != 0) return failed({}, "removing the old temporary file", errno);
+  }
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return failed({}, "creating the temporary file", errno);
   for (size_t i = 0; i < count; ++i) {
     const bool injected = faults && f.failReplaceWrite == static_cast<int>(i);
@@ -258,7 +269,7 @@ bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_
 bool PlatFileRemoveStaleTemporary(const std::string& hostPath) {
   const std::string temp = ReplaceTemporary(hostPath);
   struct stat st;
-  return lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::remove(temp.c_str()) == 0;
+  return lstat(temp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && unlink(temp.c_str()) == 0;
 }
 
 bool PlatFileGetTime(const char* gamePath, PlatFileTime* out) { return PlatFileGetTimeUnder(nullptr, gamePath, out); }

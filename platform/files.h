@@ -50,14 +50,17 @@ struct PlatBytes {
 // Replaces the host file hostPath whole with the pieces, so that a crash or a
 // failure at any point leaves either the old file or the new one: writes a
 // temporary file beside it (one write per piece), flushes it to disk, renames
-// it over the file and flushes the folder. On a failure the temporary file is
-// removed, the old file stays as it was, standard error says why (naming what;
-// with why given, the reason goes there instead) and the result is false. The
-// folder must exist.
+// it over the file and flushes the folder. The temporary file is made afresh:
+// a file or a link standing at its name is removed first, never written
+// through, and a folder there fails the replace. On a failure the temporary
+// file is removed, the old file (if any) stays as it was, standard error says
+// why (naming what; with why given, the reason goes there instead) and the
+// result is false. The folder must exist.
 bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what,
                      std::string* why = nullptr);
-// Removes the temporary file a replace of hostPath left when it was cut off
-// (the program killed on the way); true when there was one.
+// Removes the temporary file (or a link in its place) a replace of hostPath
+// left when it was cut off (the program killed on the way); true when there
+// was one.
 bool PlatFileRemoveStaleTemporary(const std::string& hostPath);
 
 // Local time of a file's last write, to the second.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "support/said.h"
 #include "support/testing.h"
 
 TEST(Files, GamePathsResolveWithoutRegardToCase) {
@@ -69,6 +70,60 @@ TEST(Files, ReplaceKeepsTheOldFileWholeOnEveryFailure) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(PlatFileReplace(dir.path() + "/NONE/SLOT.DAT", pieces, 2, "the test slot"));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("creating the temporary file"), std::string::npos);
+}
+
+// A temporary file left where a replace writes its own is never written
+// through: a link to another file (or to nothing) is removed, the file it
+// names is untouched, and the replace goes on; a folder there fails the
+// replace in one line with the reason. The sweep of stale temporary files
+// removes links too and leaves a folder.
+TEST(Files, AStaleTemporaryThatIsALinkIsNeverWrittenThrough) {
+  TempDir dir;
+  const std::string path = dir.path() + "/SLOT.DAT", temp = path + ".tmp", other = dir.path() + "/OTHER";
+  const std::string bytes = "NEW";
+  const PlatBytes piece{bytes.data(), bytes.size()};
+  auto contents = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const char* target : {"OTHER", "NOWHERE"}) {
+    SCOPED_TRACE(target);
+    std::ofstream(other) << "precious";
+    std::filesystem::remove(temp);
+    std::filesystem::create_symlink(dir.path() + "/" + target, temp);
+    EXPECT_TRUE(PlatFileReplace(path, &piece, 1, "the test slot"));
+    EXPECT_EQ(contents(other), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/NOWHERE"));
+    EXPECT_EQ(contents(path), "NEW");
+    EXPECT_FALSE(std::filesystem::is_symlink(temp));
+    // The sweep removes a link and leaves the file it names.
+    std::filesystem::create_symlink(other, temp);
+    EXPECT_TRUE(PlatFileRemoveStaleTemporary(path));
+    EXPECT_FALSE(std::filesystem::is_symlink(temp));
+    EXPECT_EQ(contents(other), "precious");
+  }
+  std::filesystem::create_directory(temp);
+  EXPECT_FALSE(PlatFileRemoveStaleTemporary(path));
+  const std::string said = StderrOf([&] { EXPECT_FALSE(PlatFileReplace(path, &piece, 1, "the test slot")); });
+  ExpectOneLine(
+      said, {"cannot write the test slot (" + path + ")", "a folder stands at " + temp, "the previous file is kept"});
+  EXPECT_EQ(contents(path), "NEW");
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
+}
+
+// A failed replace of a file that was not there says that no file is made,
+// not that a previous one is kept.
+TEST(Files, AFailedReplaceOfNoFileSaysNoneIsMade) {
+  TempDir dir;
+  TestModeScope test;
+  const std::string path = dir.path() + "/NEW.DAT", bytes = "x";
+  const PlatBytes piece{bytes.data(), bytes.size()};
+  PlatTestFaultsRef().failReplaceRename = true;
+  const std::string said = StderrOf([&] { EXPECT_FALSE(PlatFileReplace(path, &piece, 1, "the test slot")); });
+  PlatTestFaultsRef() = PlatTestFaults{};
+  ExpectOneLine(said, {"cannot write the test slot (" + path + "): renaming over the file failed", "no file is made"});
+  EXPECT_EQ(said.find("previous"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(Files, TheSaveFolderFollowsXdgDataHomeAndIsMade) {
