@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -41,6 +42,17 @@ std::map<std::string, Section> gSections;
 // The file's lines as read, comments and lines that could not be read among
 // them, so a rewrite keeps them.
 std::vector<std::string> gLines;
+// For each line, the line naming AccessCode whose quoted value it may
+// continue (0: none); such a line is never shown.
+std::vector<int> gCodeLineOf;
+// The file's form, kept when it is rewritten: a UTF-8 byte-order mark first,
+// CRLF line ends.
+bool gUtf8Mark = false;
+bool gCrlf = false;
+// A file in UTF-16 is not read, and left as it is.
+bool gRefused = false;
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 std::string DefaultPath() {
   if (const char* p = std::getenv("OSKAVIND_SETTINGS"); p && *p) return p;
@@ -148,12 +160,35 @@ bool ParseValue(const std::string& text, Value* v, std::string* problem) {
   return true;
 }
 
+// Whether a line names the access code, in any letter case, NUL bytes (of a
+// text in UTF-16) left out.
+bool NamesAccessCode(const std::string& text) {
+  std::string lower;
+  for (char c : text)
+    if (c) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower.find("accesscode") != std::string::npos;
+}
+
+// Whether the line opens a quote it does not close (\ escapes the next byte).
+bool OpensQuote(const std::string& text) {
+  size_t at = text.find('"');
+  if (at == std::string::npos) return false;
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == '"')
+      return false;
+  }
+  return true;
+}
+
 // A line as a warning shows it: bytes that are not printable written as \xNN;
-// a line that may hold the access code (a secret) shows the setting's name only.
-std::string Shown(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.find("accesscode") != std::string::npos) return "AccessCode = (its value is not shown)";
+// a line that may hold the access code (a secret) shows the setting's name
+// only, and a line that may continue its value nothing of itself.
+std::string Shown(int line, const std::string& text) {
+  if (NamesAccessCode(text)) return "AccessCode = (its value is not shown)";
+  if (line > 0 && static_cast<size_t>(line) <= gCodeLineOf.size() && gCodeLineOf[line - 1] > 0)
+    return "(it may continue the value of AccessCode on line " + std::to_string(gCodeLineOf[line - 1]) + ": not shown)";
   std::string out;
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7F) {
@@ -169,7 +204,7 @@ std::string Shown(const std::string& text) {
 
 void WarnLine(int line, const std::string& text, const std::string& why) {
   const std::string where = gPath + " line " + std::to_string(line);
-  const std::string shown = Shown(text);
+  const std::string shown = Shown(line, text);
   PlatWarnOnce(("settings:" + where + ":" + shown).c_str(),
                (where + ": \"" + shown + "\" is not used: " + why).c_str());
 }
@@ -179,23 +214,51 @@ void LoadLocked() {
   gLoaded = true;
   gSections.clear();
   gLines.clear();
+  gCodeLineOf.clear();
+  gUtf8Mark = gCrlf = gRefused = false;
   gPath = DefaultPath();
   if (gPath.empty()) return;
   // A missing file is a first run; one that is there and cannot be read is said.
   struct stat st;
   const bool there = stat(gPath.c_str(), &st) == 0;
-  std::ifstream in(gPath);
+  std::ifstream in(gPath, std::ios::binary);
   if (there && (S_ISDIR(st.st_mode) || !in)) {
     const std::string why = S_ISDIR(st.st_mode) ? "a folder where a file should be" : std::strerror(errno);
     PlatWarnOnce(("settings read:" + gPath).c_str(),
                  ("cannot read the settings (" + gPath + "): " + why + "; the defaults are used").c_str());
     return;
   }
-  std::string raw, section;
-  while (std::getline(in, raw)) {
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) {
+    gRefused = true;
+    PlatWarnOnce(("settings read:" + gPath).c_str(),
+                 ("cannot read the settings (" + gPath +
+                  "): it is written in UTF-16, not UTF-8; the defaults are used and the file is left as it is")
+                     .c_str());
+    return;
+  }
+  gUtf8Mark = text.rfind(kUtf8Mark, 0) == 0;
+  if (gUtf8Mark) text.erase(0, sizeof kUtf8Mark - 1);
+  const size_t firstEnd = text.find('\n');
+  gCrlf = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+  std::string section;
+  int codeLine = 0;  // the AccessCode line whose quote is still open
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string raw = text.substr(start, end - start);
+    start = end + 1;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     gLines.push_back(raw);
     const int number = static_cast<int>(gLines.size());
+    // The lines after an AccessCode value's open quote, up to the one that
+    // holds a quote, may be the rest of it.
+    gCodeLineOf.push_back(codeLine);
+    if (codeLine > 0) {
+      if (raw.find('"') != std::string::npos) codeLine = 0;
+    } else if (NamesAccessCode(raw) && OpensQuote(raw)) {
+      codeLine = number;
+    }
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
@@ -293,18 +356,20 @@ std::string Compose() {
       tail.insert(tail.end(), added.begin(), added.end());
     }
   }
-  std::string out;
+  const std::string eol = gCrlf ? "\r\n" : "\n";
+  std::string out = gUtf8Mark ? kUtf8Mark : "";
   for (size_t i = 0; i <= lines.size(); ++i) {
     if (auto at = inserts.find(i); at != inserts.end())
-      for (const std::string& l : at->second) out += l + "\n";
-    if (i < lines.size()) out += lines[i] + "\n";
+      for (const std::string& l : at->second) out += l + eol;
+    if (i < lines.size()) out += lines[i] + eol;
   }
-  for (const std::string& l : tail) out += l + "\n";
+  for (const std::string& l : tail) out += l + eol;
   return out;
 }
 
 bool SaveLocked() {
   if (gPath.empty()) return true;
+  if (gRefused) return false;  // said when it was read
   if (!MakeParents(gPath)) return false;
   const std::string data = Compose();
   const PlatBytes piece{data.data(), data.size()};

@@ -6,8 +6,10 @@
 // "Software\KZP\MIRVALEK", each with named values of three types: 32-bit
 // numbers, byte blocks and strings. Every change rewrites the whole file into a
 // temporary file that is then renamed over it, so the file is never left half
-// written. In test mode without OSKAVIND_SETTINGS the settings live in memory
-// only.
+// written. A UTF-8 byte-order mark and CRLF line ends are read and kept when
+// the file is rewritten; a file in UTF-16 is not read (said once, not shown)
+// and is left as it is. In test mode without OSKAVIND_SETTINGS the settings
+// live in memory only.
 #pragma once
 
 #include <cstddef>

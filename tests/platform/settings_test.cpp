@@ -139,6 +139,124 @@ TEST_F(SettingsTest, WarningsHideTheAccessCodeAndEscapeBinary) {
     EXPECT_NE(said.find(line), std::string::npos) << line << " in: " << said;
 }
 
+// Bytes of text in UTF-16 (little- or big-endian) with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Nothing said while the file is read, its values asked for and one set ever
+// holds a piece of the access code: not a value whose quote runs on over the
+// next line, nor one in a file with a byte-order mark (read as \x00 between
+// the letters, too).
+TEST_F(SettingsTest, NoPieceOfTheAccessCodeIsShownWhateverTheLinesOrEncoding) {
+  const std::string code = "Qz8CodeWord";
+  const std::string section = "[Software\\KZP\\MIRVALEK]";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } const cases[] = {
+      {"continued quote", section + "\nAccessCode = \"Qz8Code\nWord\"\nFrameSkip = dword:3\n"},
+      {"continued quote, unnamed lines", section + "\nAccessCode \"Qz8\nCode\nWord\"\n"},
+      {"UTF-16", Utf16(section + "\r\nAccessCode = \"Qz8CodeWord\"\r\nFrameSkip = two\r\n", false)},
+      {"UTF-16 big-endian", Utf16(section + "\r\naccesscode = \"Qz8Code\r\nWord\"\r\n", true)},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + section + "\nAccessCode = \"Qz8Code\nWord\"\nFrameSkip = two\n"},
+  };
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  int serial = 0;
+  for (const Case& c : cases) {
+    path_ = dir_.path() + "/conf/code" + std::to_string(serial++) + ".ini";
+    setenv("OSKAVIND_SETTINGS", path_.c_str(), 1);
+    std::ofstream(path_, std::ios::binary) << c.bytes;
+    std::string said = StderrOf([] {
+      PlatSettingsReload();
+      std::string s;
+      uint32_t n = 0;
+      PlatSettingGetString("Software\\KZP\\MIRVALEK", "AccessCode", &s);
+      PlatSettingGetDword("Software\\KZP\\MIRVALEK", "FrameSkip", &n);
+      PlatSettingSetDword("Software\\KZP\\MIRVALEK", "BGMVolume", 100);
+      PlatSettingRefused("Software\\KZP\\MIRVALEK", "AccessCode", "refused");
+    });
+    EXPECT_NE(said, "") << c.name << ": the file has lines that are not used";
+    // Read as a person would: without the NULs between letters, and without
+    // the setting's own name (which shares "Code" with the value).
+    for (const std::string& skip : {std::string("\\x00"), std::string(1, '\0'), std::string("AccessCode")})
+      for (size_t at; (at = said.find(skip)) != std::string::npos;) said.erase(at, skip.size());
+    for (size_t i = 0; i + 4 <= code.size(); ++i)
+      EXPECT_EQ(said.find(code.substr(i, 4)), std::string::npos)
+          << c.name << ": " << code.substr(i, 4) << " in: " << said;
+  }
+}
+
+// Files as a Windows editor writes them. A UTF-8 byte-order mark and CRLF line
+// ends are read and kept when a value is written; a UTF-16 file is not read:
+// one line says so without showing it, and it is left as it is.
+TEST_F(SettingsTest, FilesWithAByteOrderMarkOrCrlfAreReadAndKeptOrUtf16IsRefused) {
+  const std::string lines = "[Software\\KZP\\MIRVALEK]\r\nFrameSkip = dword:3\r\n";
+  const std::string after = "[Software\\KZP\\MIRVALEK]\r\nFrameSkip = dword:3\r\nBGMVolume = dword:00000064\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool read;
+    std::string written;  // the file after a value is set
+  } const cases[] = {
+      {"UTF-8 mark, CRLF", "\xEF\xBB\xBF" + lines, true, "\xEF\xBB\xBF" + after},
+      {"CRLF", lines, true, after},
+      {"UTF-8 mark, LF", "\xEF\xBB\xBF[S]\nA = 1\n[Software\\KZP\\MIRVALEK]\nFrameSkip = 3\n", true,
+       "\xEF\xBB\xBF[S]\nA = 1\n[Software\\KZP\\MIRVALEK]\nFrameSkip = 3\nBGMVolume = dword:00000064\n"},
+      {"UTF-16", Utf16(lines, false), false, Utf16(lines, false)},
+      {"UTF-16 big-endian", Utf16(lines, true), false, Utf16(lines, true)},
+  };
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_ = dir_.path() + "/conf/form" + std::to_string(serial++) + ".ini";
+    setenv("OSKAVIND_SETTINGS", path_.c_str(), 1);
+    std::ofstream(path_, std::ios::binary) << c.bytes;
+    uint32_t n = 0;
+    std::string said = StderrOf([&] {
+      PlatSettingsReload();
+      EXPECT_EQ(PlatSettingGetDword("Software\\KZP\\MIRVALEK", "FrameSkip", &n), c.read);
+      EXPECT_EQ(PlatSettingSetDword("Software\\KZP\\MIRVALEK", "BGMVolume", 100), c.read);
+      PlatSettingSetDword("Software\\KZP\\MIRVALEK", "WordSkip", 1);  // a second change says nothing more
+    });
+    if (c.read) {
+      EXPECT_EQ(n, 3u);
+      EXPECT_EQ(said, "");
+      PlatSettingsReload();
+      EXPECT_TRUE(PlatSettingGetDword("Software\\KZP\\MIRVALEK", "BGMVolume", &n));
+      std::string written = FileBytes(path_);
+      // The second change's line goes after the first's.
+      const std::string eol = c.written.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+      EXPECT_EQ(written, c.written + "WordSkip = dword:00000001" + eol);
+    } else {
+      ExpectOneLine(said, {"cannot read the settings (" + path_ + "): it is written in UTF-16", "left as it is"});
+      EXPECT_EQ(said.find("Frame"), std::string::npos) << said;
+      EXPECT_EQ(FileBytes(path_), c.written);
+      EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+    }
+  }
+}
+
+// The settings' temporary file left as a link to another file: a change is
+// written to the settings, never through the link.
+TEST_F(SettingsTest, AStaleTemporaryLinkIsNotWrittenThrough) {
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  const std::string other = dir_.path() + "/other";
+  std::ofstream(other) << "precious";
+  std::filesystem::create_symlink(other, path_ + ".tmp");
+  ASSERT_TRUE(PlatSettingSetDword("S", "V", 7));
+  EXPECT_EQ(FileBytes(other), "precious");
+  EXPECT_EQ(FileBytes(path_), "[S]\nV = dword:00000007\n");
+}
+
 // A folder where the file should be: reading and writing are each said once,
 // however many values are set.
 TEST_F(SettingsTest, AFolderInPlaceOfTheFileIsSaidOnceForReadingAndOnceForWriting) {
