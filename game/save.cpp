@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/map_table.h"
 #include "platform/system.h"
@@ -50,9 +51,42 @@ bool MagicIsEmpty(const void* magic) {
 }
 bool MagicIsEmpty(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && MagicIsEmpty(bytes.data()); }
 
+// Said once per file, fault and outcome, however often the list is read.
 void SayDamaged(int n, const std::string& fault, const char* outcome) {
-  std::fprintf(stderr, "oskavind: the save file %s of slot %d is damaged: %s; %s\n", SaveSlotPath(n).c_str(), n + 1,
-               fault.c_str(), outcome);
+  const std::string path = SaveSlotPath(n);
+  const std::string line =
+      "the save file " + path + " of slot " + std::to_string(n + 1) + " is damaged: " + fault + "; " + outcome;
+  PlatWarnOnce(("save damaged:" + path + ":" + fault + ":" + outcome).c_str(), line.c_str());
+}
+
+// The first id of ids[0 .. n) that is neither none (0xFFFF) nor below count,
+// as "<list> hold(s) <kind> <id>, which does not exist"; empty when all are.
+std::string IdBeyond(const uint16_t* ids, int n, int count, const std::string& list, const char* kind) {
+  for (int i = 0; i < n; ++i)
+    if (ids[i] != 0xFFFF && ids[i] >= count)
+      return list + " " + kind + " " + std::to_string(ids[i]) + ", which does not exist";
+  return {};
+}
+
+// Why the game state of a slot cannot be played: no one in its party, or a
+// character or an item id beyond its table. Empty when it can.
+std::string GameFault(const GameState& g) {
+  if (std::all_of(std::begin(g.PartyList), std::end(g.PartyList), [](uint16_t id) { return id == CHAR_NONE; }))
+    return "its party holds no one";
+  std::string fault = IdBeyond(g.PartyList, PARTY_SLOTS, CHAR_COUNT, "its party holds", "character");
+  if (fault.empty())
+    fault = IdBeyond(g.BattleLineup, LINEUP_SLOTS, CHAR_COUNT, "its battle line-up holds", "character");
+  if (fault.empty()) fault = IdBeyond(g.Items, ITEM_LIST_SIZE, ITEM_COUNT, "its carried items hold", "item");
+  if (fault.empty()) fault = IdBeyond(g.SpareEquip, ITEM_LIST_SIZE, ITEM_COUNT, "its spare equipment holds", "item");
+  if (fault.empty()) fault = IdBeyond(g.Valuables, ITEM_LIST_SIZE, ITEM_COUNT, "its valuables hold", "item");
+  for (int c = 0; c < CHAR_COUNT && fault.empty(); ++c) {
+    const CharRecord& r = g.Chars[c];
+    const std::string list = "character " + std::to_string(c) + "'s equipment holds";
+    fault = IdBeyond(r.Equip, EQUIP_SLOTS, ITEM_COUNT, list, "item");
+    if (fault.empty()) fault = IdBeyond(r.Accessory, ACCESSORY_SLOTS, ITEM_COUNT, list, "item");
+    if (fault.empty()) fault = IdBeyond(r.BattleItems, BATTLE_ITEM_SLOTS, ITEM_COUNT, list, "item");
+  }
+  return fault;
 }
 
 // A script name that names a file of the script folder and nothing else.
@@ -81,7 +115,9 @@ std::string SaveCheckFile(const uint8_t* bytes, size_t size) {
   if (!std::memchr(h.MapScript, 0, sizeof h.MapScript)) return "its map script name is not ended";
   if (!PlainName(h.MapScript))
     return "its map script name \"" + std::string(h.MapScript) + "\" is not a plain file name";
-  return {};
+  GameState game;
+  std::memcpy(&game, bytes + SAVE_HEADER_SIZE, sizeof game);
+  return GameFault(game);
 }
 
 void SaveClearStaleTemporaries() {

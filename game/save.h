@@ -59,8 +59,9 @@ std::string SaveSlotPath(int n);
 
 // Checks the bytes of a slot file: empty when it is sound, else the fault in
 // words. A file is sound only with exactly 4,536 bytes, a MapId of a map that
-// exists and a MapScript ended within its 64 bytes and empty or a plain file
-// name (no "\", "/", ":" or "..").
+// exists, a MapScript ended within its 64 bytes and empty or a plain file name
+// (no "\", "/", ":" or ".."), and a game state with someone in its party and
+// no character or item id beyond its table (0xFFFF is none).
 std::string SaveCheckFile(const uint8_t* bytes, size_t size);
 
 // Writes slot n (0-4) as header and the live game state, replacing the old
@@ -75,11 +76,12 @@ void SaveClearStaleTemporaries();
 int SaveReadHeader(int n, SaveHeader* header);
 // Reads every slot into gSaveSlots: a missing file or one whose first four
 // bytes are zero is empty; a damaged one shows as empty and is named, with its
-// fault, on standard error.
+// fault, on standard error (once per file and fault).
 void SaveReadHeaders();
 // Reads slot n's file whole into *bytes and checks it: 1 when it is used and
 // sound, 0 when it is missing or empty, -1 when it is damaged (named on
-// standard error with its fault, then outcome: what becomes of it).
+// standard error with its fault, then outcome: what becomes of it; once per
+// file, fault and outcome).
 int SaveReadSlotFile(int n, std::vector<uint8_t>* bytes, const char* outcome);
 
 // The list's date of slot i's file: month, day, hour and minute as

@@ -31,6 +31,7 @@
 #include "media/media.h"
 #include "platform/encoding.h"
 #include "support/input.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "support/tool.h"
 #include "tools/vsr_text.h"
@@ -254,6 +255,77 @@ TEST_F(SaveGame, DamagedFilesShowEmptyAndAreRefusedWithTheirFault) {
   gSaveReturnScene = SCENE_FIELD;
   EXPECT_EQ(SaveLoadSlot(2), 1);
   EXPECT_EQ(gActorPos[0].x, 700);
+}
+
+// A damaged slot, a short one or one whose header is sound but whose game the
+// game cannot use (no one in the party, a character or an item id beyond its
+// table), shows as empty with its fault, said once however often the list
+// opens, and is not loaded.
+TEST_F(SaveGame, AGameWithNoPartyOrIdsBeyondTheTablesIsRefused) {
+  const std::string good = "map 27\nx 700\ny 300\nscript \"MAP_027.VSR\"\n";
+  struct Case {
+    const char* form;
+    const char* fault;
+  } const cases[] = {
+      {"size 4000\n", "it holds 4000 bytes, not 4536"},
+      {"party - - - - - - - -\n", "its party holds no one"},
+      {"party 0 24 - - - - - -\n", "its party holds character 24, which does not exist"},
+      {"poke 264 200 0\n", "its battle line-up holds character 200, which does not exist"},
+      {"poke 3636 117 1\n", "its carried items hold item 373, which does not exist"},
+      {"poke 4018 0 16\n", "its spare equipment holds item 4096, which does not exist"},
+      {"poke 4158 254 255\n", "its valuables hold item 65534, which does not exist"},
+      {"poke 3620 244 1\n", "character 23's equipment holds item 500, which does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Build(3, good + c.form);
+    const std::string said = StderrOf([] {
+      for (int open = 0; open < 3; ++open) {
+        gSceneId = SCENE_FIELD;
+        SaveSceneEnter(0);
+        SaveSceneLeave();
+      }
+    });
+    ExpectOneLine(said, {"the save file " + Slot(3) + " of slot 4 is damaged: ", c.fault, "it shows as an empty slot"});
+    SaveHeader h;
+    EXPECT_EQ(SaveReadHeader(3, &h), 0);
+    std::memcpy(gSaveSlots[3].Header.Magic, "QXN7", 4);
+    const GameState game = gGameState;
+    gSceneId = SCENE_SAVE;
+    gSaveReturnScene = SCENE_FIELD;
+    const std::string refused = StderrOf([] {
+      EXPECT_EQ(SaveLoadSlot(3), 0);
+      EXPECT_EQ(SaveLoadSlot(3), 0);
+    });
+    ExpectOneLine(refused, {c.fault, "it is not loaded"});
+    EXPECT_EQ(std::memcmp(&game, &gGameState, sizeof game), 0);
+    gSceneId = SCENE_FIELD;
+  }
+  // None (0xFFFF) everywhere but one member is a game.
+  Build(3, good + "party - - - 2 - - - -\npoke 3636 255 255\n");
+  EXPECT_EQ(StderrOf([] { SaveReadHeaders(); }), "");
+  SaveHeader h;
+  EXPECT_EQ(SaveReadHeader(3, &h), 1);
+}
+
+// A stale temporary file of a slot that is a link to a file outside the save
+// folder: the save writes the slot and leaves that file as it was. A folder in
+// its place fails the save in one line with the reason.
+TEST_F(SaveGame, AStaleTemporaryLinkIsNotWrittenThrough) {
+  DirtyGame();
+  fs::create_directories(saves_);
+  const std::string outside = dir_.path() + "/precious.txt";
+  std::ofstream(outside) << "precious";
+  fs::create_symlink(outside, Slot(0) + ".tmp");
+  ASSERT_EQ(SaveWriteSlot(0), 1);
+  EXPECT_EQ(ReadBytes(outside), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+  EXPECT_EQ(ReadBytes(Slot(0)).size(), static_cast<size_t>(SAVE_FILE_SIZE));
+  EXPECT_FALSE(fs::is_symlink(Slot(0) + ".tmp"));
+  fs::create_directory(Slot(1) + ".tmp");
+  const std::string said = StderrOf([] { EXPECT_EQ(SaveWriteSlot(1), 0); });
+  ExpectOneLine(said, {"cannot write the save of slot 2 (" + Slot(1) + ")", "a folder stands at " + Slot(1) + ".tmp",
+                       "no file is made"});
+  EXPECT_FALSE(fs::exists(Slot(1)));
 }
 
 TEST_F(SaveGame, AKindTwoPlaceTurnsBattlesOffAndOtherKindsOn) {
