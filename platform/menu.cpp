@@ -38,6 +38,7 @@ struct MenuLoop {
   std::vector<int> open;
   bool done = false, dirty = true;
   int chosen = 0;
+  bool closeWindow = false;  // the window's close came while it was open
 };
 
 MenuLoop* gLoop = nullptr;
@@ -229,6 +230,14 @@ void OnEvent(const SDL_Event& e) {
   MenuLoop* m = gLoop;
   if (!m || m->done) return;
   if (e.type == SDL_WINDOWEVENT) m->dirty = true;
+  // The window's close (its button, the system's quit, Alt+F4) closes the
+  // menu and is passed on to the window.
+  const bool altF4 = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT);
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) || altF4) {
+    m->closeWindow = true;
+    Close(*m, 0);
+    return;
+  }
   if (e.type == SDL_KEYDOWN) {
     const SDL_Keycode k = e.key.keysym.sym;
     if (k != SDLK_LALT && k != SDLK_RALT) OnKey(*m, k);
@@ -281,5 +290,6 @@ int PlatTrackMenu(PlatWindow* window) {
   // The close is told at once; the choice follows as a message of its own.
   PlatSendMessage(window, PLAT_MSG_MENUSELECT, 0, 0);
   if (m.chosen) PlatPostMessage(window, PLAT_MSG_COMMAND, static_cast<uintptr_t>(m.chosen), 0);
+  if (m.closeWindow) PlatPostMessage(window, PLAT_MSG_CLOSE, 0, 0);
   return m.chosen;
 }

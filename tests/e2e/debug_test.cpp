@@ -1,5 +1,6 @@
 // Debug mode in the running program: the access code from the settings file,
-// the overlay, the menu's warp and its episode run.
+// the overlay, the menu's warp and its episode run, and closing the window
+// while the menu is open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,12 @@ TEST(DebugMode, CodeOverlayMenuWarpAndEpisode) {
       "7500 tap F10 40\n7700 tap Left 40\n7900 tap Down 40\n8100 tap Down 40\n8300 tap Return 40\n" +
       shot(9000, "episode") +
       "9300 tap Return 40\n"
-      "10000 close\n10200 tap Return 40\n");
+      // F10, and the window's close while the menu is open: the menu closes
+      // and the exit dialog asks; Enter answers it. (Were the close lost, the
+      // Escapes after the marker would close the menu and then the window.)
+      "10000 tap F10 40\n10300 close\n" +
+      shot(10500, "closing") + "10700 tap Return 40\n" +
+      "11500 tap Escape 40\n11800 tap Escape 40\n12100 tap Escape 40\n12400 tap Return 40\n");
   const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR, "", settings);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_GE(run.Find("debug mode on: sound 4"), 0);
@@ -52,6 +58,12 @@ TEST(DebugMode, CodeOverlayMenuWarpAndEpisode) {
   // The episode's event ran and ended back on the field.
   EXPECT_TRUE(std::any_of(run.trace.begin() + episode, run.trace.end(),
                           [](const std::string& l) { return l.rfind("event ended: map 28", 0) == 0; }));
+  const int menuClosed = run.Find("menu 102 chose 0"), asked = run.Find("dialog 129 open");
+  const int marker = run.Find("shot " + folder + "/e2e-debug-closing.bmp");
+  EXPECT_GT(menuClosed, episode);
+  EXPECT_GT(asked, menuClosed);
+  EXPECT_GT(marker, asked) << "the close request reached the game while the menu was open";
+  EXPECT_TRUE(run.Traced("dialog 129 result 1"));
 }
 
 }  // namespace
