@@ -24,8 +24,12 @@ int SaveCommand(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[0], "dump") == 0) {
     std::vector<uint8_t> bytes;
     if (!PlatFileReadAll(argv[1], &bytes)) return ToolFail(std::string("cannot read ") + argv[1]);
-    const std::string text = ToolSaveDump(bytes);
+    std::vector<std::string> notBig5;
+    const std::string text = ToolSaveDump(bytes, &notBig5);
     std::fwrite(text.data(), 1, text.size(), stdout);
+    for (const std::string& field : notBig5)
+      std::fprintf(stderr, "oskatool: %s: %s holds bytes that are not Big5 text; they are written as \\xNN\n", argv[1],
+                   field.c_str());
     return 0;
   }
   return ToolFail("usage: save build <text> <save file> | save dump <save file>");

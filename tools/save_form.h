@@ -6,7 +6,8 @@
 //   magic <text>            the first four bytes (fewer are padded with zeros;
 //                           "" leaves them zero: an empty slot)
 //   mapname <text> | town <text>    quoted, stored in Big5; at most 64 bytes
-// A quoted text escapes " and \ with a \, and writes a control byte as \xNN.
+// A quoted text escapes " and \ with a \, and writes a control byte as \xNN;
+// in mapname and town a byte that is no Big5 text is written so too.
 //   script <text>           quoted, stored as it stands; exactly 64 bytes
 //                           leave no terminator
 //   level <n>               the hero's level in the header
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/gamestate.h"
@@ -58,14 +60,17 @@ inline int HexDigit(char c) {
   return -1;
 }
 
-// A quoted text with \" and \\ escapes, and \xNN for a byte.
-inline bool Quoted(const std::string& rest, std::string* out) {
+// A quoted text with \" and \\ escapes, and \xNN for a byte; with escaped,
+// whether each byte of the text was written as \xNN.
+inline bool Quoted(const std::string& rest, std::string* out, std::vector<bool>* escaped = nullptr) {
   size_t a = rest.find_first_not_of(" \t");
   if (a == std::string::npos || rest[a] != '"') return false;
   out->clear();
+  if (escaped) escaped->clear();
   for (size_t i = a + 1; i < rest.size(); ++i) {
-    if (rest[i] == '\\' && i + 3 < rest.size() && rest[i + 1] == 'x' && HexDigit(rest[i + 2]) >= 0 &&
-        HexDigit(rest[i + 3]) >= 0) {
+    const bool hex = rest[i] == '\\' && i + 3 < rest.size() && rest[i + 1] == 'x' && HexDigit(rest[i + 2]) >= 0 &&
+                     HexDigit(rest[i + 3]) >= 0;
+    if (hex) {
       out->push_back(static_cast<char>(HexDigit(rest[i + 2]) * 16 + HexDigit(rest[i + 3])));
       i += 3;
     } else if (rest[i] == '\\' && i + 1 < rest.size()) {
@@ -75,6 +80,7 @@ inline bool Quoted(const std::string& rest, std::string* out) {
     } else {
       out->push_back(rest[i]);
     }
+    if (escaped) escaped->push_back(hex);
   }
   return false;
 }
@@ -111,6 +117,40 @@ inline std::string Big5Field(const char* field, size_t n) {
   return out + PlatTextToUtf8(PLAT_CHARSET_BIG5, run.c_str());
 }
 
+// The UTF-8 of one Big5 character (one byte, or a lead and a trail byte);
+// empty when the bytes are no character that converts back to them.
+inline std::string Big5Char(const std::string& bytes) {
+  if (!PlatTextDecode(PLAT_CHARSET_BIG5, bytes.data(), static_cast<int>(bytes.size()))) return {};
+  const std::string utf8 = PlatTextToUtf8(PLAT_CHARSET_BIG5, bytes.c_str());
+  std::string back;
+  return PlatUtf8ToBig5(utf8, &back) && back == bytes ? utf8 : std::string();
+}
+
+// A Big5 field as a quoted text: its characters in UTF-8, and every other
+// byte as \xNN; *foreign is set when a byte that is no control byte is
+// written so (the field is not Big5 text).
+inline std::string QuoteBig5(const char* field, size_t n, bool* foreign) {
+  const std::string raw(field, strnlen(field, n));
+  std::string out = "\"";
+  for (size_t i = 0; i < raw.size();) {
+    const auto lead = static_cast<uint8_t>(raw[i]);
+    const size_t size = lead >= 0x81 && lead <= 0xFE && i + 1 < raw.size() ? 2 : 1;
+    const std::string utf8 = Big5Char(raw.substr(i, size));
+    if (utf8.empty()) {  // the lead byte alone; its trail is read anew
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", lead);
+      out += hex;
+      *foreign = *foreign || !IsControl(raw[i]);
+      ++i;
+      continue;
+    }
+    if (utf8 == "\"" || utf8 == "\\") out.push_back('\\');
+    out += utf8;
+    i += size;
+  }
+  return out + "\"";
+}
+
 }  // namespace tool_save
 
 // Builds the bytes of a save file from the readable form; false with the
@@ -145,14 +185,31 @@ inline bool ToolSaveBuild(const std::string& text, std::vector<uint8_t>* bytes, 
     auto one = [&](long long low, long long high) { return args.size() == 1 && Number(args[0], low, high, &v); };
     if (word == "magic" || word == "mapname" || word == "town" || word == "script") {
       std::string value;
-      if (!Quoted(line.substr(line.find(word) + word.size()), &value)) return fail(word + " takes a quoted text");
+      std::vector<bool> escaped;
+      if (!Quoted(line.substr(line.find(word) + word.size()), &value, &escaped))
+        return fail(word + " takes a quoted text");
       if (value.find('\0') != std::string::npos) return fail("a text holds no NUL");
       std::string stored = value;
-      const bool big5 = word == "mapname" || word == "town";
-      // A text is stored only when its Big5 bytes read back as the same text
-      // (U+0080 converts to a byte that reads back as nothing, for one).
-      if (big5 && (!PlatUtf8ToBig5(value, &stored) || Big5Field(stored.data(), stored.size()) != value))
-        return fail("a character Big5 does not hold");
+      if (word == "mapname" || word == "town") {
+        // Bytes written as \xNN are stored as they are; the text between them
+        // only when its Big5 bytes read back as the same text (U+0080 converts
+        // to a byte that reads back as nothing, for one).
+        stored.clear();
+        for (size_t i = 0; i < value.size();) {
+          if (escaped[i]) {
+            stored.push_back(value[i++]);
+            continue;
+          }
+          size_t end = i;
+          while (end < value.size() && !escaped[end]) ++end;
+          const std::string text = value.substr(i, end - i);
+          std::string big5;
+          if (!PlatUtf8ToBig5(text, &big5) || Big5Field(big5.data(), big5.size()) != text)
+            return fail("a character Big5 does not hold");
+          stored += big5;
+          i = end;
+        }
+      }
       const size_t room = word == "magic" ? 4 : SAVE_NAME_SIZE;
       if (stored.size() > room) return fail(word + " holds at most " + std::to_string(room) + " bytes");
       char* field = word == "magic"     ? h.Magic
@@ -225,8 +282,10 @@ inline bool ToolSaveBuild(const std::string& text, std::vector<uint8_t>* bytes, 
 }
 
 // The readable form of a save file's bytes (as far as they reach: a short
-// file gives its size and what its header holds).
-inline std::string ToolSaveDump(const std::vector<uint8_t>& bytes) {
+// file gives its size and what its header holds). A place name whose bytes are
+// not Big5 text has them written as \xNN, and its field's name goes into
+// *notBig5.
+inline std::string ToolSaveDump(const std::vector<uint8_t>& bytes, std::vector<std::string>* notBig5 = nullptr) {
   using tool_save::Quote;
   SaveHeader h;
   std::memset(&h, 0, sizeof h);
@@ -236,8 +295,12 @@ inline std::string ToolSaveDump(const std::vector<uint8_t>& bytes) {
   if (whole) std::memcpy(&body, bytes.data() + sizeof h, sizeof body);
   std::ostringstream out;
   out << "magic " << Quote(std::string(h.Magic, strnlen(h.Magic, 4))) << "\n";
-  out << "mapname " << Quote(tool_save::Big5Field(h.MapName, SAVE_NAME_SIZE)) << "\n";
-  out << "town " << Quote(tool_save::Big5Field(h.TownName, SAVE_NAME_SIZE)) << "\n";
+  for (const auto& [word, field, name] :
+       {std::tuple{"mapname", h.MapName, "the map name"}, std::tuple{"town", h.TownName, "the town"}}) {
+    bool foreign = false;
+    out << word << " " << tool_save::QuoteBig5(field, SAVE_NAME_SIZE, &foreign) << "\n";
+    if (foreign && notBig5) notBig5->push_back(name);
+  }
   out << "script " << Quote(std::string(h.MapScript, strnlen(h.MapScript, SAVE_NAME_SIZE))) << "\n";
   out << "level " << h.HeroLevel << "\nparty";
   for (uint16_t id : h.PartyList) out << " " << (id == CHAR_NONE ? std::string("-") : std::to_string(id));

@@ -53,4 +53,30 @@ TEST(SaveTool, BuildsASaveFromItsReadableFormAndDumpsItBack) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
+// A place name whose bytes are not Big5 text is dumped with those bytes as
+// \xNN, said on standard error, and builds back to the same bytes.
+TEST(SaveTool, NamesThatAreNotBig5AreDumpedAsBytesAndSaid) {
+  TempDir dir;
+  // The town: two bytes that are no Big5 character, then an "A"; the map
+  // name: a lead byte with no trail, after a character.
+  std::ofstream("s.txt") << "map 27\nmapname \"東\"\npoke 70 255 255 65\npoke 68 0x80 0x9F\n";
+  ASSERT_EQ(Tool("save build s.txt s.dat"), 0);
+  std::ofstream("t.txt") << "map 27\nmapname \"東\"\npoke 6 164\n";
+  ASSERT_EQ(Tool("save build t.txt t.dat"), 0);
+  std::string dump;
+  ASSERT_EQ(Tool("save dump s.dat", &dump), 0);
+  EXPECT_NE(dump.find("town \"\\x80\\x9F\\xFF\\xFFA\"\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("oskatool: s.dat: the town holds bytes that are not Big5 text; they are written as \\xNN\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_EQ(dump.find("the map name holds"), std::string::npos) << dump;
+  std::ofstream("again.txt") << dump.substr(0, dump.find("oskatool:"))
+                             << dump.substr(dump.find('\n', dump.find("oskatool:")) + 1);
+  ASSERT_EQ(Tool("save build again.txt again.dat"), 0);
+  EXPECT_EQ(Bytes("again.dat"), Bytes("s.dat"));
+  ASSERT_EQ(Tool("save dump t.dat", &dump), 0);
+  EXPECT_NE(dump.find("mapname \"東\\xA4\"\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("oskatool: t.dat: the map name holds bytes that are not Big5 text"), std::string::npos) << dump;
+}
+
 }  // namespace
