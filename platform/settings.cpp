@@ -43,7 +43,7 @@ std::map<std::string, Section> gSections;
 // them, so a rewrite keeps them.
 std::vector<std::string> gLines;
 // For each line, the line naming AccessCode whose quoted value it may
-// continue (0: none); such a line is never shown.
+// continue (0: none; see MarkAccessCodeRuns); such a line is never shown.
 std::vector<int> gCodeLineOf;
 // The file's form, kept when it is rewritten: a UTF-8 byte-order mark first,
 // CRLF line ends.
@@ -182,6 +182,35 @@ bool OpensQuote(const std::string& text) {
   return true;
 }
 
+// Whether a line reads as a [section] or as name = value.
+bool ReadsAsLine(const std::string& raw) {
+  const std::string t = Trim(raw);
+  const size_t eq = t.find('=');
+  return (!t.empty() && t.front() == '[' && t.back() == ']') ||
+         (eq != std::string::npos && !Trim(t.substr(0, eq)).empty());
+}
+
+// Marks in gCodeLineOf the lines that may continue a quoted AccessCode value
+// left open on its line: those up to the next line holding a quote, or, when
+// no later line holds one, those up to the next line that reads as a section
+// or a setting.
+void MarkAccessCodeRuns() {
+  gCodeLineOf.assign(gLines.size(), 0);
+  for (size_t i = 0; i < gLines.size(); ++i) {
+    if (!NamesAccessCode(gLines[i]) || !OpensQuote(gLines[i])) continue;
+    size_t end = i + 1;  // one past the run
+    while (end < gLines.size() && gLines[end].find('"') == std::string::npos) ++end;
+    if (end < gLines.size()) {
+      ++end;
+    } else {
+      end = i + 1;
+      while (end < gLines.size() && !ReadsAsLine(gLines[end])) ++end;
+    }
+    for (size_t k = i + 1; k < end; ++k) gCodeLineOf[k] = static_cast<int>(i + 1);
+    i = end - 1;
+  }
+}
+
 // A line as a warning shows it: bytes that are not printable written as \xNN;
 // a line that may hold the access code (a secret) shows the setting's name
 // only, and a line that may continue its value nothing of itself.
@@ -241,25 +270,18 @@ void LoadLocked() {
   if (gUtf8Mark) text.erase(0, sizeof kUtf8Mark - 1);
   const size_t firstEnd = text.find('\n');
   gCrlf = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
-  std::string section;
-  int codeLine = 0;  // the AccessCode line whose quote is still open
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string raw = text.substr(start, end - start);
+    gLines.push_back(text.substr(start, end - start));
+    if (!gLines.back().empty() && gLines.back().back() == '\r') gLines.back().pop_back();
     start = end + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    gLines.push_back(raw);
-    const int number = static_cast<int>(gLines.size());
-    // The lines after an AccessCode value's open quote, up to the one that
-    // holds a quote, may be the rest of it.
-    gCodeLineOf.push_back(codeLine);
-    if (codeLine > 0) {
-      if (raw.find('"') != std::string::npos) codeLine = 0;
-    } else if (NamesAccessCode(raw) && OpensQuote(raw)) {
-      codeLine = number;
-    }
-    const std::string line = Trim(raw);
+  }
+  MarkAccessCodeRuns();
+  std::string section;
+  for (size_t i = 0; i < gLines.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    const std::string line = Trim(gLines[i]);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);

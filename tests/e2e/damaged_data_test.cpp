@@ -95,7 +95,7 @@ TEST(DamagedData, StartUpAndAGarbagePrologue) {
   ExpectSaidOnce(said, {"cannot load CD\\TRACK02.WAV (" + tree / "CD/TRACK02.WAV): malformed"});
   ExpectSaidOnce(said, {settings + " line 1: \"AccessCode = (its value is not shown)\" is not used"});
   ExpectSaidOnce(said, {settings + " line 3: \"AccessCode = (its value is not shown)\" is not used"});
-  ExpectSaidOnce(said, {settings + " line 4: \"\\x01\\xFF\\x02 binary\" is not used"});
+  ExpectSaidOnce(said, {settings + " line 4: \"(it may continue the value of AccessCode on line 3: not shown)\""});
   ExpectSaidOnce(said, {"\"KeySetup = hex:ff\" is not used: it holds 1 bytes where 32 are wanted"});
   ExpectSaidOnce(said, {"\"BGMVolume = dword:ffffffff\" is not used: it is 4294967295, not 0 to 128"});
   ExpectSaidOnce(said, {"DATA\\EVENT\\SCR\\EVT_000.VSR (" + tree / "DATA/EVENT/SCR/EVT_000.VSR) is damaged: ",

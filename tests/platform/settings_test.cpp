@@ -194,6 +194,19 @@ TEST_F(SettingsTest, NoPieceOfTheAccessCodeIsShownWhateverTheLinesOrEncoding) {
   }
 }
 
+// An AccessCode quote left open with no quote on any later line hides the
+// lines up to the next section or setting, and no further.
+TEST_F(SettingsTest, AnOpenAccessCodeQuoteHidesTheLinesUpToTheNextSetting) {
+  std::filesystem::create_directories(dir_.path() + "/conf");
+  std::ofstream(path_) << "[S]\nAccessCode = \"Qz8Code\nWord\nFrameSkip = dword:zz\nmore words\n";
+  const std::string said = StderrOf([] { PlatSettingsReload(); });
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+  EXPECT_EQ(said.find("Word"), std::string::npos) << said;
+  for (const char* line : {" line 3: \"(it may continue the value of AccessCode on line 2: not shown)\" is not used",
+                           " line 4: \"FrameSkip = dword:zz\" is not used", " line 5: \"more words\" is not used"})
+    EXPECT_NE(said.find(line), std::string::npos) << line << " in: " << said;
+}
+
 // Files as a Windows editor writes them. A UTF-8 byte-order mark and CRLF line
 // ends are read and kept when a value is written; a UTF-16 file is not read:
 // one line says so without showing it, and it is left as it is.
