@@ -284,4 +284,31 @@ TEST(InputRun, APressDuringABlockingSequenceActsOnNothingAfterIt) {
   std::filesystem::remove_all(home);
 }
 
+// The brightness of the title menu's row r (0 new game, 1 load, 2 options).
+int64_t MenuRowLight(const Shot& s, int r) {
+  int64_t sum = 0;
+  for (int y = 256 + 60 * r; y < 316 + 60 * r; ++y)
+    for (int x = 192; x < 448; ++x) {
+      const uint32_t p = s.at(x, y);
+      sum += (p & 255) + ((p >> 8) & 255) + (p >> 16);
+    }
+  return sum;
+}
+
+TEST(InputRun, APressOnTheIdleTitleDoesNotMoveTheMenuThatOpens) {
+  // The title at its idle logo: Down, which it does not ask for; confirm
+  // fades to the menu; then confirm with the pointer outside the window.
+  const std::string menu = Frame("title-menu");
+  const std::string script = AfterShow("5000 tap Down 40\n5500 tap Return 40\n8300 shot " + menu +
+                                       "\n8400 mouse 700 520\n8600 tap Return 40\n"
+                                       "9400 close\n9600 tap Return 40\n");
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot shown = ReadShot(menu);
+  ASSERT_TRUE(shown.ok());
+  const int64_t light[3] = {MenuRowLight(shown, 0), MenuRowLight(shown, 1), MenuRowLight(shown, 2)};
+  EXPECT_GT(light[1], light[0]);
+  EXPECT_GT(light[1], light[2]) << "the menu opened on the options row";
+}
+
 }  // namespace
