@@ -284,6 +284,24 @@ TEST(InputRun, APressDuringABlockingSequenceActsOnNothingAfterIt) {
   std::filesystem::remove_all(home);
 }
 
+// From the field's first frame: four taps of Up, each pressed and released
+// at once, at the points of the polls' and frames' timing where both polls
+// that see such a tap come before the next frame (1056 ms apart, the period
+// in which the 32 ms polls and the 66 ms frame pairs come round again). Each
+// takes her one step up, so that she then stands below the travel post above
+// the start, facing it; Space examines it.
+TEST(InputRun, TapsPressedAndReleasedAtOnceTurnAndStepHerInTheField) {
+  std::string script = "2000 tap Return 40\n";
+  for (int i = 0; i < 4; ++i) script += std::to_string(4326 + 1062 * i) + " tap Up 0\n";
+  script += "8500 tap Space 40\n9500 close\n9700 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The prologue, the arrival, and the post.
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_EQ(ends.size(), 3u) << "the taps did not take her to the post";
+  EXPECT_EQ(Parse(ends[2]).map, 27) << ends[2];
+}
+
 // The brightness of the title menu's row r (0 new game, 1 load, 2 options).
 int64_t MenuRowLight(const Shot& s, int r) {
   int64_t sum = 0;
