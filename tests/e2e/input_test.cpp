@@ -10,8 +10,10 @@
 // off them; a confirm pressed during the travel cut-in, the shrine's negative
 // transition or the zoom warp acts on nothing after it; and a key held into a
 // fight does not move its command menu; a pointer resting over the title
-// menu leaves the row the keys chose; and F10 on the field opens the options
-// whenever in a frame it is released.
+// menu leaves the row the keys chose; F10 on the field opens the options
+// whenever in a frame it is released; taps pressed and released at once step
+// her in the field; a press on the idle title does not move the menu that
+// opens; and each press of a key list moves one row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -327,6 +329,30 @@ TEST(InputRun, APressOnTheIdleTitleDoesNotMoveTheMenuThatOpens) {
   const int64_t light[3] = {MenuRowLight(shown, 0), MenuRowLight(shown, 1), MenuRowLight(shown, 2)};
   EXPECT_GT(light[1], light[0]);
   EXPECT_GT(light[1], light[2]) << "the menu opened on the options row";
+}
+
+// The key list of the options, opened from the title: from row up, presses of
+// Down held 120 ms each, at every point of the polls' and frames' timing, then
+// confirm, and A taken for the row chosen. Each press moves one row: with 28
+// presses (four more than four rounds of the six rows) A is button 1.
+TEST(InputRun, EachPressOfAKeyListHeld120MsMovesOneRow) {
+  const std::string settings = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-rows-" + std::to_string(getpid()) + ".ini";
+  std::remove(settings.c_str());
+  std::string script =
+      "300 tap Return 40\n800 tap Return 40\n2700 tap Down 40\n3000 tap Return 40\n"  // the options
+      "3600 tap Down 40\n3900 tap Down 40\n4200 tap Down 40\n4500 tap Return 40\n4900 tap Return 40\n";
+  int at = 5600;
+  for (int i = 1; i <= 28; ++i, at += 350 + i * 7 % 23) script += std::to_string(at) + " tap Down 120\n";
+  for (const char* line :
+       {" tap Return 40", " tap A 40", " tap Space 40", " tap Space 40", " tap Space 40", " close", " tap Return 40"})
+    script += std::to_string(at += 400) + line + "\n";
+  const ProgramRun run = RunProgram(AfterShow(script), OSKAVIND_SAMPLE_DIR, "", settings);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string text = ReadFile(settings);
+  std::remove(settings.c_str());
+  const size_t key = text.find("KeySetup = hex:");
+  ASSERT_NE(key, std::string::npos) << text;
+  EXPECT_EQ(text.substr(key + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(key);
 }
 
 }  // namespace
