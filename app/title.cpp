@@ -216,6 +216,9 @@ int TitleSceneProcess() {
       break;
     case TITLE_STATE_FADE_OUT:
       if (++gTitleTimer == kFadeOutFrames) {
+        // The keys pressed before the menu showed, which nothing asked for,
+        // do not move it.
+        InpClearKeys();
         gTitleState = TITLE_STATE_MENU_SETUP;
         gTitleTimer = ROW_LOAD;
         gTitleRowLight[0] = kRowDark;

@@ -44,6 +44,13 @@ std::atomic<uint8_t> gKeyReleaseTaken[256];
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
+// Whether a key went down at a poll and no frame's snapshot has seen it down
+// since: a tap whose press and release both came between two frames. Such a
+// key's snapshot shows it pressed for that one frame and released in the
+// next, as a click between two frames is, so that what reads the key's state
+// sees the tap that the press questions see.
+std::atomic<uint8_t> gKeyDownUnseen[256];
+
 // The snapshot's presses that a question has reported this frame.
 uint8_t gKeyFrameAsked[256];
 
@@ -156,13 +163,14 @@ int InpPoll() {
     const bool wasDown = s == INP_PRESSED || s == INP_HELD;
     if (gKeyRaw[code] == kDown) {
       if (wasDown) {
-        gKeyLiveState[code].store(INP_HELD, kRelaxed);
+        gKeyLiveState[code].store(INP_HELD, std::memory_order_release);
       } else {
-        gKeyLiveState[code].store(INP_PRESSED, kRelaxed);
+        gKeyDownUnseen[code].store(1, kRelaxed);
+        gKeyLiveState[code].store(INP_PRESSED, std::memory_order_release);
         gKeyLivePress[code].store(1, kRelaxed);
       }
     } else if (wasDown) {
-      gKeyLiveState[code].store(INP_RELEASED, kRelaxed);
+      gKeyLiveState[code].store(INP_RELEASED, std::memory_order_release);
       gKeyLiveRelease[code].store(1, kRelaxed);
       gKeyReleaseTaken[code].store(0, kRelaxed);
     } else if (s == INP_RELEASED && !gKeyReleaseTaken[code].load(kRelaxed)) {
@@ -192,8 +200,15 @@ int InpPollJoy() {
 
 int InpUpdate() {
   for (int i = 0; i < 256; ++i) {
-    gKeyFrameState[i] = gKeyLiveState[i].load(kRelaxed);
-    if (gKeyFrameState[i] == INP_RELEASED) gKeyReleaseTaken[i].store(1, kRelaxed);
+    const uint8_t live = gKeyLiveState[i].load(std::memory_order_acquire);
+    if (live == INP_RELEASED && gKeyDownUnseen[i].exchange(0, kRelaxed)) {
+      // Its release stays for the next frame.
+      gKeyFrameState[i] = INP_PRESSED;
+    } else {
+      if (live == INP_PRESSED || live == INP_HELD) gKeyDownUnseen[i].store(0, kRelaxed);
+      if (live == INP_RELEASED) gKeyReleaseTaken[i].store(1, kRelaxed);
+      gKeyFrameState[i] = live;
+    }
     gKeyFramePress[i] = gKeyLivePress[i].load(kRelaxed);
     gKeyFrameRelease[i] = gKeyLiveRelease[i].load(kRelaxed);
     gKeyFrameAsked[i] = 0;
@@ -249,6 +264,7 @@ int InpClearKeys() {
     gKeyLiveState[i].store(state, kRelaxed);
     gKeyLivePress[i].store(0, kRelaxed);
     gKeyLiveRelease[i].store(0, kRelaxed);
+    gKeyDownUnseen[i].store(0, kRelaxed);
     gKeyFrameState[i] = state;
     gKeyFramePress[i] = gKeyFrameRelease[i] = 0;
   }
@@ -271,6 +287,8 @@ int InpDropNewInput() {
           gKeyLiveState[i].load(kRelaxed) == INP_PRESSED)
         gKeyLiveState[i].store(INP_HELD, kRelaxed);
       if (!gKeyFrameRelease[i]) gKeyLiveRelease[i].store(0, kRelaxed);
+      // Down since the snapshot: pressed while the sequence ran.
+      gKeyDownUnseen[i].store(0, kRelaxed);
     }
   }
   ReadMouseHeld();

@@ -66,6 +66,8 @@ int InpPoll();
 int InpPollJoy();
 
 // Main thread, once a frame: snapshots the live key state and reads the mouse.
+// A key that went down and up again since the last snapshot is pressed (1) in
+// this one and released (2) in the next.
 int InpUpdate();
 // Whether the key (scan code, or logical id 256-263) was pressed: reported
 // once, from the snapshot. 0 in the background and for a code outside 0-255.

@@ -10,8 +10,10 @@
 // off them; a confirm pressed during the travel cut-in, the shrine's negative
 // transition or the zoom warp acts on nothing after it; and a key held into a
 // fight does not move its command menu; a pointer resting over the title
-// menu leaves the row the keys chose; and F10 on the field opens the options
-// whenever in a frame it is released.
+// menu leaves the row the keys chose; F10 on the field opens the options
+// whenever in a frame it is released; taps pressed and released at once step
+// her in the field; a press on the idle title does not move the menu that
+// opens; and each press of a key list moves one row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -282,6 +284,75 @@ TEST(InputRun, APressDuringABlockingSequenceActsOnNothingAfterIt) {
   ASSERT_FALSE(scripts.empty()) << "no fight: the zoom's Enter opened the field menu";
   EXPECT_EQ(scripts[0], "battle script Chr_05.vsr label 250") << "the held right key moved the command menu";
   std::filesystem::remove_all(home);
+}
+
+// From the field's first frame: four taps of Up, each pressed and released
+// at once, at the points of the polls' and frames' timing where both polls
+// that see such a tap come before the next frame (1056 ms apart, the period
+// in which the 32 ms polls and the 66 ms frame pairs come round again). Each
+// takes her one step up, so that she then stands below the travel post above
+// the start, facing it; Space examines it.
+TEST(InputRun, TapsPressedAndReleasedAtOnceTurnAndStepHerInTheField) {
+  std::string script = "2000 tap Return 40\n";
+  for (int i = 0; i < 4; ++i) script += std::to_string(4326 + 1062 * i) + " tap Up 0\n";
+  script += "8500 tap Space 40\n9500 close\n9700 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The prologue, the arrival, and the post.
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_EQ(ends.size(), 3u) << "the taps did not take her to the post";
+  EXPECT_EQ(Parse(ends[2]).map, 27) << ends[2];
+}
+
+// The brightness of the title menu's row r (0 new game, 1 load, 2 options).
+int64_t MenuRowLight(const Shot& s, int r) {
+  int64_t sum = 0;
+  for (int y = 256 + 60 * r; y < 316 + 60 * r; ++y)
+    for (int x = 192; x < 448; ++x) {
+      const uint32_t p = s.at(x, y);
+      sum += (p & 255) + ((p >> 8) & 255) + (p >> 16);
+    }
+  return sum;
+}
+
+TEST(InputRun, APressOnTheIdleTitleDoesNotMoveTheMenuThatOpens) {
+  // The title at its idle logo: Down, which it does not ask for; confirm
+  // fades to the menu; then confirm with the pointer outside the window.
+  const std::string menu = Frame("title-menu");
+  const std::string script = AfterShow("5000 tap Down 40\n5500 tap Return 40\n8300 shot " + menu +
+                                       "\n8400 mouse 700 520\n8600 tap Return 40\n"
+                                       "9400 close\n9600 tap Return 40\n");
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot shown = ReadShot(menu);
+  ASSERT_TRUE(shown.ok());
+  const int64_t light[3] = {MenuRowLight(shown, 0), MenuRowLight(shown, 1), MenuRowLight(shown, 2)};
+  EXPECT_GT(light[1], light[0]);
+  EXPECT_GT(light[1], light[2]) << "the menu opened on the options row";
+}
+
+// The key list of the options, opened from the title: from row up, presses of
+// Down held 120 ms each, at every point of the polls' and frames' timing, then
+// confirm, and A taken for the row chosen. Each press moves one row: with 28
+// presses (four more than four rounds of the six rows) A is button 1.
+TEST(InputRun, EachPressOfAKeyListHeld120MsMovesOneRow) {
+  const std::string settings = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-rows-" + std::to_string(getpid()) + ".ini";
+  std::remove(settings.c_str());
+  std::string script =
+      "300 tap Return 40\n800 tap Return 40\n2700 tap Down 40\n3000 tap Return 40\n"  // the options
+      "3600 tap Down 40\n3900 tap Down 40\n4200 tap Down 40\n4500 tap Return 40\n4900 tap Return 40\n";
+  int at = 5600;
+  for (int i = 1; i <= 28; ++i, at += 350 + i * 7 % 23) script += std::to_string(at) + " tap Down 120\n";
+  for (const char* line :
+       {" tap Return 40", " tap A 40", " tap Space 40", " tap Space 40", " tap Space 40", " close", " tap Return 40"})
+    script += std::to_string(at += 400) + line + "\n";
+  const ProgramRun run = RunProgram(AfterShow(script), OSKAVIND_SAMPLE_DIR, "", settings);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string text = ReadFile(settings);
+  std::remove(settings.c_str());
+  const size_t key = text.find("KeySetup = hex:");
+  ASSERT_NE(key, std::string::npos) << text;
+  EXPECT_EQ(text.substr(key + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(key);
 }
 
 }  // namespace

@@ -91,6 +91,44 @@ TEST_F(InpTest, AReleaseStaysReleasedUntilAFrameHasSeenIt) {
   EXPECT_EQ(InpGetKeyLiveState(28), INP_PRESSED);
 }
 
+// A tap whose press and release both came between two frames, each seen by a
+// poll: the next frame sees it pressed, the one after released, then up. So
+// does a press that a blocking sequence's end drops.
+TEST_F(InpTest, ATapBetweenTwoFramesIsPressedInTheNextFrame) {
+  struct Case {
+    const char* polls;  // before each frame: D down, U up, T tapped within the poll; '|' a frame
+    const char* states;
+  } cases[] = {
+      {"DU|U|U|", "120"},    // down for one poll
+      {"T|U|U|", "120"},     // between two polls
+      {"DUDU|U|", "12"},     // twice: one press for the frame
+      {"D|U|U|", "120"},     // seen down by its frame: as before
+      {"D|D|U|U|", "1320"},  // held, then released
+      {"DU||", "12"},        // the two frames of a pair, no poll between
+  };
+  for (const Case& c : cases) {
+    InpClearKeys();
+    std::string states;
+    for (const char* p = c.polls; *p; ++p) {
+      if (*p == '|') {
+        InpUpdate();
+        states += static_cast<char>('0' + InpGetKeyState(INP_KEY_CONFIRM));
+        continue;
+      }
+      if (*p == 'T') PlatTestKey("Return", true);
+      PollEnter(*p == 'D');
+    }
+    EXPECT_EQ(states, c.states) << c.polls;
+  }
+  InpClearKeys();
+  PollEnter(true);
+  PollEnter(false);
+  InpDropNewInput();
+  InpUpdate();
+  EXPECT_EQ(InpGetKeyState(INP_KEY_CONFIRM), INP_RELEASED);
+  EXPECT_EQ(InpIsKeyPressed(INP_KEY_CONFIRM), 0);
+}
+
 TEST_F(InpTest, PressIsReportedOnceAndTheSameAllFrame) {
   PollEnter(true);
   EXPECT_EQ(AskConfirm(), 1);
