@@ -38,7 +38,7 @@ int gSaveFailed = 0;
 namespace {
 
 constexpr int kSlotPitch = 70;
-constexpr int kBoxTop = 26, kBoxWidth = 544, kBoxHeight = 64;
+constexpr int kBoxTop = 26, kBoxHeight = 64;
 constexpr int kColumnLeft = 48, kColumnRight = 591;
 constexpr int kRepeatAfter = 7;
 constexpr int kTextSize = 16;
@@ -70,25 +70,6 @@ void FreeYesNo() {
 }
 
 bool Cancelled() { return InpIsKeyPressed(INP_KEY_CANCEL) || InpGetMouseButton(3); }
-
-// The w x h pixels of a 640 x 480 picture at (x, y), row by row.
-std::vector<uint16_t> CopyRect(const uint16_t* buffer, int x, int y, int w, int h) {
-  std::vector<uint16_t> rect(static_cast<size_t>(w) * h);
-  GfxBlit16(rect.data(), w, h, 0, 0, buffer, SCREEN_W, SCREEN_H, x, y, w, h, 0);
-  return rect;
-}
-
-// Darkens by half, with black, the pixels of the box that differ from under
-// (what lay there before the slot was drawn); the others keep under's.
-void DimOverDrawn(uint16_t* buffer, int x, int y, int w, int h, const std::vector<uint16_t>& under) {
-  const std::vector<uint16_t> drawn = CopyRect(buffer, x, y, w, h);
-  GfxHalfFillRect16(buffer, SCREEN_W, SCREEN_H, x, y, w, h, 0);
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      const size_t at = static_cast<size_t>(row) * w + col;
-      if (drawn[at] == under[at]) buffer[(y + row) * SCREEN_W + x + col] = under[at];
-    }
-}
 
 }  // namespace
 
@@ -288,12 +269,7 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
   if (!buffer || !SlotInRange(i)) return 0;
   const int y = kSlotPitch * i;
   const SaveHeader& h = gSaveSlots[i].Header;
-  const bool dimmed = i != gSaveCursor;
-  // A slot that is not the cursor's is dimmed, and only what it draws: the
-  // title picture behind the boxes stays the one picture of every screen.
-  std::vector<uint16_t> under;
-  if (dimmed) under = CopyRect(buffer, kColumnLeft, y + kBoxTop, kBoxWidth, kBoxHeight);
-  if (!dimmed) WinDrawFrame(buffer, SCREEN_W, SCREEN_H, 42, y + 20, 556, 76, kWindowColour, 1);
+  if (i == gSaveCursor) WinDrawFrame(buffer, SCREEN_W, SCREEN_H, 42, y + 20, 556, 76, kWindowColour, 1);
   char text[160];
   if (SlotUsed(i)) {
     const int episode = h.EvtRegs[EVT_REG_EPISODE];
@@ -308,7 +284,7 @@ int SaveDrawSlot(int i, uint16_t* buffer) {
   } else {
     TxtDraw(buffer, SCREEN_W, SCREEN_H, 60, y + 36, 300, 52, kSaveEmptySlot, kTextSize, kWhite);
   }
-  if (dimmed) DimOverDrawn(buffer, kColumnLeft, y + kBoxTop, kBoxWidth, kBoxHeight, under);
+  if (i != gSaveCursor) GfxHalfFillRect16(buffer, SCREEN_W, SCREEN_H, 48, y + 26, 544, 64, 0);
   return 1;
 }
 

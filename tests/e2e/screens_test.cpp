@@ -340,26 +340,4 @@ TEST(ScreensRun, TheFerrysViewTurnsBehindTheMap) {
   }
 }
 
-// The title's load and options screens, one after the other: the darkened
-// title picture behind them is the same picture. Where neither has a window
-// (across the title's name), the save screen shows it neither darker nor with
-// lighter bands between its slots.
-TEST(ScreensRun, TheSaveAndOptionsScreensShowOneDarkenedTitle) {
-  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-screens-logo-" + std::to_string(getpid());
-  std::filesystem::remove_all(home);
-  const std::string script =
-      AfterShow("300 tap Return 40\n800 tap Return 40\n2800 tap Return 40\n" + ShotLine(3400, "logo-save") +
-                Line(3700, "tap Space 40") + Line(4200, "tap Down 40") + Line(4500, "tap Return 40") +
-                ShotLine(5200, "logo-options") + Line(5400, "close") + Line(5600, "tap Return 40"));
-  const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR, "", "", home);
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  std::filesystem::remove_all(home);
-  const Shot save = ReadShot(Path("logo-save")), options = ReadShot(Path("logo-options"));
-  ASSERT_TRUE(save.ok() && options.ok());
-  // Right of the empty slots' text, from the third slot's box to the fourth's.
-  constexpr Rect kName = {200, 202, 392, 84};
-  EXPECT_EQ(Differ(save, options, kName), 0);
-  EXPECT_EQ(Brighter(options, save, kName, 8), 0) << "the title darker behind the slots";
-}
-
 }  // namespace
