@@ -128,8 +128,10 @@ uint8_t* EvtReadLoose(const std::string& path, uint32_t* outSize) {
 Step EvtOpWait(const uint8_t* in) {
   gEvtState = EVT_STATE_WAIT;
   S.Wait = in[1];
-  InpIsKeyPressed(INP_KEY_CONFIRM);
-  InpIsKeyPressed(INP_KEY_CANCEL);
+  // A press made before the wait, also one made while this pass ran (a fade,
+  // a zoom, a cut-in), does not end it.
+  InpDiscardPress(INP_KEY_CONFIRM);
+  InpDiscardPress(INP_KEY_CANCEL);
   return Step::Yield;
 }
 
