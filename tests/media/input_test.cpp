@@ -132,6 +132,24 @@ TEST_F(InpTest, PressLatchedAfterTheSnapshotIsNotLost) {
   EXPECT_EQ(AskConfirm(), 0);
 }
 
+// A question asked only to drop the press drops both: the snapshot's, and
+// one latched after it (made while the frame's pass ran).
+TEST_F(InpTest, DiscardingAPressDropsTheOneLatchedAfterTheSnapshotToo) {
+  for (bool inSnapshot : {true, false}) {
+    SCOPED_TRACE(inSnapshot ? "in the snapshot" : "after it");
+    InpClearKeys();
+    if (inSnapshot) PollEnter(true);
+    InpUpdate();
+    if (!inSnapshot) PollEnter(true);
+    EXPECT_EQ(InpDiscardPress(INP_KEY_CONFIRM), 1);
+    PollEnter(false);
+    EXPECT_EQ(AskConfirm(), 0) << "the next frame";
+  }
+  InpClearKeys();
+  InpUpdate();
+  EXPECT_EQ(InpDiscardPress(INP_KEY_CONFIRM), 0) << "no press";
+}
+
 TEST_F(InpTest, BackgroundFreezesStatesAndGatesQueries) {
   PollEnter(true);
   PlatTestMouseButton(0, true);
