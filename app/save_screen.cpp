@@ -105,6 +105,9 @@ int SaveLoadSlot(int n) {
     MapSceneEnter(h.MapId, h.X, h.Y);
   else
     MapWarp(h.MapId, h.X, h.Y);
+  // A game saved on a step-on cell (the inn's stones) does not ask again at
+  // once: the cell fires when she steps onto it anew.
+  MapArmStepEvents();
   MapSetRoomScript(h.MapId, h.MapScript);
   MapSetKind(0, 0, h.MapKind);
   MapSetEncounter(h.MapKind == 2 ? 0 : 1);

@@ -30,11 +30,9 @@ constexpr int kMpAll = 9999;
 constexpr int kMirroredEnemy = 154;
 constexpr uint16_t kEmpty = 0xFFFF;
 constexpr int kPlateMarkerX = 192, kPlateArrowX = 224;
-// The help window: text of size 12 wrapped at 144 pixels (lines of 22 bytes;
-// a closing mark may stay at a line's end), inside a margin of 8 pixels. At
-// the list's right, 160 pixels wide, it ends inside the view.
-constexpr int kHelpSize = 12, kHelpMargin = 8, kHelpTextW = 144, kHelpWindowW = 160;
-constexpr int kHelpLineBytes = 22, kHelpMinSide = 32;
+// The help box: text of size 12 in a box 160 wide (lines of about 26 bytes)
+// over a borderless dark fill of 156 wide and a line of 12 per 26 bytes.
+constexpr int kHelpSize = 12, kHelpTextW = 160, kHelpBoxW = 156, kHelpLineBytes = 26;
 
 // A cell of the interface sheet, colour 0 transparent.
 void Plate(int x, int y, int sx, int sy, int w, int h) {
@@ -106,13 +104,8 @@ void Marker(int x, int y) { Plate(x, y - 16, kPlateMarkerX, 0, 32, 32); }
 }  // namespace
 
 void BattHelpBoxSize(int n, int* width, int* height) {
-  if (n <= 0) {
-    *width = *height = 0;
-    return;
-  }
-  const int lines = (n + kHelpLineBytes - 1) / kHelpLineBytes;
-  *width = n > kHelpLineBytes ? kHelpWindowW : std::max(kHelpMinSide, (n * kHelpSize / 2 + 2 * kHelpMargin + 1) & ~1);
-  *height = std::max(kHelpMinSide, lines * kHelpSize + 2 * kHelpMargin);
+  *width = (n >= kHelpLineBytes ? kHelpBoxW : n * kHelpBoxW / kHelpLineBytes + 1) & ~1;
+  *height = ((n - 1) / kHelpLineBytes) * kHelpSize + kHelpSize;
 }
 
 int BattDrawPhaseCommand() {
@@ -210,14 +203,16 @@ int BattMenuDraw() {
     if (top != count - rows) Plate(ax, w.y + 46 + BATT_MENU_ROW_H * rows, kPlateArrowX, 16, 16, 16);
   }
   if (gBattHelpShown) {
-    // A framed window right of the list, the text inside its margin.
     const int n = static_cast<int>(strnlen(gBattHelpText, BATT_HELP_TEXT - 1));
     int hw, hh;
     BattHelpBoxSize(n, &hw, &hh);
+    // A text that wraps into more lines than the size allows (half-width
+    // characters, a line break) gets the box's height of its lines.
+    hh = std::max(hh, TxtLayoutHeight(gBattHelpText, kHelpTextW, kHelpSize));
     if (hw > 0) {
-      WinDrawFrame(gScreenBuf, SCREEN_W, SCREEN_H, gBattHelpX, gBattHelpY, hw, hh, 0, 1);
-      TxtDraw(gScreenBuf, SCREEN_W, SCREEN_H, gBattHelpX + kHelpMargin, gBattHelpY + kHelpMargin, kHelpTextW,
-              hh - 2 * kHelpMargin, gBattHelpText, kHelpSize, kHelpColour);
+      WinDrawFrame(gScreenBuf, SCREEN_W, SCREEN_H, gBattHelpX, gBattHelpY, hw, hh, 0, 0);
+      TxtDraw(gScreenBuf, SCREEN_W, SCREEN_H, gBattHelpX, gBattHelpY, kHelpTextW, hh, gBattHelpText, kHelpSize,
+              kHelpColour);
     }
   }
   return 1;

@@ -92,7 +92,7 @@ int BattDrawTargetMember(int slot);
 // The target marker over every living enemy or occupied non-guest member.
 int BattDrawEnemyMarkers();
 int BattDrawMemberMarkers();
-// The help window's size for a Big5 text of n bytes: width 0 draws nothing.
+// The help box's size for a Big5 text of n bytes: width 0 draws nothing.
 void BattHelpBoxSize(int n, int* width, int* height);
 
 // The draws of phases 1-5.

@@ -17,7 +17,6 @@
 #include "game/shell.h"
 #include "game/story.h"
 #include "game/winlist.h"
-#include "media/display.h"
 #include "media/input.h"
 #include "media/pak.h"
 #include "media/sound.h"
@@ -37,6 +36,9 @@ namespace {
 constexpr const char* kLooseFolder = "DATA\\EVENT\\SCR\\";
 constexpr const char* kArchive = "DATA\\EVENT\\VSR.PAK";
 constexpr const char* kDecodeError = "Script Decode Error!!\n";
+
+// The view-mode redraws the current pass has made.
+int gPassRedraws = 0;
 
 // Puzzle-walk cells: event type 16, panels 0-63 and the exit 128.
 constexpr int kPuzzleCellType = 16;
@@ -126,8 +128,10 @@ uint8_t* EvtReadLoose(const std::string& path, uint32_t* outSize) {
 Step EvtOpWait(const uint8_t* in) {
   gEvtState = EVT_STATE_WAIT;
   S.Wait = in[1];
-  InpIsKeyPressed(INP_KEY_CONFIRM);
-  InpIsKeyPressed(INP_KEY_CANCEL);
+  // A press made before the wait, also one made while this pass ran (a fade,
+  // a zoom, a cut-in), does not end it.
+  InpDiscardPress(INP_KEY_CONFIRM);
+  InpDiscardPress(INP_KEY_CANCEL);
   return Step::Yield;
 }
 
@@ -164,7 +168,7 @@ Step EvtOpQuit(uint32_t pos) {
 // walk or reset its board.
 Step EvtOpViewMode(const uint8_t* in) {
   const int mode = in[1];
-  EvtViewModeRedraws(EvtSetViewMode(mode), mode);
+  gPassRedraws += EvtViewModeRedraws(EvtSetViewMode(mode), mode);
   if (mode != EVT_VIEW_PUZZLE_WALK && mode != EVT_VIEW_PUZZLE_RESET) return Step::Next;
   EvtFieldPuzzleReset();
   S.WalkCountdown = -1;
@@ -488,14 +492,14 @@ void EvtFreeScript() {
 
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
-  const uint32_t firstFrame = GfxGetPresentCount();
+  gPassRedraws = 0;
   for (int budget = EVT_PASS_BUDGET;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0 || GfxGetPresentCount() - firstFrame > EVT_PASS_FRAMES)
+    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS)
       return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);

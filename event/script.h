@@ -16,10 +16,12 @@ constexpr int EVT_PORT_ROWS = 9;
 constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
 // The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
 constexpr int EVT_SCRIPT_NAME_MAX = 244;
-// Instructions one pass may run, and frames its instructions may present (fades,
-// redraws, blocking sequences), before it counts as a script that never yields.
-constexpr int EVT_PASS_BUDGET = 10000;
-constexpr uint32_t EVT_PASS_FRAMES = 1000;
+// Instructions one pass may run, and view-mode redraws of the field frame
+// (each presents at once, unpaced) it may make, before it counts as a script
+// that never yields. Fades, zooms and cut-ins pace their own frames and are
+// not counted: a pass may chain as many as its instructions allow.
+constexpr int EVT_PASS_BUDGET = 1000000;
+constexpr int EVT_PASS_REDRAWS = 100;
 
 // Runner states (gEvtState).
 enum : int {

@@ -196,7 +196,9 @@ void RedrawFieldFrame() {
 
 }  // namespace
 
-void EvtViewModeRedraws(int previous, int mode) {
-  if (previous == EVT_VIEW_PICTURE) RedrawFieldFrame();
-  if (mode != EVT_VIEW_NONE && mode != EVT_VIEW_PICTURE) RedrawFieldFrame();
+int EvtViewModeRedraws(int previous, int mode) {
+  int redraws = 0;
+  if (previous == EVT_VIEW_PICTURE) RedrawFieldFrame(), ++redraws;
+  if (mode != EVT_VIEW_NONE && mode != EVT_VIEW_PICTURE) RedrawFieldFrame(), ++redraws;
+  return redraws;
 }

@@ -9,5 +9,5 @@
 bool EvtRunSceneOp(const uint8_t* in);
 // View mode 20's frame redraws: the standard field frame onto the screen and
 // both surfaces after the picture view, and again for a new mode that shows
-// the frame.
-void EvtViewModeRedraws(int previous, int mode);
+// the frame. The number of redraws made (0-2).
+int EvtViewModeRedraws(int previous, int mode);

@@ -12,7 +12,6 @@
 #include "media/blit.h"
 #include "media/display.h"
 #include "media/image.h"
-#include "media/input.h"
 #include "platform/system.h"
 
 const char* const gCutInPictures[CUTIN_PICTURE_COUNT] = {
@@ -81,18 +80,15 @@ EvtZoomRect EvtZoomSource(int i) {
   return {EVT_VIEW_X + 6 * i, EVT_VIEW_Y + 4 * i, EVT_VIEW_W - 12 * i, EVT_VIEW_H - 8 * i};
 }
 
-// Presses made while a zoom or the cut-in runs are not for what follows.
 int EvtZoomIn() {
   SaveView();
   for (int i = 0; i < kZoomFrames; ++i) ZoomFrame(i);
-  InpDropNewInput();
   return 1;
 }
 
 int EvtZoomOut() {
   SaveView();
   for (int i = kZoomFrames - 1; i >= 0; --i) ZoomFrame(i);
-  InpDropNewInput();
   return 1;
 }
 
@@ -134,6 +130,5 @@ int EvtZoomAwayCutscene(int n) {
   }
   GfxFreeImage(picture);
   AcfAnimFree(anim);
-  InpDropNewInput();
   return 1;
 }

@@ -9,7 +9,6 @@
 #include "media/blend.h"
 #include "media/blit.h"
 #include "media/display.h"
-#include "media/input.h"
 #include "media/math.h"
 #include "media/text.h"
 #include "platform/system.h"
@@ -207,7 +206,5 @@ int MapPlayBattleTransition(int n) {
     default: break;
   }
   std::memset(gScreenBuf, 0, sizeof gScreenBuf);
-  // What was pressed while the picture broke up is not for what follows.
-  InpDropNewInput();
   return 1;
 }

@@ -244,7 +244,6 @@ int MapWarp(int id, int x, int y) {
   gOriginCol = col;
   gScrollX = gScrollY = 16;
   MapClearFootsteps();
-  MapArmStepEvents();
   gFieldState = FIELD_STATE_ARRIVED;
   return 1;
 }

@@ -305,9 +305,9 @@ int MapLoadPlayerSprite(int reset) {
   const int outfit = gPlayerForm < 4 ? gPlayerForm : 0;
   AcfAnimFree(gActorSprite[0]);
   gActorSprite[0] = MapLoadChrAnim(kOutfits[outfit]);
-  // A reset faces her down and forgets the last direction walked, which a
-  // still frame would otherwise turn her back to.
-  if (reset == 1) gActorSequence[0] = 0, gPlayerDirBits = 0;
+  // A reset faces her down; the last direction walked is kept, and her next
+  // still frame turns her back to it.
+  if (reset == 1) gActorSequence[0] = 0;
   AcfAnimSetSequence(gActorSprite[0], gActorSequence[0]);
   gActorMode[0] = 0;
   gActorVisible[0] = 1;

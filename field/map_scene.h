@@ -81,8 +81,9 @@ int MapExamineCommand();
 // After every player step: fires the step-on event of the player's cell once
 // per arrival on it. 0 when its label is missing (nothing starts), else 1.
 int MapStepEvents();
-// After a warp or a load: the step-on cell the player now stands on counts as
-// fired, so it fires only once she has stepped off it and on again.
+// After a load: the step-on cell the saved game stands her on counts as fired,
+// so it fires only once she has stepped off it and on again. (A warp keeps
+// the last step-on event as it was.)
 void MapArmStepEvents();
 // Runs the pending function-key shortcut (F10 released makes it 10) and clears
 // it. 1 when a shortcut ran, 0 for none.

@@ -237,7 +237,12 @@ void ShopInnInput() {
   }
   if (gGameState.Money < SHOP_INN_PRICE) return;
   PartyAddMoney(-SHOP_INN_PRICE);
-  if (ShopInnNight()) ShopInnOfferSave();
+  if (!ShopInnNight()) return;
+  // The save offer comes up after the night: what was pressed while the
+  // screen was dark is not its answer.
+  InpClearKeys();
+  InpClearMouse();
+  ShopInnOfferSave();
 }
 
 bool ShopInnNight() {
@@ -254,11 +259,8 @@ bool ShopInnNight() {
   GfxPresent();
   StawndDraw();
   PlatWaitUntil(PlatGetTickCount() + SHOP_INN_PAUSE_MS);
-  // What was pressed during the night answers neither the save offer nor
-  // the script the inn returns to.
   if (gStoryFlags[STORY_EPISODE] == kNightEpisode && C.Row == kNightRow) {
     gEvtReg[EVT_REG_MAP] = 1;
-    InpDropNewInput();
     ShopInnLeave();
     return false;
   }
@@ -266,7 +268,6 @@ bool ShopInnNight() {
   MapPlayMusic();
   for (int i = 0; i < kFadeSteps; ++i) ShopInnFadeStep(i - kFadeSteps, false);
   if (C.Background) GfxReadSurface(C.Background, nullptr);
-  InpDropNewInput();
   return true;
 }
 

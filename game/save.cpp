@@ -178,5 +178,5 @@ std::string SaveSlotPlace(int i) {
   const SaveHeader& h = gSaveSlots[i].Header;
   const std::string map(h.MapName, strnlen(h.MapName, sizeof h.MapName));
   const std::string town(h.TownName, strnlen(h.TownName, sizeof h.TownName));
-  return h.MapKind == MAP_KIND_WORLD || town.empty() ? map : town;
+  return town.empty() ? map : town;
 }

@@ -87,6 +87,6 @@ int SaveReadSlotFile(int n, std::vector<uint8_t>* bytes, const char* outcome);
 // The list's date of slot i's file: month, day, hour and minute as
 // "%2d/%2d %2d:%02d".
 std::string SaveSlotDate(int i);
-// The place slot i is labelled with: where the game was saved, the world
-// map's name there, else the town (or the town the room is in), else the map.
+// The place slot i is labelled with: the last town entered before the save,
+// else (no town yet) the name of the map it was saved on.
 std::string SaveSlotPlace(int i);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -164,13 +163,8 @@ int StawndDrawMp(int r, int value, int second, int shown) { return DrawBar(kMp, 
 
 int StawndSlideIn() {
   StawndLoad();
+  // The window rises over what the screen shows now, whatever stood below.
   GfxReadSurface(gWorkScreenBuf, nullptr);
-  // The window rises into the screen's own strip (its base and frame), never
-  // over a status window drawn before, which may hold other rows.
-  std::vector<uint16_t> screen(SCREEN_W * SCREEN_H, 0);
-  UiDrawScreenBase(screen.data(), SCREEN_W, SCREEN_H);
-  UiDrawScreenFrame(screen.data(), SCREEN_W, SCREEN_H);
-  std::copy(screen.begin() + STAWND_Y * SCREEN_W, screen.end(), gWorkScreenBuf + STAWND_Y * SCREEN_W);
   for (int y = SCREEN_H; y > STAWND_Y - 1; y -= (y - STAWND_Y) / 6 + 1) {
     const uint32_t start = PlatGetTickCount();
     GfxWriteSurfaceRect(nullptr, 0, 0, gWorkScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);

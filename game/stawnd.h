@@ -51,6 +51,5 @@ int StawndDrawHp(int r, int value, int second, int shown);
 int StawndDrawTp(int r, int value, int second, int shown);
 int StawndDrawMp(int r, int value, int second, int shown);
 // Slides the window up from the bottom over the current back surface, one
-// presented frame every 33 ms, without its rows (20 frames). Below the view
-// the screen's base and frame stand in for whatever window was there.
+// presented frame every 33 ms, without its rows (20 frames).
 int StawndSlideIn();

@@ -114,14 +114,7 @@ void GfxReadSystemPalette() {
                           static_cast<uint8_t>(GFX_PALETTE_RESERVED | GFX_PALETTE_NOCOLLAPSE)};
 }
 
-namespace {
-uint32_t gPresentCount = 0;
-}  // namespace
-
-uint32_t GfxGetPresentCount() { return gPresentCount; }
-
 int GfxPresent() {
-  ++gPresentCount;
   if (!gFrontSurface || !gBackSurface) return 1;
   PlatDrawResult r;
   if (gFlipMode) {

@@ -49,8 +49,6 @@ void GfxReadSystemPalette();
 
 // Shows the back surface; restores lost surfaces. Always 1.
 int GfxPresent();
-// How many times GfxPresent was called since start-up (it wraps).
-uint32_t GfxGetPresentCount();
 
 // An off-screen surface (system memory when inVideo is 0), colour key 0.
 PlatSurface* GfxCreateSurface(int width, int height, int inVideo);

@@ -51,9 +51,6 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 // sees the tap that the press questions see.
 std::atomic<uint8_t> gKeyDownUnseen[256];
 
-// The snapshot's presses that a question has reported this frame.
-uint8_t gKeyFrameAsked[256];
-
 // The scan code an id stands for: ids 256-263 are mapped, others are taken as
 // scan codes; -1 when the result is not a scan code 0-255.
 int ScanCodeOf(int id) {
@@ -211,7 +208,6 @@ int InpUpdate() {
     }
     gKeyFramePress[i] = gKeyLivePress[i].load(kRelaxed);
     gKeyFrameRelease[i] = gKeyLiveRelease[i].load(kRelaxed);
-    gKeyFrameAsked[i] = 0;
   }
   InpUpdateMouse();
   return 1;
@@ -224,8 +220,14 @@ int InpIsKeyPressed(int id) {
   const int code = ScanCodeOf(id);
   if (code < 0 || !gKeyFramePress[code]) return 0;
   gKeyLivePress[code].store(0, kRelaxed);
-  gKeyFrameAsked[code] = 1;
   return 1;
+}
+
+int InpDiscardPress(int id) {
+  const int pressed = InpIsKeyPressed(id);
+  const int code = ScanCodeOf(id);
+  if (code < 0 || !PlatWindowIsForeground()) return pressed;
+  return gKeyLivePress[code].exchange(0, kRelaxed) || pressed ? 1 : 0;
 }
 
 int InpIsKeyReleased(int id) {
@@ -275,23 +277,6 @@ int InpDropUsedInput() {
   for (int i = 0; i < 256; ++i)
     if (!gKeyLivePress[i].load(kRelaxed)) gKeyFramePress[i] = 0;
   for (int i = LEFT_PRESSED; i <= RIGHT_RELEASED; ++i) gMouseState[i] = 0;
-  return 1;
-}
-
-int InpDropNewInput() {
-  {
-    std::lock_guard<std::mutex> lock(gPollMutex);
-    for (int i = 0; i < 256; ++i) {
-      // A press of the snapshot that nobody has asked for came before.
-      if ((!gKeyFramePress[i] || gKeyFrameAsked[i]) && gKeyLivePress[i].exchange(0, kRelaxed) &&
-          gKeyLiveState[i].load(kRelaxed) == INP_PRESSED)
-        gKeyLiveState[i].store(INP_HELD, kRelaxed);
-      if (!gKeyFrameRelease[i]) gKeyLiveRelease[i].store(0, kRelaxed);
-      // Down since the snapshot: pressed while the sequence ran.
-      gKeyDownUnseen[i].store(0, kRelaxed);
-    }
-  }
-  ReadMouseHeld();
   return 1;
 }
 

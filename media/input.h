@@ -72,6 +72,9 @@ int InpUpdate();
 // Whether the key (scan code, or logical id 256-263) was pressed: reported
 // once, from the snapshot. 0 in the background and for a code outside 0-255.
 int InpIsKeyPressed(int id);
+// Asks for the key's press only to drop it: the snapshot's press and one
+// latched since (made while the frame's pass ran) both go. 1 when there was one.
+int InpDiscardPress(int id);
 // For ids 256-263 the same for a release; for a scan code its frame state;
 // -1 for anything else. 0 in the background, where no latch is used up.
 int InpIsKeyReleased(int id);
@@ -86,12 +89,6 @@ int InpClearKeys();
 // the frame snapshot the key presses already asked for and the mouse's edges,
 // so that it sees only the presses nobody used. Held keys and buttons stay.
 int InpDropUsedInput();
-// For a blocking sequence that reads no input, as it ends: drops the key
-// presses and releases latched since the frame's snapshot and the clicks made
-// since the last mouse read, so that what was pressed while it ran does not act
-// on what follows. A press of the snapshot that nobody has asked for came
-// before the sequence and stays pending; what is down stays held.
-int InpDropNewInput();
 // Ids 256-263 take a scan code 0-255, 320-323 a button mask. 1 when set.
 int InpSetKeyConfig(int id, int code);
 // The scan code or mask of a logical id, -1 for any other id.

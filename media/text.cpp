@@ -115,13 +115,10 @@ bool ClearRows(int height) {
   return true;
 }
 
-int Render(const char* text, Walker next, int width, int height, int size, int weight, uint32_t colour,
-           const TxtFontDesc& face = gTextFont) {
-  if (!text || !ClearRows(height)) return 0;
-  PlatLock lock;
-  if (!LockText(&lock)) return 0;
-  const PlatTextTarget target{lock.pixels, lock.pitchBytes / 2, lock.width, lock.height};
-  PlatFont* font = PlatFontCreate(face.faceName, size, weight, face.charset);
+// Lays a text out from (0, 0), lines wrapping at width: glyph (a TxtGlyph) for
+// each character in turn, font (size, weight) at each change of size.
+template <typename Glyph, typename Font>
+void Layout(const char* text, Walker next, int width, int size, int weight, uint32_t colour, Glyph glyph, Font font) {
   int f = size, w = weight;
   int x = 0, y = 0;
   auto lineStart = [&](int indent) {
@@ -144,13 +141,13 @@ int Render(const char* text, Walker next, int width, int height, int size, int w
     after = next(s + t.length);
     switch (t.kind) {
       case Token::Full:
-        gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
+        glyph(TxtGlyph{x, y, t.codepoint, f, w, colour});
         x += f;
         // Punctuation that may not start a line stays on this one.
         if (!after.noLineStart) wrapTest();
         break;
       case Token::Half:
-        gTxtRasteriser(target, font, {x, y, t.codepoint, f, w, colour});
+        glyph(TxtGlyph{x, y, t.codepoint, f, w, colour});
         x += f / 2;
         wrapTest();
         break;
@@ -162,13 +159,27 @@ int Render(const char* text, Walker next, int width, int height, int size, int w
       case Token::Size:
         f = size * t.digit / 2;
         w = weight * t.digit / 2;
-        PlatFontDestroy(font);
-        font = PlatFontCreate(face.faceName, f, w, face.charset);
+        font(f, w);
         break;
       case Token::Colour: colour = kTextColours[t.digit]; break;
       case Token::End: break;
     }
   }
+}
+
+int Render(const char* text, Walker next, int width, int height, int size, int weight, uint32_t colour,
+           const TxtFontDesc& face = gTextFont) {
+  if (!text || !ClearRows(height)) return 0;
+  PlatLock lock;
+  if (!LockText(&lock)) return 0;
+  const PlatTextTarget target{lock.pixels, lock.pitchBytes / 2, lock.width, lock.height};
+  PlatFont* font = PlatFontCreate(face.faceName, size, weight, face.charset);
+  Layout(
+      text, next, width, size, weight, colour, [&](const TxtGlyph& g) { gTxtRasteriser(target, font, g); },
+      [&](int f, int w) {
+        PlatFontDestroy(font);
+        font = PlatFontCreate(face.faceName, f, w, face.charset);
+      });
   PlatFontDestroy(font);
   PlatSurfaceUnlock(gTextSurface);
   return 1;
@@ -295,6 +306,15 @@ int TxtSetLineStart(int mode) {
 
 int TxtRender(const char* text, int width, int height, int size, int weight, uint32_t colour) {
   return Render(text, NextBig5, width, height, size, weight, colour);
+}
+
+int TxtLayoutHeight(const char* text, int width, int size) {
+  if (!text) return 0;
+  int bottom = 0;
+  Layout(
+      text, NextBig5, width, size, size * 6 + 400, 0,
+      [&](const TxtGlyph& g) { bottom = std::max(bottom, g.y + g.size); }, [](int, int) {});
+  return bottom;
 }
 
 int TxtRenderWrapped(const char* text, int width, int height, int size, int weight, uint32_t colour) {

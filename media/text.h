@@ -38,6 +38,10 @@ int TxtSetLineStart(int mode);
 int TxtRender(const char* text, int width, int height, int size, int weight, uint32_t colour);
 // The same area, laid out by the font's own word breaking, without markup.
 int TxtRenderWrapped(const char* text, int width, int height, int size, int weight, uint32_t colour);
+// How far down the text's characters reach when laid out as TxtRender lays
+// it out at width: the bottom of its last line (lines of the size, or of the
+// size markup chose). 0 for a null or empty text.
+int TxtLayoutHeight(const char* text, int width, int size);
 // Renders with weight size x 6 + 400 and copies the (w + size) x h area from the
 // text surface onto dst at (x, y) with shadows of colour 1 one pixel right and
 // one pixel below. 0 for a null text or a failed lock, else 1.

@@ -410,14 +410,14 @@ TEST_F(SaveGame, TheListShowsTheFilesLocalDate) {
   tzset();
 }
 
-// A slot is labelled with the place it was saved at: the world map by its
-// own name, a town or a room by the last town, or the map when none is known.
-TEST_F(SaveGame, TheLabelIsThePlaceOfTheSave) {
+// A slot is labelled with the last town entered, whatever the kind of the
+// map it was saved on; with no town yet, with the map's name.
+TEST_F(SaveGame, TheLabelIsTheLastTownElseTheMap) {
   struct Case {
     const char* form;
     const char* place;  // as UTF-8
   } const cases[] = {
-      {"kind 0\nmapname \"東海道\"\ntown \"江戶城下\"\n", "東海道"},
+      {"kind 0\nmapname \"東海道\"\ntown \"江戶城下\"\n", "江戶城下"},
       {"kind 0\nmapname \"東海道\"\n", "東海道"},
       {"kind 1\nmapname \"江戶城下\"\ntown \"江戶城下\"\n", "江戶城下"},
       {"kind 2\nmapname \"暗室\"\ntown \"江戶城下\"\n", "江戶城下"},

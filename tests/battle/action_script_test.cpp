@@ -248,6 +248,14 @@ TEST_F(ActionScript, ARunThatNeverWaitsEndsAfterItsBudget) {
   // its first frame.
   EXPECT_EQ(RunLabel0("label 0\n  bytes F0 00 12 00 F1"), 1);
   EXPECT_EQ(gBattPartyX[0], gBattPartyHomeX[0]);
+  // A run of about 938,000 opcodes goes on to its end.
+  std::string body;
+  for (int i = 0; i < 14; ++i) body += "  ZoomSteps 4\n";
+  const size_t n = PlatTestTraceLines().size();
+  EXPECT_EQ(RunLabel0("label 0\n  LoopBegin 250\n  LoopBegin 250\n" + body +
+                      "  LoopEnd\n  LoopEnd\n  LoadSound 0 \"B\"\n  End\n"),
+            1);
+  EXPECT_EQ(BattleTrace(n, "sound 0 DATA\\Battle\\Se\\B").size(), 1u) << "the long run reached its end";
   // The budget counts per run: a script that waits each pass runs on.
   EXPECT_EQ(RunLabel0("label 0\n  LoopBegin 0\n  Wait 0\n  LoopEnd\n", 300), 300);
 }

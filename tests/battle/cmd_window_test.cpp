@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "battle/action_script.h"
@@ -191,6 +193,57 @@ TEST_F(CommandWindow, EachTargetViewDarkensTheRightCombatants) {
   BattDrawPhaseCommand();
   EXPECT_EQ(At(300, 300), kGround);
   EXPECT_EQ(At(gBattEnemyX[0], gBattEnemyY[0] - 4), green);
+}
+
+// The help box right of the list: a borderless dark fill as wide as its
+// text's bytes give (156 from 26 bytes on) and a line of 12 per 26 bytes, its
+// text over it; a text that wraps into more lines than that (half-width
+// characters, a line break) makes the box as high as its lines.
+TEST_F(CommandWindow, TheHelpBoxHoldsItsTextsLines) {
+  const std::string full = "\xA4\x40";  // one full-width character
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    int width, height;
+  } const cases[] = {
+      {"ten characters", times(full, 10), 120, 12},
+      {"thirty characters", times(full, 30), 156, 36},
+      {"26 half-width letters", std::string(26, 'a'), 156, 24},
+      {"a line break", "abc\ndef", 42, 24},
+  };
+  gBattMenuKind = ACT_ITEM;
+  ASSERT_GT(gBattMenuRows[ACT_ITEM], 0);
+  constexpr int kX = 447, kY = 90;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ground();
+    gRecordedGlyphs.clear();
+    std::snprintf(gBattHelpText, BATT_HELP_TEXT, "%s", c.text.c_str());
+    gBattHelpShown = 1;
+    gBattHelpX = kX, gBattHelpY = kY;
+    BattMenuDraw();
+    // The recording layer marks each character's corner, and the text's
+    // shadows the pixels right of and below it.
+    std::vector<bool> ink(SCREEN_W * SCREEN_H, false);
+    for (const TxtGlyph& g : gRecordedGlyphs)
+      for (int d = 0; d < 4; ++d) ink[(kY + g.y + d / 2) * SCREEN_W + kX + g.x + d % 2] = true;
+    for (int y = kY - 1; y <= kY + c.height; ++y)
+      for (int x = kX - 1; x <= kX + c.width; ++x) {
+        if (ink[y * SCREEN_W + x]) continue;
+        const bool in = x >= kX && x < kX + c.width && y >= kY && y < kY + c.height;
+        ASSERT_EQ(At(x, y), in ? Halved(kGround) : kGround) << x << ", " << y;
+      }
+    int bottom = 0, lines = 0;
+    for (const TxtGlyph& g : gRecordedGlyphs)
+      if (g.size == 12) bottom = std::max(bottom, g.y + g.size), lines += g.x == 0;
+    EXPECT_EQ(bottom, c.height) << "the text's last line ends with the box";
+    EXPECT_EQ(lines, c.height / 12);
+  }
 }
 
 TEST_F(CommandWindow, ScriptLabelsDrawTheirBoxAsAsked) {

@@ -82,10 +82,10 @@ TEST_F(BattlePopup, TheLayerIsClearedOnceAfterTheLastNumber) {
   EXPECT_EQ(gBattPopupMaxX, 0);
 }
 
-// The help window holds lines of 22 bytes in a margin of 8 and a border: it
-// fits the text up to one line, then is 160 wide; never under 32 on a side.
+// The help box is 156 wide from 26 bytes on, narrower in steps of 6 below,
+// and 12 high for each 26 bytes begun; an empty text has no width.
 TEST(BattleWindowSizes, HelpBoxForTextLengths) {
-  const int cases[][3] = {{0, 0, 0}, {2, 32, 32}, {10, 76, 32}, {22, 148, 32}, {23, 160, 40}, {60, 160, 52}};
+  const int cases[][3] = {{0, 0, 12}, {10, 60, 12}, {25, 150, 12}, {26, 156, 12}, {27, 156, 24}, {60, 156, 36}};
   for (const auto& c : cases) {
     int w = -1, h = -1;
     BattHelpBoxSize(c[0], &w, &h);

@@ -1,12 +1,12 @@
 // What the battle draws, in the running program on the sample tree, from
 // saved games the data tool builds:
 // - at the post, a battle played by mouse alone and lost: the technique list
-//   with its help window and scroll arrows, a hover onto another command, a
+//   with its help box and scroll arrows, a hover onto another command, a
 //   technique's target view cancelled, attacks on a clicked enemy; both
 //   members fall, the game is over, and the title loads the save again;
 // - on section 28, a random encounter played by keys: the status window that
-//   slides in before it, and the grass snake's dusk that must not turn the
-//   meadow into another battle's backdrop.
+//   slides in before it over the field's, and the grass snake's dusk that
+//   must not turn the meadow into another battle's backdrop.
 // Frames are kept under the build folder (frames/e2e-bscreens-*.bmp).
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ constexpr int kHeroine = 0, kTenshin = 5;
 // The battle's places and windows.
 constexpr int kPartyX[2] = {448, 480}, kPartyY[2] = {328, 360};
 constexpr int kListX = 196, kListY = 88;  // the list window under the command window
-constexpr int kHelpX = 447, kHelpY = 90;  // the help window, right of the list
+constexpr int kHelpX = 447, kHelpY = 90;  // the help box, right of the list
 constexpr int kArrowX = 312, kUpArrowY = 80, kDownArrowY = 348;
 constexpr int kStatusY = 378;
 
@@ -178,15 +178,15 @@ TEST(BattleScreens, APostBattleLostByMouseEndsTheGameAndTheTitleLoadsItAgain) {
   EXPECT_TRUE(Near(title.at(100, 128), 0xE0, 0x30, 0x28, 8)) << std::hex << title.at(100, 128);
   EXPECT_TRUE(Near(title.at(500, 90), 0xF8, 0xE8, 0x40, 8)) << std::hex << title.at(500, 90);
 
-  // The help is a window of its own: the border of the list window's skin,
-  // the text inside it, clear of the view's edge.
+  // The help is a dark box without a border right of the list, its text
+  // (two lines of 12 for this technique) inside it, clear of the view's edge.
   const Shot row = f.Read("row");
   ASSERT_TRUE(row.ok());
   const uint32_t gold = row.at(kListX + 24, kListY + 2);
-  EXPECT_EQ(row.at(kHelpX + 24, kHelpY + 2), gold) << "the help window's top edge";
-  const int ink = Count(row, kHelpX - 8, kHelpY - 8, 608, kHelpY + 80, HelpInk);
+  EXPECT_NE(row.at(kHelpX + 24, kHelpY + 2), gold) << "the help box has no border";
+  const int ink = Count(row, kHelpX - 8, kHelpY - 8, 616, kHelpY + 80, HelpInk);
   EXPECT_GT(ink, 50);
-  EXPECT_EQ(ink, Count(row, kHelpX + 4, kHelpY + 4, 600, kHelpY + 80, HelpInk)) << "help text outside its window";
+  EXPECT_EQ(ink, Count(row, kHelpX, kHelpY, 608, kHelpY + 2 * 12 + 1, HelpInk)) << "help text outside its box";
 
   // Scrolled a row or two: both arrows, white on what lies under their cells.
   const Shot scrolled = f.Read("scrolled");
@@ -237,7 +237,7 @@ int RowMatch(const Shot& a, int y, const Shot& b, int ry) {
 // The mountain road's road, tan, where the meadow holds grass.
 bool Road(uint32_t p) { return Red(p) - Green(p) > 16 && Green(p) - Blue(p) > 20; }
 
-TEST(BattleScreens, AnEncounterOnSection28SlidesInItsOwnPanelAndKeepsItsMeadow) {
+TEST(BattleScreens, AnEncounterOnSection28SlidesItsPanelInOverTheFieldsAndKeepsItsMeadow) {
   // The party of a new game after its prologue, on the road of section 28.
   std::string form =
       "magic \"QXN7\"\nmapname \"東海道東\"\nscript \"MAP_028.VSR\"\nparty 0 1 2 - - - - -\n"
@@ -249,7 +249,7 @@ TEST(BattleScreens, AnEncounterOnSection28SlidesInItsOwnPanelAndKeepsItsMeadow) 
   // Times from the title's first frame. Walking east meets a battle; the
   // status window slides in after its transition; confirm then attacks,
   // round after round.
-  std::string s = LoadFromTitle(0) + "6200 down Right\n9200 up Right\n";
+  std::string s = LoadFromTitle(0) + f.Shot(6100, "field") + "6200 down Right\n9200 up Right\n";
   for (int t = 8100; t <= 8500; t += 100) s += f.Shot(t, "slide" + At(t));
   s += f.Shot(9700, "battle");
   for (int t = 9700; t < 25700; t += 350) s += At(t) + " tap Return 40\n";
@@ -259,11 +259,11 @@ TEST(BattleScreens, AnEncounterOnSection28SlidesInItsOwnPanelAndKeepsItsMeadow) 
   const ProgramRun run = RunProgram(AfterShow(s), OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 
-  // While the window rises, what lies above it is the screen's own strip,
-  // never the field's status window: the line-up's window (the battle's, at
-  // rest) and the party's share their picture.
-  const Shot battle = f.Read("battle");
-  ASSERT_TRUE(battle.ok());
+  // While the window rises, what lies above it is what the screen showed
+  // before: the field's status window with its party's rows (in the party's
+  // order, not the line-up's of the battle's window at rest).
+  const Shot battle = f.Read("battle"), field = f.Read("field");
+  ASSERT_TRUE(battle.ok() && field.ok());
   int rising = 0;
   for (int t = 8100; t <= 8500; t += 100) {
     const Shot slide = f.Read("slide" + At(t));
@@ -273,8 +273,8 @@ TEST(BattleScreens, AnEncounterOnSection28SlidesInItsOwnPanelAndKeepsItsMeadow) 
     if (top <= kStatusY + 8 || top >= kH - 8) continue;
     ++rising;
     int same = 0;
-    for (int y = kStatusY; y < top; ++y) same += RowMatch(slide, y, battle, y);
-    EXPECT_LT(same * 10, (top - kStatusY) * kW * 3) << "an earlier status window above the rising one at " << t;
+    for (int y = kStatusY; y < top; ++y) same += RowMatch(slide, y, field, y);
+    EXPECT_GT(same * 10, (top - kStatusY) * kW * 9) << "the field's status window above the rising one at " << t;
   }
   EXPECT_GE(rising, 2) << "frames of the slide";
 
@@ -292,6 +292,69 @@ TEST(BattleScreens, AnEncounterOnSection28SlidesInItsOwnPanelAndKeepsItsMeadow) 
   }
   EXPECT_GE(during, 3) << "frames of the snake's attack";
   fs::remove_all(home);
+}
+
+// The command window's place, and the box that slides in towards it from
+// the first member's place: after step s of 4 (a step a frame) it stands a
+// quarter of the way further, a quarter of the window's size larger (sizes
+// in fours).
+constexpr int kWindowX = 196, kWindowY = 42, kWindowW = 248, kWindowH = 48;
+struct Box {
+  int x, y, w, h;
+};
+Box SlideBox(int s) {
+  return {kPartyX[0] + ((kWindowX - kPartyX[0]) * s >> 2), kPartyY[0] + ((kWindowY - kPartyY[0]) * s >> 2),
+          (kWindowW * s >> 2) & ~3, (kWindowH * s >> 2) & ~3};
+}
+// Whether box b of shot s is the half-dark copy of the same place of plain.
+bool HalfDark(const Shot& s, const Shot& plain, const Box& b) {
+  int dark = 0;
+  for (int y = b.y; y < b.y + b.h; ++y)
+    for (int x = b.x; x < b.x + b.w; ++x) {
+      const uint32_t p = s.at(x, y), q = plain.at(x, y);
+      dark += std::abs(Red(p) - Red(q) / 2) <= 8 && std::abs(Green(p) - Green(q) / 2) <= 8 &&
+              std::abs(Blue(p) - Blue(q) / 2) <= 8;
+    }
+  return dark * 10 >= b.w * b.h * 9;
+}
+
+// From a new game, east along the road past 左近's greeting into section
+// 28, until a pack attacks. The dark box that shows above the hills for a
+// frame as the fight begins is the one the command window slides in by: it
+// grows from the first member's place towards the window's, and the window
+// stands from the frame after its last step on, the box gone.
+TEST(BattleScreens, AFieldBattleOnSection28SlidesItsCommandWindowInFromTheMember) {
+  const Frames f("slide");
+  std::string s = "2000 tap Return 40\n4300 down Right\n";              // the prologue's page, then east
+  for (int t : {10000, 11000, 12000}) s += At(t) + " tap Return 40\n";  // the greeting, its question, its answer
+  s += "15000 up Right\n";                                              // the fight has begun by then
+  constexpr int kFrom = 15000, kTo = 16500, kStep = 33;
+  for (int t = kFrom; t <= kTo; t += kStep) s += f.Shot(t, At(t));
+  s += f.Shot(17000, "window") + "17300 close\n17500 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(s));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_FALSE(run.Starting("event ended: map 28").empty()) << "she reached section 28";
+  const Shot window = f.Read("window");
+  ASSERT_TRUE(window.ok());
+  // The window at rest, told by its frame's top edge.
+  const uint32_t edge = window.at(kWindowX + 24, kWindowY + 2);
+  std::vector<int> steps;  // the slide's steps seen, frame by frame
+  int boxes = 0, windowFrom = -1;
+  for (int t = kFrom; t <= kTo; t += kStep) {
+    const Shot shot = f.Read(At(t));
+    ASSERT_TRUE(shot.ok()) << t;
+    const bool windowShown = shot.at(kWindowX + 24, kWindowY + 2) == edge;
+    if (windowShown && windowFrom < 0) windowFrom = t;
+    for (int step = 1; step <= 3; ++step)
+      if (HalfDark(shot, window, SlideBox(step))) {
+        ++boxes;
+        EXPECT_LT(windowFrom, 0) << "a box at step " << step << " at " << t << " after the window showed";
+        if (steps.empty() || steps.back() != step) steps.push_back(step);
+      }
+  }
+  ASSERT_GT(boxes, 0) << "no frame of the slide";
+  EXPECT_GT(windowFrom, 0) << "the window stands after the slide";
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << "the box grows towards the window";
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 // pressed during the inn's night does not answer its save offer, and the save
 // screen starts on the first slot; a game loaded onto the inn's stones neither
 // opens the field menu by itself nor asks at the inn again before she steps
-// off them; a confirm pressed during the travel cut-in, the shrine's negative
-// transition or the zoom warp acts on nothing after it; and a key held into a
-// fight does not move its command menu; a pointer resting over the title
-// menu leaves the row the keys chose; F10 on the field opens the options
-// whenever in a frame it is released; taps pressed and released at once step
-// her in the field; a press on the idle title does not move the menu that
-// opens; and each press of a key list moves one row.
+// off them; a key pressed during the travel cut-in, the shrine's negative
+// transition, the zoom warp or the inn's night is kept until something asks
+// for it, or dropped where the event's end, a wait or the save offer drops
+// it; a key held into a fight does not move its command menu; a pointer
+// resting over the title menu leaves the row the keys chose; F10 on the field
+// opens the options whenever in a frame it is released; taps pressed and
+// released at once step her in the field; a press on the idle title does not
+// move the menu that opens; and each press of a key list moves one row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -218,72 +219,184 @@ TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones)
   std::filesystem::remove_all(home);
 }
 
-// From the field's first frame, round the posts above the start: Enter
-// pressed during the travel cut-in; west to the shrine, Enter pressed during
-// its negative transition, its word read and the save screen left; further
-// west to the zoom-warp posts, Enter pressed while the view closes in; from
-// where the warp put her, east to the battle post, examined with the right
-// key held on into the fight, whose commands are then confirmed. A press left over from
-// any of them would open the field menu (and she would walk nowhere), end the
-// shrine's word at once, or move the fight's command menu off attack.
-TEST(InputRun, APressDuringABlockingSequenceActsOnNothingAfterIt) {
-  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-posts-" + std::to_string(getpid());
-  std::filesystem::remove_all(home);
-  const std::string before = Frame("shrine-before"), word = Frame("shrine-word"), save = Frame("shrine-save");
-  std::string script;
-  auto at = [&](int ms, const std::string& line) { script += std::to_string(ms) + " " + line + "\n"; };
-  auto tap = [&](int ms, const char* key) { at(ms, std::string("tap ") + key + " 40"); };
-  auto hold = [&](int from, int to, const char* key) {
-    at(from, std::string("down ") + key);
-    at(to, std::string("up ") + key);
-  };
-  tap(2000, "Return");  // the prologue's page
-  hold(4300, 4700, "Up");
-  tap(4800, "Space");  // the travel post
-  tap(8000, "Return");
-  hold(16500, 16650, "Left");
-  hold(16800, 16900, "Up");
-  at(17100, "shot " + before);
-  tap(17200, "Space");  // the shrine
-  tap(18500, "Return");
-  at(21500, "shot " + word);
-  tap(21800, "Return");
-  at(22300, "shot " + save);
-  tap(22600, "Space");
-  hold(23000, 24175, "Left");
-  hold(24400, 24500, "Up");
-  tap(24600, "Space");  // the zoom-warp posts
-  tap(25100, "Return");
-  hold(27600, 27900, "Up");
-  hold(28000, 29480, "Left");
-  hold(29700, 29800, "Up");
-  tap(29900, "Space");  // the battle post
-  hold(30100, 34500, "Right");
-  for (int t = 35000; t < 37400; t += 300) tap(t, "Return");
-  at(38000, "close");
-  tap(38200, "Return");
-  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", home);
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // The prologue and the arrival, the cut-in, the shrine, and the zoom warp
-  // with the arrival where it put her.
-  std::string places;
-  for (const std::string& line : run.Starting("event ended:")) {
-    const EventEnd e = Parse(line);
-    places += std::to_string(e.map) + " " + std::to_string(e.x) + " " + std::to_string(e.y) + "; ";
+// What a frame shows: a screen of its own (the options, the save screen:
+// told against the frame of the same moment in a run where no key was
+// pressed), the field's command menu over the view (told by the clock panel's
+// yellow hour name), or the field.
+enum class Look { kScreen, kMenu, kField };
+const char* Name(Look l) { return l == Look::kScreen ? "a screen" : l == Look::kMenu ? "the field menu" : "the field"; }
+
+struct Rect {
+  int x, y, w, h;
+};
+int Count(const Shot& s, const Rect& r, bool (*is)(uint32_t)) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += is(s.at(x, y));
+  return n;
+}
+bool HourYellow(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 255) > 230 && (p & 255) < 110; }
+bool White(uint32_t p) { return (p >> 16) > 230 && ((p >> 8) & 255) > 230 && (p & 255) > 230; }
+constexpr Rect kClockPanel = {384, 48, 192, 64};
+Look LookOf(const Shot& without, const Shot& s) {
+  if (OutsideViewDiffers(without, s) > kOutsideView / 2) return Look::kScreen;
+  if (Count(s, kClockPanel, HourYellow) > 50) return Look::kMenu;
+  return Look::kField;
+}
+// Whether the message window below the road shows its white text.
+bool WordShown(const Shot& s) { return Count(s, {110, 236, 430, 24}, White) > 30; }
+// Pixels of r that differ between a and b.
+int Differs(const Shot& a, const Shot& b, const Rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// The keys of the table below, as the test mode names them; "" presses none.
+constexpr const char* kKeys[] = {"", "Return", "Space", "F10", "Down"};
+
+// A script of timed input for a run with a key (empty: none) pressed once
+// during each blocking sequence; its shots are kept as Frame(name-key).
+struct KeyScript {
+  std::string key, text;
+  void At(int ms, const std::string& line) { text += std::to_string(ms) + " " + line + "\n"; }
+  void Tap(int ms, const std::string& k) { At(ms, "tap " + k + " 40"); }
+  void Hold(int from, int to, const std::string& k) {
+    At(from, "down " + k);
+    At(to, "up " + k);
   }
-  EXPECT_EQ(places, "27 682 268; 27 682 268; 27 682 240; 27 666 240; 27 900 268; 27 900 268; ")
-      << "the cut-in's Enter opened the field menu, or she went astray";
-  // The shrine's word over the field after the transition, then the save
-  // screen once it was read.
-  const Shot field = ReadShot(before), read = ReadShot(word), saving = ReadShot(save);
-  ASSERT_TRUE(field.ok() && read.ok() && saving.ok());
-  EXPECT_LT(OutsideViewDiffers(field, read), kOutsideView / 100) << "the transition's Enter ended the shrine's word";
-  EXPECT_GT(OutsideViewDiffers(field, saving), kOutsideView / 2) << "the save screen after the word";
-  // Each member's command confirmed as it came: the first to act attacks.
-  const std::vector<std::string> scripts = run.Starting("battle script ");
-  ASSERT_FALSE(scripts.empty()) << "no fight: the zoom's Enter opened the field menu";
-  EXPECT_EQ(scripts[0], "battle script Chr_05.vsr label 250") << "the held right key moved the command menu";
+  void Press(int ms) {
+    if (!key.empty()) Tap(ms, key);
+  }
+  std::string ShotPath(const std::string& name) const { return Frame(name + "-" + (key.empty() ? "none" : key)); }
+  void Shot(int ms, const std::string& name) { At(ms, "shot " + ShotPath(name)); }
+};
+
+struct KeyRun {
+  ProgramRun run;
+  std::vector<Shot> shots;
+};
+// Runs the route (a function that fills a KeyScript) from a new game with
+// the key, and reads back the shots named.
+template <typename Route>
+KeyRun RunWithKey(const std::string& key, const std::vector<std::string>& shots, Route route) {
+  KeyScript script{key, ""};
+  route(script);
+  KeyRun r;
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-input-keys-" + std::to_string(getpid());
   std::filesystem::remove_all(home);
+  r.run = RunProgram(FromTitle(script.text), OSKAVIND_SAMPLE_DIR, "", "", home);
+  std::filesystem::remove_all(home);
+  for (const std::string& name : shots) r.shots.push_back(ReadShot(script.ShotPath(name)));
+  return r;
+}
+
+// A key pressed while a blocking sequence runs stays pending after it until
+// something asks for it, as any press nobody asked for does: Enter opens the
+// field menu once the travel cut-in or the zoom warp has ended its event, and
+// F10, released in the dark, the options. What an event's end drops (a
+// cancel press) and what a wait drops (confirm and cancel, pressed while the
+// shrine's negative transition ran) does nothing: the shrine's word waits for
+// a press of its own, and its save screen opens on the first slot. An arrow
+// opens nothing. Each outcome is read from a frame against the frame of the
+// same moment in a run without the key.
+TEST(InputRun, APressDuringACutInAZoomOrAFadeIsKeptUntilAskedForOrDropped) {
+  const std::vector<std::string> shots = {"after-cutin", "shrine-word", "shrine-save", "after-zoom"};
+  struct Row {
+    const char* key;
+    Look cutIn, zoom;  // after each; the shrine's word stands with every key
+  } const rows[] = {
+      {"", Look::kField, Look::kField},      {"Return", Look::kMenu, Look::kMenu},
+      {"Space", Look::kField, Look::kField}, {"F10", Look::kScreen, Look::kScreen},
+      {"Down", Look::kField, Look::kField},
+  };
+  std::vector<KeyRun> runs;
+  for (const Row& row : rows) {
+    const std::string key = row.key;
+    runs.push_back(RunWithKey(row.key, shots, [&](KeyScript& s) {
+      s.Tap(2000, "Return");  // the prologue's page
+      s.Hold(4300, 4700, "Up");
+      s.Tap(4800, "Space");  // the travel post: the cut-in runs to about 15.7 s
+      s.Press(8000);
+      s.Shot(16200, "after-cutin");
+      if (row.cutIn != Look::kField) s.Tap(16300, "Space");  // the menu or the options closed
+      s.Hold(16500, 16650, "Left");
+      s.Hold(16800, 16900, "Up");
+      s.Tap(17200, "Space");  // the shrine: its negative transition, then its word
+      s.Press(18500);
+      s.Shot(21500, "shrine-word");
+      s.Tap(21800, "Return");
+      s.Shot(22300, "shrine-save");
+      s.Tap(22600, "Space");
+      s.Hold(23000, 24175, "Left");
+      s.Hold(24400, 24500, "Up");
+      s.Tap(24600, "Space");  // the zoom-warp posts
+      s.Press(25100);
+      s.Shot(27000, "after-zoom");
+      if (row.zoom != Look::kField) s.Tap(27200, "Space");
+      // From where the warp put her, east to the battle post, examined with
+      // the right key held on into the fight, whose commands are confirmed.
+      s.Hold(27600, 27900, "Up");
+      s.Hold(28000, 29480, "Left");
+      s.Hold(29700, 29800, "Up");
+      s.Tap(29900, "Space");
+      s.Hold(30100, 34500, "Right");
+      for (int t = 35000; t < 37400; t += 300) s.Tap(t, "Return");
+      s.At(38000, "close");
+      s.Tap(38200, "Return");
+    }));
+    ASSERT_EQ(runs.back().run.exitCode, 0) << row.key << ": " << runs.back().run.errors;
+    for (size_t i = 0; i < shots.size(); ++i) ASSERT_TRUE(runs.back().shots[i].ok()) << row.key << " " << shots[i];
+  }
+  const KeyRun& without = runs[0];
+  constexpr Rect kSlots = {42, 20, 556, 356};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(std::string("key ") + (*row.key ? row.key : "none"));
+    const KeyRun& r = runs[i];
+    EXPECT_STREQ(Name(LookOf(without.shots[0], r.shots[0])), Name(row.cutIn)) << "after the cut-in";
+    EXPECT_STREQ(Name(LookOf(without.shots[1], r.shots[1])), Name(Look::kField)) << "at the shrine's word";
+    EXPECT_TRUE(WordShown(r.shots[1])) << "the shrine's word stands";
+    EXPECT_LT(Differs(without.shots[2], r.shots[2], kSlots), kSlots.w * kSlots.h / 100)
+        << "the save screen after the word, on the first slot";
+    EXPECT_STREQ(Name(LookOf(without.shots[3], r.shots[3])), Name(row.zoom)) << "after the zoom warp";
+  }
+  // The fight's commands, confirmed as they came: the first to act attacks,
+  // for the right key held into the fight moved nothing.
+  const std::vector<std::string> scripts = without.run.Starting("battle script ");
+  ASSERT_FALSE(scripts.empty()) << "no fight at the post";
+  EXPECT_EQ(scripts[0], "battle script Chr_05.vsr label 250") << "the held right key moved the command menu";
+}
+
+// A key pressed during the inn's night answers neither the save offer that
+// comes up after it (it stands as without the key, its cursor on yes) nor
+// anything else: confirm then opens the save screen.
+TEST(InputRun, APressDuringTheInnsNightDoesNotAnswerItsSaveOffer) {
+  const std::vector<std::string> shots = {"inn-offer", "inn-save"};
+  std::vector<KeyRun> runs;
+  for (const char* key : kKeys) {
+    runs.push_back(RunWithKey(key, shots, [&](KeyScript& s) {
+      s.text = kToTheTown;
+      s.Hold(19220, 19320, "Right");
+      s.Hold(19400, 19660, "Up");  // onto the inn's stones: its question
+      s.Tap(19900, "Return");      // a night's rest, about 6 s
+      s.Press(22000);
+      s.Shot(26800, "inn-offer");
+      s.Tap(27400, "Return");
+      s.Shot(28300, "inn-save");
+      s.At(28800, "close");
+      s.Tap(29000, "Return");
+    }));
+    ASSERT_EQ(runs.back().run.exitCode, 0) << key << ": " << runs.back().run.errors;
+    for (size_t i = 0; i < shots.size(); ++i) ASSERT_TRUE(runs.back().shots[i].ok()) << key << " " << shots[i];
+  }
+  constexpr Rect kOffer = {100, 160, 320, 108};  // the question and its yes/no list
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    SCOPED_TRACE(std::string("key ") + (*kKeys[i] ? kKeys[i] : "none"));
+    EXPECT_LT(Differs(runs[0].shots[0], runs[i].shots[0], kOffer), kOffer.w * kOffer.h / 100) << "the offer stands";
+    EXPECT_STREQ(Name(LookOf(runs[0].shots[0], runs[i].shots[1])), Name(Look::kScreen)) << "yes: the save screen";
+  }
 }
 
 // From the field's first frame: four taps of Up, each pressed and released

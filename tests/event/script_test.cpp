@@ -8,7 +8,6 @@
 #include "game/clock.h"
 #include "game/scene.h"
 #include "game/shell.h"
-#include "media/display.h"
 #include "media/pak.h"
 #include "media/sound.h"
 #include "support/audio.h"
@@ -138,16 +137,47 @@ TEST_F(EvtScriptTest, LoopLevelsStayAcrossSeeksButNotAcrossLoads) {
   EXPECT_EQ(gEvtScript.LoopDepth, 0);
 }
 
-// A pass that never yields ends as a script error: a loop of plain
-// instructions by their count, one that redraws the screen over and over by
-// the frames it presents (each would take long), within one pass.
-TEST_F(EvtScriptTest, APassThatNeverYieldsEnds) {
-  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n next\n")));
-  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n chain 0 \"!\"\n")));
-  const uint32_t before = GfxGetPresentCount();
-  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n viewmode 2\n viewmode 1\n next\n")));
-  EXPECT_LE(GfxGetPresentCount() - before, EVT_PASS_FRAMES + 4);
-  EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
+// A pass ends as a script error only when it would never yield: a loop with
+// no wait, a chain back to its own label, an endless loop of view-mode
+// redraws (each presents the field's frame at once). What data written for
+// an interpreter without a budget may do in one pass runs to its end: a
+// nested loop of about 938,000 instructions, four travel cut-ins (1200
+// frames).
+TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
+  std::string inner;
+  for (int i = 0; i < 14; ++i) inner += " setflag 80 1\n";
+  const struct {
+    const char* what;
+    std::string script;
+    bool ends;
+    int frames;  // at least this many presented
+  } cases[] = {
+      {"a nested loop", "label 0\n loop 250\n loop 250\n" + inner + " next\n next\n setflag 81 1\n end\n", false, 0},
+      {"four cut-ins", "label 0\n travel 0\n travel 0\n travel 0\n travel 0\n setflag 81 1\n end\n", false, 1001},
+      {"a loop with no wait", "label 0\n loop 0\n next\n", true, 0},
+      {"a chain to its own label", "label 0\n chain 0 \"!\"\n", true, 0},
+      {"an endless loop of view-mode redraws", "label 0\n loop 0\n viewmode 2\n viewmode 1\n next\n", true,
+       EVT_PASS_REDRAWS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gStoryFlags[81] = 0;
+    gEvtScript.LoopDepth = 0;
+    const int before = PlatTestFrameCount();
+    EXPECT_EQ(DecodeErrorOf(Assemble(c.script)), c.ends) << said_;
+    if (c.ends) {
+      EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
+    } else {
+      EXPECT_FALSE(InEvent());
+      EXPECT_EQ(gStoryFlags[81], 1) << "ran to its end";
+    }
+    const int frames = PlatTestFrameCount() - before;
+    EXPECT_GE(frames, c.frames);
+    // A redraw presents three frames: its own and one for each surface.
+    if (c.ends) {
+      EXPECT_LE(frames, 3 * (EVT_PASS_REDRAWS + 2)) << "the redraws are bounded";
+    }
+  }
 }
 
 TEST_F(EvtScriptTest, FrameWaits) {

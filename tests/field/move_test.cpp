@@ -140,9 +140,9 @@ TEST_F(FieldWalk, TheIdlePoseComesAfter600FramesAndAMoveEndsIt) {
   EXPECT_EQ(gEncounterCounter, 1u);
 }
 
-// A reload that resets the facing forgets the last direction walked too: a
-// still frame afterwards keeps her facing down.
-TEST_F(FieldWalk, AFacingResetOutlastsTheNextStillFrame) {
+// A reload that resets the facing keeps the last direction walked: her next
+// still frame turns her back to it.
+TEST_F(FieldWalk, AFacingResetTurnsBackToTheLastDirectionOnTheNextStillFrame) {
   Open(60, 40, 320, 240);
   Player();
   Key("Right", true);
@@ -150,8 +150,9 @@ TEST_F(FieldWalk, AFacingResetOutlastsTheNextStillFrame) {
   Key("Right", false);
   ASSERT_EQ(gActorSequence[0] % 8, 6);
   MapLoadPlayerSprite(1);
+  EXPECT_EQ(gActorSequence[0], 0) << "the reload faces her down";
   MapPlayerStep();
-  EXPECT_EQ(gActorSequence[0], 0);
+  EXPECT_EQ(gActorSequence[0], 6) << "standing, facing right again";
 }
 
 TEST_F(FieldWalk, PushingAWallStillAsksForTheEncounterStep) {

@@ -24,11 +24,13 @@
 // The heroine walking on section 27 of the tree in the working directory at
 // (682, 268), with the view drawn.
 inline void SampleEnterSection27() {
-  // No command string of a former field walks an actor here, and the rolls
-  // the footsteps take come as on a first field.
+  // No command string of a former field walks an actor here, no direction
+  // walked before turns her, and the rolls the footsteps take come as on a
+  // first field.
   for (int n = 1; n < ACTOR_SLOTS; ++n) gActorScript[n][0] = '\0', gActorScriptPos[n] = 0;
   gFootstepCounter = 0;
   gIdleFrames = 0;
+  gPlayerDirBits = 0;
   gSceneId = SCENE_FIELD;
   gPlayerForm = 0;
   gWallCheck = 1;

@@ -9,11 +9,14 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/save_screen.h"
 #include "event/script.h"
 #include "field/actor_fixture.h"
+#include "field/map_move.h"
 #include "field/menu_field.h"
 #include "field/menu_magic.h"
 #include "game/clock.h"
+#include "game/save.h"
 #include "game/story.h"
 #include "media/pak.h"
 #include "platform/testmode.h"
@@ -184,15 +187,8 @@ TEST_F(FieldScene, TalkThatMovesThePlayerKeepsWhereItPutHer) {
 }
 
 TEST_F(FieldScene, AStepOnCellFiresOncePerArrival) {
-  // The warp puts her on (32, 16), a step-on cell: it counts as fired until
-  // she has stepped off it, as after a load.
-  Map({"........", ".ee.....", "........"}, 24, 24);
+  Map({"........", ".ee.....", "........"}, 56, 24);
   Player();
-  EXPECT_EQ(gLastStepEvent, 1);
-  EXPECT_EQ(MapStepEvents(), 1);
-  EXPECT_EQ(Ran(), kNoMark) << "where the warp put her";
-  gActorPos[0] = {56, 24};
-  MapStepEvents();
   gActorPos[0] = {24, 24};
   EXPECT_EQ(MapStepEvents(), 1);
   EXPECT_EQ(Ran(), 1);
@@ -217,6 +213,100 @@ TEST_F(FieldScene, AStepOnCellFiresOncePerArrival) {
   EXPECT_EQ(MapStepEvents(), 0);
   EXPECT_EQ(gLastStepEvent, -1);
   EXPECT_EQ(gSceneId, SCENE_FIELD);
+}
+
+// How she arrives on a step-on cell decides whether it fires at her next
+// step: a loaded game stands her on it as it was saved (it fires once she has
+// stepped off and on), a warp of a script or a walk over a section's edge
+// brings her onto it (it fires), and a warp keeps the last step-on event, so
+// one from a cell of the same number does not fire it.
+TEST_F(FieldScene, AnArrivalOnAStepOnCell) {
+  // Maps 27 and 28 side by side, with step-on cells of event 1: two on 27,
+  // one where a walk over 27's east edge puts her on 28. Label 10 warps her.
+  std::vector<std::string> rows(8, "........");
+  rows[3] = "..e.....";
+  Map(rows, 72, 72, 28);
+  rows[3] = "..ee....";
+  Map(rows, 72, 72);
+  Player();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(VsrAssemble("label 1\nsetflag 200 1\nsetflag 201 0\nend\nlabel 10\nwarp 27 40 56\nend\n", &bytes, &error))
+      << error;
+  FixWrite("DATA/EVENT/SCR/W.VSR", bytes);
+  const char* script28 = gMapDefs[28].Script;
+  gMapDefs[27].Script = gMapDefs[28].Script = "W.VSR";
+  setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
+  enum class Arrival { Load, ScriptWarp, SectionEdge, WarpFromTheSameNumber };
+  struct Case {
+    const char* what;
+    Arrival arrival;
+    bool fires;
+  } const cases[] = {
+      {"a load onto it", Arrival::Load, false},
+      {"a script's warp onto it", Arrival::ScriptWarp, true},
+      {"a walk over the section's edge onto it", Arrival::SectionEdge, true},
+      {"a warp from a cell of the same number", Arrival::WarpFromTheSameNumber, false},
+  };
+  const ActorPos plain = {72, 72}, cell = {40, 56};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(MapWarp(27, plain.x, plain.y), 1);
+    gMapKind = MAP_KIND_WORLD;
+    MapStepEvents();
+    ASSERT_EQ(gLastStepEvent, -1);
+    Ran();
+    switch (c.arrival) {
+      case Arrival::Load:
+        // Saved on the cell after it fired; she walked off before the load.
+        gActorPos[0] = cell;
+        MapStepEvents();
+        ASSERT_EQ(Ran(), 1);
+        ASSERT_EQ(SaveWriteSlot(0), 1);
+        gActorPos[0] = plain;
+        MapStepEvents();
+        Ran();
+        SaveReadHeaders();
+        gSaveReturnScene = SCENE_FIELD;
+        ASSERT_EQ(SaveLoadSlot(0), 1);
+        break;
+      case Arrival::ScriptWarp:
+        EvtLoadScript("W.VSR");
+        ASSERT_EQ(EvtSeekLabel(10), 1);
+        EvtSceneEnter();
+        break;
+      case Arrival::SectionEdge:
+        gActorPos[0] = {120, 56};
+        ASSERT_EQ(MapCheckEdges(), 1);
+        ASSERT_EQ(gMapId, 28);
+        break;
+      case Arrival::WarpFromTheSameNumber:
+        gActorPos[0] = cell;
+        MapStepEvents();
+        ASSERT_EQ(Ran(), 1);
+        ASSERT_EQ(MapWarp(27, 56, 56), 1);
+        break;
+    }
+    EvtFreeScript();
+    gSceneId = SCENE_FIELD;
+    gFieldState = FIELD_STATE_WALKING;
+    const int at = MapGetTileIndex(gActorPos[0].x, gActorPos[0].y);
+    ASSERT_TRUE(at >= 0 && gMapData.EventType[at] == 1) << "she stands on a step-on cell";
+    // Her next step; a script's event fires it already as the event scene
+    // hands the frame back to her.
+    EXPECT_EQ(MapStepEvents(), 1);
+    EXPECT_EQ(Ran(), c.fires ? 1 : kNoMark);
+    if (c.arrival == Arrival::Load) {
+      const ActorPos on = gActorPos[0];
+      gActorPos[0] = plain;
+      MapStepEvents();
+      gActorPos[0] = on;
+      MapStepEvents();
+      EXPECT_EQ(Ran(), 1) << "stepped off and on again";
+    }
+  }
+  unsetenv("XDG_DATA_HOME");
+  gMapDefs[28].Script = script28;
 }
 
 int gEventPasses = 0;

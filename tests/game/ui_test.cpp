@@ -316,8 +316,9 @@ TEST_F(UiTest, StatusRowsPlaceFacePlateIconsAndBars) {
   EXPECT_EQ(At(px, 16, 390), FX_STAWND);
 }
 
-// The window rises over what the screen showed; under the view, where a
-// status window of other rows may have been, the screen's own base shows.
+// The window rises over what the screen showed, the strip under the view
+// included: what stood there (a status window of other rows, say) shows above
+// the rising window until it covers it.
 TEST_F(UiTest, SlideInRisesThroughTwentyPositions) {
   Member(0, 0);
   FillBack(Background());
@@ -342,7 +343,7 @@ TEST_F(UiTest, SlideInRisesThroughTwentyPositions) {
                                      392, 389, 387, 385, 383, 382, 381, 380, 379, 378};
   EXPECT_EQ(tops, expected);
   ASSERT_EQ(above.size(), 19u);
-  for (uint16_t p : above) EXPECT_EQ(FixtureIndex(p), FX_SCREEN_BASE);
+  for (uint16_t p : above) EXPECT_EQ(p, Background());
   for (uint16_t p : view) EXPECT_EQ(p, Background());
   EXPECT_GE(PlatGetTickCount() - start, 20u * 33u);
   // The rows are not drawn; the window's ground shows where a face would go.

@@ -170,6 +170,24 @@ TEST_F(InpTest, PressLatchedAfterTheSnapshotIsNotLost) {
   EXPECT_EQ(AskConfirm(), 0);
 }
 
+// A question asked only to drop the press drops both: the snapshot's, and
+// one latched after it (made while the frame's pass ran).
+TEST_F(InpTest, DiscardingAPressDropsTheOneLatchedAfterTheSnapshotToo) {
+  for (bool inSnapshot : {true, false}) {
+    SCOPED_TRACE(inSnapshot ? "in the snapshot" : "after it");
+    InpClearKeys();
+    if (inSnapshot) PollEnter(true);
+    InpUpdate();
+    if (!inSnapshot) PollEnter(true);
+    EXPECT_EQ(InpDiscardPress(INP_KEY_CONFIRM), 1);
+    PollEnter(false);
+    EXPECT_EQ(AskConfirm(), 0) << "the next frame";
+  }
+  InpClearKeys();
+  InpUpdate();
+  EXPECT_EQ(InpDiscardPress(INP_KEY_CONFIRM), 0) << "no press";
+}
+
 TEST_F(InpTest, BackgroundFreezesStatesAndGatesQueries) {
   PollEnter(true);
   PlatTestMouseButton(0, true);
@@ -429,47 +447,6 @@ TEST_F(InpTest, ClearsKeepWhatIsHeldWithoutAPress) {
       EXPECT_EQ(states, c.states);
       EXPECT_EQ(presses, c.presses);
     }
-  }
-}
-
-// The end of a blocking sequence drops the presses and clicks made while it
-// ran; of the frame's own presses only one that nobody asked for stays.
-TEST_F(InpTest, DropNewInputKeepsOnlyTheFramesUnaskedPress) {
-  struct Case {
-    const char* before;  // polled before the frame's snapshot: D down, U up
-    bool asked;          // the frame asks for confirm before the sequence
-    const char* during;  // polled while the sequence runs
-    int pressAfter;      // the press the next frame reports
-  } cases[] = {
-      {"U", false, "DU", 0},  // pressed and released during it
-      {"U", false, "DD", 0},  // pressed during it and still down
-      {"DU", false, "", 1},   // the frame's press, not asked for
-      {"DU", false, "D", 1},  // the same, pressed again during it
-      {"DU", true, "DU", 0},  // asked for, then pressed again during it
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " | " + c.during + (c.asked ? " asked" : ""));
-    InpClearKeys();
-    for (const char* b = c.before; *b; ++b) PollEnter(*b == 'D');
-    InpUpdate();
-    if (c.asked) {
-      EXPECT_EQ(InpIsKeyPressed(INP_KEY_CONFIRM), 1);
-    }
-    for (const char* d = c.during; *d; ++d) PollEnter(*d == 'D');
-    InpDropNewInput();
-    PollEnter(false);
-    EXPECT_EQ(AskConfirm(), c.pressAfter);
-  }
-  // A click during the sequence is dropped; a button still down stays held.
-  for (bool stillDown : {false, true}) {
-    InpUpdate();
-    PlatTestMouseButton(0, true);
-    if (!stillDown) PlatTestMouseButton(0, false);
-    InpDropNewInput();
-    InpUpdate();
-    EXPECT_EQ(InpGetMouseButton(2), 0) << stillDown;
-    EXPECT_EQ(InpGetMouseButton(0), stillDown ? 1 : 0);
-    PlatTestMouseButton(0, false);
   }
 }
 
