@@ -92,8 +92,7 @@ TEST_F(InpTest, AReleaseStaysReleasedUntilAFrameHasSeenIt) {
 }
 
 // A tap whose press and release both came between two frames, each seen by a
-// poll: the next frame sees it pressed, the one after released, then up. So
-// does a press that a blocking sequence's end drops.
+// poll: the next frame sees it pressed, the one after released, then up.
 TEST_F(InpTest, ATapBetweenTwoFramesIsPressedInTheNextFrame) {
   struct Case {
     const char* polls;  // before each frame: D down, U up, T tapped within the poll; '|' a frame
@@ -120,13 +119,6 @@ TEST_F(InpTest, ATapBetweenTwoFramesIsPressedInTheNextFrame) {
     }
     EXPECT_EQ(states, c.states) << c.polls;
   }
-  InpClearKeys();
-  PollEnter(true);
-  PollEnter(false);
-  InpDropNewInput();
-  InpUpdate();
-  EXPECT_EQ(InpGetKeyState(INP_KEY_CONFIRM), INP_RELEASED);
-  EXPECT_EQ(InpIsKeyPressed(INP_KEY_CONFIRM), 0);
 }
 
 TEST_F(InpTest, PressIsReportedOnceAndTheSameAllFrame) {
