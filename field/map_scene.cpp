@@ -169,8 +169,11 @@ int MapSceneProcess() {
     case FIELD_STATE_ARRIVED: MapArrive(); break;
     case FIELD_STATE_FADE_IN:
       // The cross-fade starts from what the player last saw; the work picture
-      // may hold anything by now (the title leaves its menu strip there).
+      // may hold anything by now (the title leaves its menu strip there). An
+      // event that closed its windows and warped drew no frame since: the
+      // place is shown without them.
       GfxReadSurface(gWorkScreenBuf, nullptr);
+      EvtUncoverClosedWindows(gWorkScreenBuf);
       MapFadeIn();
       gFieldState = FIELD_STATE_WALKING;
       break;
