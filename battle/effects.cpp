@@ -636,6 +636,10 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
   c->MPMax = Sat16(std::max(c->MPMax + rs->RMPMax, 0));
 
   const uint16_t add = rs->RAddStatus;
+  // Tests follow which statuses land.
+  if (add && (party || enemy))
+    PlatTestTrace(std::string("battle status: ") + (party ? "party " : "enemy ") + std::to_string(slot) + " gets " +
+                  std::to_string(add));
   if (add & STATUS_SILENCE) timers[TIMER_SILENCE] = GameRand() % 5 + 4;
   if (add & STATUS_CONFUSION) timers[TIMER_CONFUSION] = GameRand() % 5 + 3;
   if (add & STATUS_SLEEP) timers[TIMER_SLEEP] = GameRand() % 5 + 2;

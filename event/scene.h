@@ -117,6 +117,10 @@ void EvtSceneDraw(int drawn);
 // Composes the frame into gScreenBuf and writes it to the back surface: the
 // view, the tint, the windows, the menu.
 void EvtSceneDrawView();
+// A 640 x 480 picture of the back surface that still holds the event's last
+// frame, whose windows or menu have closed since (the script went on without
+// drawing again): its view becomes the view beneath them. 1 when it did.
+int EvtUncoverClosedWindows(uint16_t* picture);
 
 // The view mode; EvtSetViewMode returns the previous one.
 int EvtSetViewMode(int mode);

@@ -7,6 +7,7 @@
 // pictures of any size draw only what they hold.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "event/field_link.h"
 #include "event/scene.h"
@@ -57,6 +58,37 @@ constexpr int kScrollEndRow = 200;
 constexpr uint32_t kBlockingFrameMs = 32;
 
 uint16_t* const S = gScreenBuf;
+
+// The view of the last frame written with windows or a menu over it, as
+// composed beneath them and as written: when they have closed since, a
+// picture of that frame can be given back the view without them.
+struct CoveredView {
+  bool valid = false;
+  std::vector<uint16_t> under, over;
+};
+CoveredView gCovered;
+
+void CopyView(const uint16_t* screen, std::vector<uint16_t>* view) {
+  view->resize(static_cast<size_t>(EVT_VIEW_W) * EVT_VIEW_H);
+  for (int y = 0; y < EVT_VIEW_H; ++y)
+    std::memcpy(view->data() + static_cast<size_t>(y) * EVT_VIEW_W, screen + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X,
+                EVT_VIEW_W * sizeof(uint16_t));
+}
+
+bool ViewIs(const uint16_t* screen, const std::vector<uint16_t>& view) {
+  for (int y = 0; y < EVT_VIEW_H; ++y)
+    if (std::memcmp(view.data() + static_cast<size_t>(y) * EVT_VIEW_W,
+                    screen + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X, EVT_VIEW_W * sizeof(uint16_t)) != 0)
+      return false;
+  return true;
+}
+
+bool Covered() {
+  if (gEvtSceneCtx.Menu) return true;
+  for (const EvtWindow& w : gEvtWindows)
+    if (w.Active) return true;
+  return false;
+}
 
 bool IsFieldMode(int mode) {
   return mode == EVT_VIEW_FIELD || mode == EVT_VIEW_PANORAMA || mode == EVT_VIEW_PUZZLE_WALK ||
@@ -204,13 +236,26 @@ void EvtSceneDrawView() {
     else if (mode == EVT_VIEW_PICTURE)
       GfxAddColourRect(S, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, tint, tint, tint);
   }
+  const bool covered = mode != EVT_VIEW_PICTURE && Covered();
+  if (covered) CopyView(S, &gCovered.under);
   if (mode != EVT_VIEW_PICTURE) EvtWindowsDraw();
   if (gEvtSceneCtx.Menu) WinListDraw(gEvtSceneCtx.Menu, gEvtScript.MenuX, gEvtScript.MenuY);
+  if (covered) CopyView(S, &gCovered.over);
+  gCovered.valid = covered;
   if (mode == EVT_VIEW_PICTURE)
     GfxWriteSurfaceRect(nullptr, 0, 0, S, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
   else
     GfxWriteSurfaceRect(nullptr, EVT_VIEW_X, EVT_VIEW_Y, S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, EVT_VIEW_W,
                         EVT_VIEW_H);
+}
+
+int EvtUncoverClosedWindows(uint16_t* picture) {
+  if (!gCovered.valid || Covered() || !ViewIs(picture, gCovered.over)) return 0;
+  for (int y = 0; y < EVT_VIEW_H; ++y)
+    std::memcpy(picture + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X,
+                gCovered.under.data() + static_cast<size_t>(y) * EVT_VIEW_W, EVT_VIEW_W * sizeof(uint16_t));
+  gCovered.valid = false;
+  return 1;
 }
 
 int EvtWindowDraw(int w) {

@@ -1,5 +1,7 @@
 #include "field/map_scene.h"
 
+#include <string>
+
 #include "battle/scene.h"
 #include "event/scene.h"
 #include "event/script.h"
@@ -26,6 +28,7 @@
 #include "media/blit.h"
 #include "media/display.h"
 #include "media/input.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 int gFieldState = FIELD_STATE_NEW_GAME;
@@ -166,8 +169,11 @@ int MapSceneProcess() {
     case FIELD_STATE_ARRIVED: MapArrive(); break;
     case FIELD_STATE_FADE_IN:
       // The cross-fade starts from what the player last saw; the work picture
-      // may hold anything by now (the title leaves its menu strip there).
+      // may hold anything by now (the title leaves its menu strip there). An
+      // event that closed its windows and warped drew no frame since: the
+      // place is shown without them.
       GfxReadSurface(gWorkScreenBuf, nullptr);
+      EvtUncoverClosedWindows(gWorkScreenBuf);
       MapFadeIn();
       gFieldState = FIELD_STATE_WALKING;
       break;
@@ -369,6 +375,12 @@ int MapStartBattle() {
   const int group = cell < 0 ? 0 : gMapBattleLayers.EnemyGroup[cell];
   const int bg = cell < 0 ? 0 : gMapBattleLayers.BattleBg[cell];
   MapRelease(0);
+  // Tests follow where field battles start.
+  if (PlatTestMode())
+    PlatTestTrace("field battle: map " + std::to_string(gMapId) +
+                  (gEncounterRate == ENCOUNTER_SCRIPTED
+                       ? std::string(", scripted")
+                       : ", group " + std::to_string(group) + ", background " + std::to_string(bg)));
   if (gEncounterRate != ENCOUNTER_SCRIPTED) {
     BattSetEnemyGroup(static_cast<uint16_t>(group));
     BattSetBackground(bg);

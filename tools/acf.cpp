@@ -562,3 +562,16 @@ bool BuildAnimations(const std::string& src, const std::string& out) {
 const SampleStep kAnimations(20, "animations", BuildAnimations);
 
 }  // namespace
+
+bool ToolSampleFrame(const std::string& dir, const std::string& list, const std::string& frame, ToolAcfFrame* out,
+                     std::vector<ToolAcfColour>* palette) {
+  const DrawnFrames drawn = SampleFrames();
+  const auto it = drawn.find(frame);
+  std::string text, error;
+  AcfList parsed;
+  if (it == drawn.end() || !ToolReadText(dir + "/" + list, &text) || !ParseList(text, dir, drawn, &parsed, &error))
+    return false;
+  *out = it->second;
+  *palette = parsed.acf.palette;
+  return true;
+}

@@ -115,3 +115,8 @@ using ToolDrawnFrames = std::map<std::string, ToolAcfFrame>;
 void ToolDrawBattleFrames(ToolDrawnFrames* out);
 // The shooting gallery's target figure, "gmato0"-"gmato8" (tools/sample_mini.cpp).
 void ToolDrawGalleryFrames(ToolDrawnFrames* out);
+// A drawn frame of the sample tree with the palette of the animation list
+// <dir>/<list> that shows it: false when the list cannot be read or no frame
+// has that name.
+bool ToolSampleFrame(const std::string& dir, const std::string& list, const std::string& frame, ToolAcfFrame* out,
+                     std::vector<ToolAcfColour>* palette);

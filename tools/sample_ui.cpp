@@ -16,6 +16,7 @@
 #include "game/ui.h"
 #include "game/window.h"
 #include "media/image.h"
+#include "tools/acf.h"
 #include "tools/image.h"
 #include "tools/sample_text.h"
 #include "tools/sample_util.h"
@@ -99,12 +100,19 @@ void SevenSegment(Picture& p, int x, int y, int w, int h, int t, int digit, uint
   p.Outline(x, y, w, h, INK);
 }
 
-GfxImage* ToImage(const Picture& p) {
+// The picture in the shared palette, with the colours of extra from entry
+// COLOURS on.
+GfxImage* ToImage(const Picture& p, const std::vector<ToolAcfColour>& extra = {}) {
   uint8_t rgbx[256][4] = {};
   for (int i = 0; i < COLOURS; ++i) {
     rgbx[i][0] = kRgb[i][0];
     rgbx[i][1] = kRgb[i][1];
     rgbx[i][2] = kRgb[i][2];
+  }
+  for (size_t i = 0; i < extra.size() && COLOURS + i < 256; ++i) {
+    rgbx[COLOURS + i][0] = extra[i].red;
+    rgbx[COLOURS + i][1] = extra[i].green;
+    rgbx[COLOURS + i][2] = extra[i].blue;
   }
   GfxImage* image = GfxCreateImage(p.w, p.h, &rgbx[0][0]);
   if (!image) return nullptr;
@@ -339,11 +347,33 @@ void DrawPerson(Picture& p, int x, int y, int w, int id) {
   p.Outline(x, y, w, 48, INK);
 }
 
-Picture MakeChips() {
-  Picture p(640, 96);
-  for (int id = 0; id < 17; ++id) DrawPerson(p, 32 * id, 0, 32, id);
-  for (int id = 17; id < 30; ++id) DrawPerson(p, 48 * (id - 17), 48, 48, id);
-  return p;
+// The walking sprites of the heroine's four outfits, as the field loads them.
+constexpr const char* kOutfitLists[4] = {"MIN_00_A.txt", "MIN_00_2.txt", "MIN_00_3.txt", "MIN_00_6.txt"};
+
+// The chips: characters 0-16 in 32 x 48 cells, then 48 x 48 cells from 17 on,
+// where chips 17-20 (at 48 k along the second row for outfit k) are the
+// heroine standing as she walks the field in each outfit, in its colours
+// (appended to the palette in extra).
+bool MakeChips(const std::string& src, Picture* p, std::vector<ToolAcfColour>* extra) {
+  for (int id = 0; id < 17; ++id) DrawPerson(*p, 32 * id, 0, 32, id);
+  for (int id = 17; id < 30; ++id) DrawPerson(*p, 48 * (id - 17), 48, 48, id);
+  for (int k = 0; k < 4; ++k) {
+    ToolAcfFrame figure;
+    std::vector<ToolAcfColour> colours;
+    if (!ToolSampleFrame(src + "/acf", kOutfitLists[k], "min_0_stand", &figure, &colours)) {
+      ToolFail(std::string("cannot draw the outfit chips from ") + src + "/acf/" + kOutfitLists[k]);
+      return false;
+    }
+    // Colour c of the sprite becomes palette entry first + c.
+    const int x0 = 48 * k, first = COLOURS + static_cast<int>(extra->size()) - 1;
+    p->Fill(x0, 48, 48, 48, CLEAR);
+    for (int y = 0; y < figure.height && y < 48; ++y)
+      for (int x = 0; x < figure.width && x < 48; ++x)
+        if (const uint8_t c = figure.pixels[static_cast<size_t>(y) * figure.width + x]; c && c < colours.size())
+          p->Set(x0 + (48 - figure.width) / 2 + x, 48 + y, static_cast<uint8_t>(first + c));
+    extra->insert(extra->end(), colours.begin() + 1, colours.end());
+  }
+  return true;
 }
 
 // A face of size s at (x, y) on a tinted ground (none for portraits).
@@ -369,9 +399,11 @@ Picture MakeSmallFaces() {
   return p;
 }
 
+// Sheet n: its first portrait is character n's, the face of her small face
+// on the party panel; the others are of people of the story.
 Picture MakePortraits(int sheet) {
   Picture p(480, 240);
-  for (int f = 0; f < 8; ++f) DrawFace(p, 120 * (f % 4), 120 * (f / 4), 120, sheet * 8 + f, false);
+  for (int f = 0; f < 8; ++f) DrawFace(p, 120 * (f % 4), 120 * (f / 4), 120, f == 0 ? sheet : sheet * 8 + f, false);
   return p;
 }
 
@@ -479,8 +511,9 @@ bool Loose(const std::string& out, const char* name, const Picture& p) {
   return ok;
 }
 
-bool Member(const std::string& out, const char* archive, const char* name, const Picture& p) {
-  GfxImage* image = ToImage(p);
+bool Member(const std::string& out, const char* archive, const char* name, const Picture& p,
+            const std::vector<ToolAcfColour>& extra = {}) {
+  GfxImage* image = ToImage(p, extra);
   const std::vector<uint8_t> bytes = image ? ToolCgrBytes(image) : std::vector<uint8_t>{};
   GfxFreeImage(image);
   const bool ok = !bytes.empty() && SampleAddToArchive(out, archive, name, bytes);
@@ -488,10 +521,13 @@ bool Member(const std::string& out, const char* archive, const char* name, const
   return ok;
 }
 
-bool BuildInterfacePictures(const std::string&, const std::string& out) {
+bool BuildInterfacePictures(const std::string& src, const std::string& out) {
   if (!Loose(out, "WINDOW.CGR", MakeSkin())) return false;
   if (!Member(out, "DATA/GRP.PAK", "STAWND.CGR", MakeStatusWindow())) return false;
-  if (!Member(out, "DATA/GRP.PAK", "CHRCHIP.CGR", MakeChips())) return false;
+  Picture chips(640, 96);
+  std::vector<ToolAcfColour> chipColours;
+  if (!MakeChips(src, &chips, &chipColours) || !Member(out, "DATA/GRP.PAK", "CHRCHIP.CGR", chips, chipColours))
+    return false;
   if (!Member(out, "DATA/GRP.PAK", "SCREEN.CGR", MakeScreen())) return false;
   if (!Member(out, "DATA/GRP.PAK", "STAGE01.CGR", MakeStage())) return false;
   if (!Member(out, "DATA/FACE.PAK", "SFACE.CGR", MakeSmallFaces())) return false;

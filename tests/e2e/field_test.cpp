@@ -1,7 +1,7 @@
 // A new game, started from the title, in the running program on the sample
-// tree: the prologue, the arrival on section 27 with its fade-in, a walk along
-// the road that scrolls the view, and the step-on cell's voiced question
-// answered both ways. The frames are kept under the build folder
+// tree: the prologue with the whole party in its panel, the arrival on
+// section 27 with its fade-in, a walk along the road that scrolls the view,
+// and the step-on cell's voiced question answered both ways. The frames are kept under the build folder
 // (frames/e2e-field-*.bmp).
 #include <gtest/gtest.h>
 
@@ -23,6 +23,14 @@ int ViewDiff(const Shot& a, const Shot& b) {
   int n = 0;
   for (int y = kViewY; y < kViewY + kViewH; ++y)
     for (int x = kViewX; x < kViewX + kViewW; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// Pixels of the party panel (the status window below the view) that differ.
+int PanelDiff(const Shot& a, const Shot& b) {
+  int n = 0;
+  for (int y = 378; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) n += a.at(x, y) != b.at(x, y);
   return n;
 }
 
@@ -90,8 +98,10 @@ TEST(FieldNewGame, PrologueArrivalWalkAndTheStepOnQuestion) {
   for (const Shot* s : {&prologue, &fading, &arrived, &walkShort, &walkLong, &voice, &question, &answerYes, &back})
     ASSERT_TRUE(s->ok());
 
-  // The prologue shows its page over a black view; then the map fades in.
+  // The prologue shows its page over a black view, with the four it names
+  // already in the party panel; then the map fades in.
   EXPECT_GT(ViewDiff(prologue, arrived), kViewW * kViewH / 2);
+  EXPECT_EQ(PanelDiff(prologue, arrived), 0) << "the party panel of the prologue's page";
   EXPECT_GT(ViewDiff(fading, arrived), 0) << "the fade-in was under way";
 
   // Walking right: first the player moves in a still view, then the view

@@ -209,10 +209,13 @@ TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones)
   run = RunProgram(second, OSKAVIND_SAMPLE_DIR, "", "", home);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ends = run.Starting("event ended:");
-  // With the field menu open she could not have walked; with the inn asking
-  // at once she would not have left the stones.
-  ASSERT_EQ(ends.size(), 1u) << "the inn asked only after she had walked off its stones and back";
-  const EventEnd again = Parse(ends[0]);
+  // The town's after-load event ends where she was loaded, twice (the load
+  // and the closing screen each start it). With the field menu open she could
+  // not have walked; with the inn asking at once she would not have left the
+  // stones.
+  ASSERT_EQ(ends.size(), 3u) << "the inn asked only after she had walked off its stones and back";
+  EXPECT_EQ(Parse(ends[0]).x, inn.x);
+  const EventEnd again = Parse(ends[2]);
   EXPECT_EQ(again.map, 100);
   EXPECT_NE(again.x, inn.x) << "the inn asked where the game was loaded";
   EXPECT_EQ(again.money, 70) << ends[0];

@@ -4,10 +4,15 @@
 // screen (paged through status, techniques and magic), F6 the formation
 // screen (two positions swapped); each returns to the field, which walks on.
 // The screens are visited again, and the run ends clean (no leak, exit 0).
+// Each member's large portrait is her own face, as on the party panel, and
+// the equipment screen's outfit tab shows the outfit.
 // Frames are kept under the build folder (frames/e2e-party-*.bmp).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "e2e/run.h"
@@ -156,6 +161,110 @@ TEST(PartyScreens, OpenedFromTheFieldByTheirShortcuts) {
     EXPECT_LT(Differ(fieldOutfit, *s), kDrift);
   }
   EXPECT_GE(ScrollRight(again, walked), 16) << "the view scrolled";
+}
+
+// The colours of r (as 24-bit values) with how many of its pixels show each.
+std::map<uint32_t, int> Colours(const Shot& s, const Rect& r) {
+  std::map<uint32_t, int> c;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) ++c[s.at(x, y)];
+  return c;
+}
+
+// The status window's small face of row r, and the large portraits of the
+// equipment screen's member panel and of the status screen's choosing view.
+constexpr Rect PanelFace(int r) { return {16 + 156 * r, 390, 64, 64}; }
+constexpr Rect kEquipPortrait = {455, 55, 120, 120};
+constexpr Rect kStatusPortrait = {290, 210, 120, 120};
+// The outfit tab's chip, and in the outfit window outfit k's figure.
+constexpr Rect kOutfitChip = {226, 60, 48, 48};
+constexpr Rect OutfitFigure(int k) { return {176 + 128 * k, 176, 32, 50}; }
+
+// The colours of a member's panel face that are hers: those the faces of the
+// other members do not all share.
+std::set<uint32_t> OwnColours(const Shot& s, int row) {
+  std::set<uint32_t> own;
+  for (const auto& [colour, n] : Colours(s, PanelFace(row))) {
+    bool everyone = true;
+    for (int other = 0; other < 4; ++other) everyone = everyone && Colours(s, PanelFace(other)).count(colour);
+    if (!everyone && n >= 20) own.insert(colour);
+  }
+  return own;
+}
+
+// The colours that show in at least 20 pixels of r.
+std::set<uint32_t> Shown(const Shot& s, const Rect& r) {
+  std::set<uint32_t> shown;
+  for (const auto& [colour, n] : Colours(s, r))
+    if (n >= 20) shown.insert(colour);
+  return shown;
+}
+
+// The equipment screen on each member's tab, then its outfit window opened
+// on the outfit she wears, before and after another is chosen; the status
+// screen on each member: each large portrait shows her own face as the party
+// panel does, and the outfit tab shows the outfit she wears, in its colours.
+TEST(PartyScreens, EachMemberShowsHerOwnFaceAndTheOutfitTabTheOutfit) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  std::string script = "2000 tap Return 40\n";
+  int t = 14000;
+  auto tap = [&](const std::string& key, int wait = 300) {
+    t += wait;
+    script += std::to_string(t) + " tap " + key + " 40\n";
+  };
+  auto shot = [&](const std::string& name) {
+    t += 300;
+    script += std::to_string(t) + " shot " + folder + "/e2e-party-" + name + ".bmp\n";
+  };
+  tap("F4");
+  for (int i = 0; i < 4; ++i) {
+    shot("equip-member" + std::to_string(i));
+    tap("Right");
+  }
+  tap("Return");  // the outfit window, on the first outfit
+  shot("equip-outfit0");
+  for (const char* key : {"Right", "Return", "Return"}) tap(key);  // the second chosen, the window again
+  shot("equip-outfit1");
+  tap("Space");
+  tap("Space");
+  tap("F5");
+  for (int i = 0; i < 4; ++i) {
+    shot("status-member" + std::to_string(i));
+    tap("Right");
+  }
+  tap("Space");
+  script += std::to_string(t + 400) + " close\n" + std::to_string(t + 600) + " tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  auto get = [&](const std::string& name) { return ReadShot(folder + "/e2e-party-" + name + ".bmp"); };
+
+  for (int i = 0; i < 4; ++i) {
+    const Shot equip = get("equip-member" + std::to_string(i)), status = get("status-member" + std::to_string(i));
+    ASSERT_TRUE(equip.ok() && status.ok()) << i;
+    const std::set<uint32_t> own = OwnColours(equip, i);
+    ASSERT_FALSE(own.empty()) << "member " << i;
+    const std::set<uint32_t> inEquip = Shown(equip, kEquipPortrait), inStatus = Shown(status, kStatusPortrait);
+    for (uint32_t colour : own) {
+      EXPECT_TRUE(inEquip.count(colour)) << "member " << i << "'s portrait on the equipment screen lacks " << std::hex
+                                         << colour;
+      EXPECT_TRUE(inStatus.count(colour))
+          << "member " << i << "'s portrait on the status screen lacks " << std::hex << colour;
+    }
+  }
+
+  const Shot windows[2] = {get("equip-outfit0"), get("equip-outfit1")};
+  ASSERT_TRUE(windows[0].ok() && windows[1].ok());
+  for (int k = 0; k < 2; ++k) {
+    // The highlighted outfit is drawn over the window's darkened band in its
+    // own colours: those its place shows only while it is highlighted.
+    std::set<uint32_t> figure = Shown(windows[k], OutfitFigure(k));
+    for (const auto& [colour, n] : Colours(windows[1 - k], OutfitFigure(k))) figure.erase(colour);
+    ASSERT_GE(figure.size(), 4u) << k;
+    const std::map<uint32_t, int> chip = Colours(windows[k], kOutfitChip);
+    for (uint32_t colour : figure)
+      EXPECT_TRUE(chip.count(colour)) << "the outfit tab's chip lacks " << std::hex << colour << " of outfit " << k;
+  }
 }
 
 }  // namespace

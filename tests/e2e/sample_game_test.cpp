@@ -1,8 +1,9 @@
 // The sample game as a player meets it, in the running program: from a new
 // game the player walks to each of the town's stalls (the drum lottery, the
 // quiz, the shooting gallery) and to the training hall, and fights on the
-// road with every member acting; no run asks for a file the sample tree
-// lacks. The frames are kept under the build folder (frames/e2e-sample-*.bmp).
+// road with every member acting, a member's poison shown on her and not in
+// the sky; no run asks for a file the sample tree lacks. The frames are kept
+// under the build folder (frames/e2e-sample-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -305,6 +306,36 @@ int MoneyAtTheEnd(const ProgramRun& run) {
   return money;
 }
 
+// The frames saved while the party's poison tick ran at the end of the first
+// round in which a member was poisoned: between that tick's script (the
+// round's second, after the enemies') and the next action's.
+std::vector<std::string> TickFrames(const ProgramRun& run) {
+  size_t at = 0;
+  for (; at < run.trace.size(); ++at) {
+    unsigned slot = 0, bits = 0;
+    if (std::sscanf(run.trace[at].c_str(), "battle status: party %u gets %u", &slot, &bits) == 2 && (bits & 1)) break;
+  }
+  for (int ticks = 0; at < run.trace.size() && ticks < 2; ++at)
+    ticks += run.trace[at] == "battle script BattSCom.vsr label 1";
+  std::vector<std::string> frames;
+  for (; at < run.trace.size() && run.trace[at].rfind("battle script ", 0) != 0; ++at)
+    if (run.trace[at].rfind("shot ", 0) == 0) frames.push_back(run.trace[at].substr(5));
+  return frames;
+}
+
+// Pixels of bright green text, as the poison tick's label was drawn, in the
+// sky above the combatants.
+int SkyLabel(const Shot& s) {
+  int n = 0;
+  for (int y = 40; y < 150; ++y)
+    for (int x = 40; x < 600; ++x) {
+      const uint32_t c = s.at(x, y);
+      const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+      n += g > 200 && r > 120 && r < 200 && b < 140;
+    }
+  return n;
+}
+
 // The battle post's fight, where each member's first command is its own
 // (天心's, 義行's and 伊夜's techniques, 日奈's healing spell) and the later
 // rounds are only confirmed; east to the notice board's staged scene; then
@@ -334,6 +365,8 @@ TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
   p.Walk(51700, 53200, "Down");   // until they attack
   p.Frame(55000, "road");
   for (int t = 55300; t < 103000; t += 350) p.Tap(t, "Return");  // confirmed, and the result window
+  // The end of the round in which the grass snake's spit poisons 日奈.
+  for (int t = 80000; t < 84000; t += 100) p.Frame(t, "tick" + std::to_string(t));
   p.Frame(106000, "after");
   p.Quit(107000);
   const ProgramRun run = p.Run();
@@ -361,6 +394,17 @@ TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
   ASSERT_TRUE(EndedAt(ends.back(), &map, &x, &y)) << ends.back();
   EXPECT_EQ(map, 28);
   EXPECT_GT(MoneyAtTheEnd(run), postMoney) << ends.back();
+
+  // At the end of that round the party's poison tick shows the poison on the
+  // members, where their status marks are: no label stands in the sky.
+  const std::vector<std::string> ticks = TickFrames(run);
+  ASSERT_GE(ticks.size(), 3u) << "frames of the party's poison tick after a member was poisoned";
+  for (const std::string& path : ticks) {
+    const Shot tick = ReadShot(path);
+    ASSERT_TRUE(tick.ok()) << path;
+    EXPECT_EQ(SkyLabel(tick), 0) << path;
+  }
+  for (int t = 80000; t < 84000; t += 100) std::filesystem::remove(p.Path("tick" + std::to_string(t)));
 
   const Shot postShot = p.Get("post"), stageShot = p.Get("stage"), road = p.Get("road"), after = p.Get("after");
   for (const Shot* s : {&postShot, &stageShot, &road, &after}) ASSERT_TRUE(s->ok());

@@ -2,7 +2,8 @@
 // shows the title; a new game walks to the wayside shrine, whose fight opens
 // with the negative transition and whose save screen writes slot 1; a second run loads it from the title's load and,
 // back at the shrine, saves again into slot 2: the same map and place, the story bytes of the first game and the
-// after-load event's mark. Frames are kept under the build folder (frames/e2e-save-*.bmp).
+// after-load event's mark. A game saved at the town's inn after the road's fight and loaded there starts no
+// battle in the town. Frames are kept under the build folder (frames/e2e-save-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,6 +122,71 @@ TEST(SaveRun, TheShrineSavesAndTheTitleLoadsItBack) {
   EXPECT_EQ(again[kStory + kAfterLoadMark], 1) << "the after-load event ran";
   EXPECT_EQ(std::memcmp(&again[kStory + 1], &saved[kStory + 1], kAfterLoadMark - 1), 0);
   std::filesystem::remove_all(home);
+}
+
+// Lines of the trace that tell a field battle started on map `map`.
+size_t FieldBattlesOn(const ProgramRun& run, int map) {
+  return run.Starting("field battle: map " + std::to_string(map) + ",").size();
+}
+
+// From the field's first frame of a new game: a step up onto the road's upper
+// lane and east into section 28 (about 7 s), down its road until a pack
+// attacks, which is beaten by confirming every command (by 45 s); back west at
+// a run and diagonally into section 27 (about 48 s); west along the road to
+// the townsperson, below it to the gate, which opens, and through it into the
+// town (about 59 s); east to the inn's stones, a night, and the inn's save
+// into slot 1 picked by the mouse (about 74 s); the save screen left.
+std::string FromTheRoadsFightToTheInnsSave() {
+  std::string s =
+      "2000 tap Return 40\n"  // the prologue's page
+      "4300 down Up\n4400 up Up\n4500 down Right\n8500 up Right\n"
+      "9300 down Down\n10700 up Down\n";
+  for (int t = 12000; t <= 45000; t += 350) s += At(t) + " tap Return 40\n";
+  s += "46500 down Left\n46520 down Up\n46540 down Space\n48000 up Up\n48700 up Left\n48720 up Space\n"
+       "49500 down Left\n51200 up Left\n51400 down Down\n51533 up Down\n51700 down Left\n54100 up Left\n"
+       "55400 down Down\n56000 up Down\n56400 down Left\n57200 up Left\n"
+       "57400 tap Space 40\n58000 tap Return 40\n"  // the gate opens
+       "58400 down Left\n58700 up Left\n"           // onto the stone behind it
+       "59900 down Right\n63970 up Right\n64020 down Right\n64120 up Right\n"
+       "64200 down Up\n64460 up Up\n"  // onto the inn's stones
+       "64700 tap Return 40\n"         // the night
+       "72200 tap Return 40\n"         // yes: save
+       "73400 mouse 300 60\n73450 button left down\n73490 button left up\n"
+       "73700 button left down\n73740 button left up\n74200 tap Return 40\n"
+       "75500 tap Space 40\n";
+  return s;
+}
+
+// The town saved at its inn after the road's fight, loaded again by F1 and
+// walked along: the load sets random battles going by the town's kind, and
+// the town's after-load event keeps them off, as they were when she walked in
+// from the road. No battle starts in the town (whose battle layer names a
+// group the sample tree does not hold), and no file is missing.
+TEST(SaveRun, TheTownLoadedAtItsInnStartsNoBattle) {
+  const std::string frames = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(frames);
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-save-town-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  std::string script = FromTheRoadsFightToTheInnsSave() +
+                       "77000 tap F1 40\n78000 tap Return 40\n78600 tap Return 40\n"  // slot 1, yes
+                       "80500 shot " +
+                       frames + "/e2e-save-town-loaded.bmp\n";
+  // West along the row of the inn's stones and back, short of them, for some
+  // 16 s.
+  script +=
+      "81000 down Left\n84000 up Left\n84200 down Right\n86200 up Right\n86400 down Left\n88400 up Left\n"
+      "88600 down Right\n90600 up Right\n90800 down Left\n92800 up Left\n93000 down Right\n95000 up Right\n"
+      "95200 down Left\n97200 up Left\n";
+  script += "98800 shot " + frames + "/e2e-save-town-walked.bmp\n99000 close\n99200 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<uint8_t> saved = ReadBytes(home + "/oskavind/DATA0000.DAT");
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(saved.size(), static_cast<size_t>(kFileSize));
+  EXPECT_EQ(Int(saved, 216), 100) << "saved in the town";
+  EXPECT_EQ(FieldBattlesOn(run, 28), 1u) << "the road's fight";
+  EXPECT_EQ(FieldBattlesOn(run, 100), 0u) << "a battle in the town";
+  EXPECT_EQ(run.errors.find("cannot load"), std::string::npos) << run.errors;
 }
 
 }  // namespace

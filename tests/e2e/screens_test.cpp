@@ -1,9 +1,9 @@
 // What the screens draw, in the running program on the sample tree: a new
-// game's fade-in (nothing of the title in it, the heroine in it), one field
-// surround after a new game, the settings and a load, the place a save is
-// labelled with, the save screen's question over the slots, a save that
-// cannot be written, the shop's quantity list beside the owned count, and the
-// ferry's turning view behind the map. Frames are kept under the build folder
+// game's fade-in (nothing of the title or of the prologue's window in it, the
+// heroine in it), one field surround after a new game, the settings and a
+// load, the place a save is labelled with, the save screen's question over
+// the slots, a save that cannot be written, the shop's quantity list beside
+// the owned count, and the ferry's turning view behind the map. Frames are kept under the build folder
 // (frames/e2e-screens-*.bmp).
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@ struct Rect {
 };
 // The heroine where a new game puts her.
 constexpr Rect kHeroine = {310, 172, 40, 52};
+// The prologue's message window.
+constexpr Rect kPrologueWindow = {102, 232, 436, 128};
 // Where the title's menu strip lies in the work picture: the top left of the
 // view, above the actors.
 constexpr Rect kStrip = {kViewX, kViewY, 224, 118};
@@ -178,15 +180,19 @@ TEST(ScreensRun, FadeInSurroundAndTheShrinesLabel) {
   for (const Shot* s : {&arrived, &settings, &saved, &loaded, &question}) ASSERT_TRUE(s->ok());
 
   // The fade-in runs from the prologue's black to the field: no frame of it
-  // is brighter than the field where the title's menu strip was, and its
-  // last frames show the heroine where she stands.
+  // is brighter than the field where the title's menu strip was, none shows
+  // the prologue's closed window, and its last frames show the heroine where
+  // she stands.
   int fading = 0, last = -1;
   for (int i = 0; i < kFadeShots; ++i) {
     const Shot f = ReadShot(Path("fade-" + std::to_string(i)));
     ASSERT_TRUE(f.ok()) << i;
     EXPECT_EQ(Brighter(f, arrived, kStrip, 40), 0) << "frame " << i << " shows the title's menu";
     const double level = FadeLevel(f, arrived);
-    if (level > 0.1 && level < 0.9) ++fading, last = i;
+    if (level > 0.1 && level < 0.9) {
+      ++fading, last = i;
+      EXPECT_LT(UnlikeAtLevel(f, arrived, kPrologueWindow), 100) << "frame " << i << " shows the prologue's window";
+    }
   }
   ASSERT_GE(fading, 3) << "the shots cover the fade";
   const Shot lastFade = ReadShot(Path("fade-" + std::to_string(last)));
