@@ -282,8 +282,7 @@ int BattAnnounceLevelUp(int slot) {
 
 int BattLoadDigits() {
   if (gBattDigits) return 1;
-  gBattDigits = GfxLoadBmpImage("DATA\\GRP\\Num16x24.BMP");
-  if (!gBattDigits) gBattDigits = UiLoadCgr("Num16x24.cgr");
+  gBattDigits = UiLoadBmpOrCgr("DATA\\GRP\\Num16x24.BMP", "Num16x24.cgr");
   return 1;
 }
 

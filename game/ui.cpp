@@ -75,6 +75,11 @@ GfxImage* UiLoadCgr(const char* name) {
   return CgrLoadFromPak(kGrpArchive, name);
 }
 
+GfxImage* UiLoadBmpOrCgr(const char* bmpPath, const char* cgrName) {
+  GfxImage* image = GfxLoadBmpImage(bmpPath, true);
+  return image ? image : UiLoadCgr(cgrName);
+}
+
 void UiDrawDarkenedLogo(uint16_t* buffer) {
   std::memset(buffer, 0, sizeof(uint16_t) * SCREEN_W * SCREEN_H);
   if (GfxImage* logo = UiLoadCgr("LOGO.CGR")) {

@@ -16,6 +16,9 @@ struct PlatSurface;
 // "DATA\GRP.PAK". Null when neither loads or the name does not fit a path. The
 // caller frees it with GfxFreeImage.
 GfxImage* UiLoadCgr(const char* name);
+// A picture kept in two forms: the loose 8-bit BMP at bmpPath, else
+// UiLoadCgr (cgrName). A broken BMP is said, and the archive then not blamed.
+GfxImage* UiLoadBmpOrCgr(const char* bmpPath, const char* cgrName);
 
 // The 640 x 480 buffer cleared, then the title picture "LOGO.CGR" over it
 // darkened, as the save and options screens stand on it.
