@@ -443,6 +443,7 @@ uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from
   PlatLoadFailed(loose.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
   if (from) *from = {kArchive, name};
   uint8_t* block = PakReadFile(kArchive, name);
+  if (block) PakSayIfCutShort(kArchive, name);
   *size = block ? PakGetLastSize() : 0;
   return block;
 }

@@ -239,7 +239,10 @@ GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
   std::string why;
   GfxImage* image = LoadBlock(block, PakGetLastSize(), &why);
   PlatFree(block);
-  if (!image && !why.empty()) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
+  if (image)
+    PakSayIfCutShort(archivePath, memberName);
+  else if (!why.empty())
+    PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
   return image;
 }
 
