@@ -60,7 +60,7 @@ bool SlotUsed(int n) {
 const char* CurrentMapScript() { return gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Script : nullptr; }
 
 void StartAfterLoadEvent() {
-  EvtLoadScript(CurrentMapScript());
+  MapLoadScript(gMapId);
   if (EvtSeekLabel(MAP_LABEL_AFTER_LOAD)) EvtSceneEnter();
 }
 

@@ -230,6 +230,7 @@ int BattScrLoadPak(const char* name) {
   if (gBattScrLoaded) BattScrReset();
   uint8_t* block = name ? PakReadFile(kScriptArchive, name) : nullptr;
   if (!block) return 0;
+  PakSayIfCutShort(kScriptArchive, name);
   gFromPath = kScriptArchive;
   gFromMember = name;
   std::vector<uint8_t> bytes(block, block + PakGetLastSize());

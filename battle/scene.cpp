@@ -64,12 +64,6 @@ constexpr uint16_t kLastingStatus = 0x0E01;  // poison, paralysis, confusion, pe
 constexpr int kColourFxBase = 10;            // the background's base colours
 constexpr int kKeyConfirm = INP_KEY_CONFIRM;
 
-// An interface picture: the loose BMP, else the archive's CGR.
-GfxImage* LoadUiPicture(const char* bmp, const char* cgr) {
-  GfxImage* image = GfxLoadBmpImage(bmp);
-  return image ? image : UiLoadCgr(cgr);
-}
-
 void FreePicture(GfxImage*& image) {
   GfxFreeImage(image);
   image = nullptr;
@@ -203,9 +197,9 @@ int BattSceneEnter() {
   GfxPresent();
   StawndDraw();
   BattTransitionIn(gBattBackImage, gBattFrontImage);
-  gBattPlateImage = LoadUiPicture("data\\grp\\BPlate.BMP", "BPlate.cgr");
-  gBattStatusImage = LoadUiPicture("data\\grp\\Status.bmp", "Status.cgr");
-  gBattFrameImage = LoadUiPicture("data\\grp\\winwaku.bmp", "winwaku.cgr");
+  gBattPlateImage = UiLoadBmpOrCgr("data\\grp\\BPlate.BMP", "BPlate.cgr");
+  gBattStatusImage = UiLoadBmpOrCgr("data\\grp\\Status.bmp", "Status.cgr");
+  gBattFrameImage = UiLoadBmpOrCgr("data\\grp\\winwaku.bmp", "winwaku.cgr");
   BattLoadDigits();
   gBattActiveMember = FirstAbleMember();
   gBattPhase = gBattOpening == OPENING_AMBUSH || gBattActiveMember == 4 ? BATT_PHASE_TURN_START : BATT_PHASE_COMMAND;

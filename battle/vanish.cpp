@@ -144,11 +144,6 @@ int Wave2D(int e, AcfAnim* a, uint16_t* dst, int pitch, int height, int x, int y
   return 1;
 }
 
-GfxImage* LoadRamp(const char* bmp, const char* cgr) {
-  GfxImage* image = GfxLoadBmpImage(bmp);
-  return image ? image : UiLoadCgr(cgr);
-}
-
 }  // namespace
 
 int BattVanishLength(int effect) {
@@ -202,7 +197,7 @@ int BattLoadPalAnim() {
   static const char* const kFiles[2][2] = {{"data\\grp\\PalAnim1.BMP", "PalAnim1.cgr"},
                                            {"data\\grp\\PalAnim2.BMP", "PalAnim2.cgr"}};
   for (int k = 0; k < 2; ++k) {
-    GfxImage* image = LoadRamp(kFiles[k][0], kFiles[k][1]);
+    GfxImage* image = UiLoadBmpOrCgr(kFiles[k][0], kFiles[k][1]);
     if (!image) continue;
     std::memcpy(gPalAnim[k], image->Colour, sizeof gPalAnim[k]);
     GfxFreeImage(image);

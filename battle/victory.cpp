@@ -52,6 +52,7 @@ constexpr int kVoiceSlot = 0;
 constexpr const char* kVoiceFolder = "DATA\\Battle\\Se\\";
 constexpr const char* kSilence = "NullSound.wav";
 constexpr int kNameBytes = 32;
+UiLoadFailure gBattDigitsFailure;
 // Result window.
 constexpr int kWindowX = 64, kWindowY = 120, kWindowW = 512, kWindowH = 96;
 constexpr int kExpX = 184, kGoldX = 410, kNumbersY = 80, kExpDigits = 6, kGoldDigits = 8, kNumberFont = 2;
@@ -281,15 +282,16 @@ int BattAnnounceLevelUp(int slot) {
 }
 
 int BattLoadDigits() {
-  if (gBattDigits) return 1;
-  gBattDigits = GfxLoadBmpImage("DATA\\GRP\\Num16x24.BMP");
-  if (!gBattDigits) gBattDigits = UiLoadCgr("Num16x24.cgr");
+  if (gBattDigits || gBattDigitsFailure.Remembered()) return 1;
+  gBattDigits = UiLoadBmpOrCgr("DATA\\GRP\\Num16x24.BMP", "Num16x24.cgr");
+  gBattDigitsFailure.Note(gBattDigits);
   return 1;
 }
 
 int BattFreeDigits() {
   GfxFreeImage(gBattDigits);
   gBattDigits = nullptr;
+  gBattDigitsFailure = {};
   return 1;
 }
 

@@ -56,7 +56,8 @@ int BattVictory();
 // from effect slot 0. 1.
 int BattAnnounceLevelUp(int slot);
 // The result numbers' digit font: "DATA\GRP\Num16x24.BMP", else the
-// archive's "Num16x24.cgr"; freed with its pointer cleared. 1.
+// archive's "Num16x24.cgr" (after a failure looked for again only in the next
+// scene); freed with its pointer cleared. 1.
 int BattLoadDigits();
 int BattFreeDigits();
 // Value right-aligned in a field of digits places 16 pixels apart, leading

@@ -447,6 +447,13 @@ uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from
   PlatLoadFailed(loose.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
   if (from) *from = {kArchive, name};
   uint8_t* block = PakReadFile(kArchive, name);
+  if (block && PakGetLastSize() == 0) {
+    // A member of no bytes holds no event.
+    PlatFree(block);
+    PlatLoadFailed(kArchive, name, PLAT_LOAD_TRUNCATED, "the member is empty");
+    return nullptr;
+  }
+  if (block) PakSayIfCutShort(kArchive, name);
   *size = block ? PakGetLastSize() : 0;
   return block;
 }
@@ -474,6 +481,10 @@ int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label) {
     ++i;
   }
   return -1;
+}
+
+bool EvtHasLabels(const uint8_t* script, uint32_t size) {
+  return script && size >= 2 && std::memchr(script, EVT_LABEL_BYTE, size - 1) != nullptr;
 }
 
 int EvtSeekLabel(int label) {

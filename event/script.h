@@ -97,6 +97,8 @@ int EvtScriptFailed(const char* name);
 // The offset after the first FE label pair lying wholly inside the script; -1
 // when there is none.
 int64_t EvtFindLabel(const uint8_t* script, uint32_t size, int label);
+// Whether the script holds any label pair (FE n) at all.
+bool EvtHasLabels(const uint8_t* script, uint32_t size);
 // Frees the buffer; the position is lost and the state is 255.
 void EvtFreeScript();
 // One pass: runs instructions until one yields. 0 when there is no script or

@@ -142,7 +142,10 @@ bool ReadMember(const char* name, Parser parse) {
   Refusal r;
   const bool ok = parse(block, PakGetLastSize(), &r);
   PlatFree(block);
-  if (!ok) PlatLoadFailed(kMapArchive, name, r.fault, r.why.c_str());
+  if (ok)
+    PakSayIfCutShort(kMapArchive, name);
+  else
+    PlatLoadFailed(kMapArchive, name, r.fault, r.why.c_str());
   return ok;
 }
 

@@ -59,7 +59,7 @@ void StandStill() { MapSetActorAnim(0, PlayerFacing()); }
 
 // Loads the map's script and seeks the label: 1 when found.
 bool SeekMapLabel(int label) {
-  EvtLoadScript(MapScript());
+  MapLoadScript(gMapId);
   return EvtSeekLabel(label) == 1;
 }
 
@@ -245,10 +245,20 @@ int MapArrive() {
   return MapRunEntryEvent(gMapId);
 }
 
+int MapLoadScript(int mapId) {
+  const char* name = mapId >= 0 && mapId < MAP_COUNT ? gMapDefs[mapId].Script : nullptr;
+  EvtLoadScript(name);
+  const EvtScript& s = gEvtScript;
+  if (s.Buffer && !EvtHasLabels(s.Buffer, s.Size))
+    EvtScriptDamaged(EvtLoadedFrom(), s.Size == 0 ? "it is empty, so none of its events can run"
+                                                  : "it holds no label, so none of its events can run");
+  return 1;
+}
+
 int MapRunEntryEvent(int mapId) {
   MapPlayMusic();
   if (gMapKind != MAP_KIND_WORLD || mapId < 0 || mapId >= MAP_COUNT || !gMapDefs[mapId].Script) return 1;
-  EvtLoadScript(gMapDefs[mapId].Script);
+  MapLoadScript(mapId);
   if (EvtSeekLabel(MAP_LABEL_ARRIVAL)) EvtSceneEnter();
   return 1;
 }

@@ -63,6 +63,10 @@ int MapSetState(int state);
 // State 4, after every warp: the fade-in on world-map sections, at once
 // elsewhere; then the map's entry event.
 int MapArrive();
+// Loads map mapId's event script (EvtLoadScript; none for a map without one).
+// A script that holds no label at all, whose events can never run, is said
+// once on standard error.
+int MapLoadScript(int mapId);
 // Requests the map's music; on the world map starts the map's arrival event
 // (label 255) when its script has one.
 int MapRunEntryEvent(int mapId);

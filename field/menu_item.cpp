@@ -252,8 +252,7 @@ void ProcessMessage() {
 void ProcessSpecial() {
   FreeList(M.List);
   ItemMenuSceneLeave();
-  const char* script = gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Script : nullptr;
-  EvtLoadScript(script);
+  MapLoadScript(gMapId);
   if (EvtSeekLabel(kAfterSpecialLabel) == 1) EvtSceneEnter();
   for (int i = 0; i < kBrightenFrames; ++i) {
     const uint32_t start = PlatGetTickCount();

@@ -55,11 +55,6 @@ struct StatusImages {
   GfxImage* MagicFrame;  // "jutuwaku", BMP or CGR
 } gImages;
 
-GfxImage* LoadFrame(const char* bmpPath, const char* cgrName) {
-  GfxImage* image = GfxLoadBmpImage(bmpPath);
-  return image ? image : UiLoadCgr(cgrName);
-}
-
 void FreeImages() {
   for (GfxImage** image :
        {&gImages.Plates, &gImages.Names, &gImages.Elements, &gImages.Icons, &gImages.TechFrame, &gImages.MagicFrame}) {
@@ -408,8 +403,8 @@ int StatusSceneEnter() {
   gImages.Names = UiLoadCgr("SName.CGR");
   gImages.Elements = UiLoadCgr("SZokusei.CGR");
   gImages.Icons = UiLoadCgr("BPlate.CGR");
-  gImages.TechFrame = LoadFrame("data\\grp\\wazawaku.BMP", "wazawaku.cgr");
-  gImages.MagicFrame = LoadFrame("data\\grp\\jutuwaku.BMP", "jutuwaku.cgr");
+  gImages.TechFrame = UiLoadBmpOrCgr("data\\grp\\wazawaku.BMP", "wazawaku.cgr");
+  gImages.MagicFrame = UiLoadBmpOrCgr("data\\grp\\jutuwaku.BMP", "jutuwaku.cgr");
   SceneChange(SCENE_STATUS);
   return 1;
 }

@@ -24,6 +24,7 @@ namespace {
 // The tick count may itself be 0 when the first frame is drawn, so whether the
 // schedule has started is kept apart from the base tick.
 bool gPacingStarted = false;
+uint32_t gSceneChanges = 0;
 
 struct SceneEntry {
   int id;
@@ -49,6 +50,7 @@ SceneEntry* FindScene(int id) {
 }  // namespace
 
 int SceneChange(int id) {
+  ++gSceneChanges;
   if (id == SCENE_DROP_TO_FIELD) {
     gSceneId = SCENE_FIELD;
     return 1;
@@ -66,6 +68,8 @@ int SceneChange(int id) {
 }
 
 int SceneGetId() { return gSceneId; }
+
+uint32_t SceneGetChangeCount() { return gSceneChanges; }
 
 int SceneEnter(int id, int arg) {
   const SceneEntry* s = FindScene(id);

@@ -41,6 +41,9 @@ extern int gShotEnabled;
 // at once, unless the scene left is the save screen.
 int SceneChange(int id);
 int SceneGetId();
+// How many times SceneChange has run since start-up: what was tried and failed
+// in one scene may be tried again in the next.
+uint32_t SceneGetChangeCount();
 // Opens scene id from anywhere through the enter function the program's scene
 // table gave it (the save screen: 0 load, 1 save; the options screen: arg
 // unused); the enter function's result, or 0 for an id without one.

@@ -27,6 +27,7 @@ constexpr int kSmallFont = 4, kSmallAlarmFont = 5;
 constexpr uint32_t kSlideFrameMs = 33;  // more than 32 ms a frame
 
 GfxImage* gStawndCgr = nullptr;
+UiLoadFailure gStawndFailure;
 GfxImage* gSmallFaceCgr = nullptr;
 StawndValues (*gBattleValues)(int r) = nullptr;
 
@@ -87,12 +88,16 @@ int DrawRow(int r) {
 }  // namespace
 
 int StawndLoad() {
-  if (!gStawndCgr) gStawndCgr = UiLoadCgr("STAWND.CGR");
+  if (!gStawndCgr && !gStawndFailure.Remembered()) {
+    gStawndCgr = UiLoadCgr("STAWND.CGR");
+    gStawndFailure.Note(gStawndCgr);
+  }
   return gStawndCgr ? 1 : 0;
 }
 
 int StawndFree() {
   const bool held = gStawndCgr || gSmallFaceCgr;
+  gStawndFailure = {};
   GfxFreeImage(gStawndCgr);
   GfxFreeImage(gSmallFaceCgr);
   gStawndCgr = gSmallFaceCgr = nullptr;

@@ -22,7 +22,8 @@ struct StawndValues {
 };
 void StawndSetBattleValues(StawndValues (*values)(int r));
 
-// Loads "STAWND.CGR" once. 1 when it is held.
+// Loads "STAWND.CGR" once; after a failure it is looked for again only once
+// the scene has changed. 1 when it is held.
 int StawndLoad();
 // Frees the status window's pictures (the window and the small-face sheet).
 int StawndFree();

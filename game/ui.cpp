@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/scene.h"
 #include "game/stawnd.h"
 #include "game/window.h"
 #include "media/blend.h"
@@ -33,6 +34,7 @@ constexpr int kLogoDarken = -24;
 GfxImage* gFaceCgr = nullptr;
 int gFaceSheet = -1;
 GfxImage* gChipCgr = nullptr;
+UiLoadFailure gChipFailure;
 
 // The digits of a number into a locked image; see UiDrawNumber.
 void DrawDigits(uint16_t* dst, int pitch, int height, int x, int y, int value, int digits, int font) {
@@ -73,6 +75,18 @@ GfxImage* UiLoadCgr(const char* name) {
   if (n < 0 || n >= static_cast<int>(sizeof path)) return nullptr;
   if (GfxImage* image = CgrLoadFile(path)) return image;
   return CgrLoadFromPak(kGrpArchive, name);
+}
+
+bool UiLoadFailure::Remembered() const { return failed && scene == SceneGetChangeCount(); }
+
+void UiLoadFailure::Note(const GfxImage* loaded) {
+  failed = loaded == nullptr;
+  scene = SceneGetChangeCount();
+}
+
+GfxImage* UiLoadBmpOrCgr(const char* bmpPath, const char* cgrName) {
+  GfxImage* image = GfxLoadBmpImage(bmpPath, true);
+  return image ? image : UiLoadCgr(cgrName);
 }
 
 void UiDrawDarkenedLogo(uint16_t* buffer) {
@@ -158,10 +172,12 @@ int FaceDrawMirrored(int sheet, int face, uint16_t* dst, int pitch, int height, 
 int ChipLoad() {
   ChipFree();
   gChipCgr = UiLoadCgr("CHRCHIP.CGR");
+  gChipFailure.Note(gChipCgr);
   return gChipCgr ? 1 : 0;
 }
 
 int ChipFree() {
+  gChipFailure = {};
   if (!gChipCgr) return 0;
   GfxFreeImage(gChipCgr);
   gChipCgr = nullptr;
@@ -170,7 +186,7 @@ int ChipFree() {
 
 int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id) {
   if (!dst || id < 0 || id == 0xFFFF) return 0;
-  if (!gChipCgr) ChipLoad();
+  if (!gChipCgr && !gChipFailure.Remembered()) ChipLoad();
   if (id < kChipSmallIds)
     return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipW * id, 0, kChipW, kChipBigSize, 1);
   return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipBigSize * (id - kChipSmallIds), kChipBigSize, kChipBigSize,

@@ -16,6 +16,20 @@ struct PlatSurface;
 // "DATA\GRP.PAK". Null when neither loads or the name does not fit a path. The
 // caller frees it with GfxFreeImage.
 GfxImage* UiLoadCgr(const char* name);
+// Remembers that a picture failed to load until the scene changes: a draw that
+// needs it looks for it again only in the next scene, not on every frame.
+struct UiLoadFailure {
+  bool failed = false;
+  uint32_t scene = 0;  // SceneGetChangeCount of the failed try
+  // True when the picture failed to load in the current scene.
+  bool Remembered() const;
+  // Notes how a try went.
+  void Note(const GfxImage* loaded);
+};
+
+// A picture kept in two forms: the loose 8-bit BMP at bmpPath, else
+// UiLoadCgr (cgrName). A broken BMP is said, and the archive then not blamed.
+GfxImage* UiLoadBmpOrCgr(const char* bmpPath, const char* cgrName);
 
 // The 640 x 480 buffer cleared, then the title picture "LOGO.CGR" over it
 // darkened, as the save and options screens stand on it.
@@ -58,7 +72,8 @@ int FaceLoad(int sheet);
 int FaceFree();
 
 // Character chips of "CHRCHIP.CGR": ids 0-16 the 32 x 48 chip at (32 id, 0),
-// above 16 the 48 x 48 chip at (48 id - 816, 48); nothing for 0xFFFF.
+// above 16 the 48 x 48 chip at (48 id - 816, 48); nothing for 0xFFFF. A draw
+// loads the sheet when it is not held, unless it failed to in this scene.
 int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id);
 int ChipLoad();
 int ChipFree();

@@ -190,7 +190,10 @@ AcfData* AcfLoadFromPak(const char* archivePath, const char* memberName) {
   if (!member) return nullptr;
   AcfData* d = AcfLoadFromMemory(member, PakGetLastSize());
   PlatFree(member);
-  if (!d) PlatLoadFailed(archivePath, memberName, gFault, gWhy.c_str());
+  if (d)
+    PakSayIfCutShort(archivePath, memberName);
+  else
+    PlatLoadFailed(archivePath, memberName, gFault, gWhy.c_str());
   return d;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "media/g3d_fixed.h"
@@ -104,11 +105,27 @@ int G3dRelease() {
 
 G3dModel* G3dLoadModel(const char* path) {
   std::vector<uint8_t> file;
-  if (!path || !PlatFileReadAll(path, &file) || file.size() < VTM_HEADER_SIZE) return nullptr;
+  if (!path) return nullptr;
+  if (!PlatFileReadAll(path, &file)) {
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr);
+    return nullptr;
+  }
+  if (file.size() < VTM_HEADER_SIZE) {
+    const std::string why = "it holds " + std::to_string(file.size()) + " bytes, less than a model's header of " +
+                            std::to_string(VTM_HEADER_SIZE);
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_TRUNCATED, why.c_str());
+    return nullptr;
+  }
   const uint8_t* b = file.data();
   const uint16_t vertices = U16(b + 56), polygons = U16(b + 58);
   const size_t need = VTM_HEADER_SIZE + size_t{VTM_VERTEX_SIZE} * vertices + size_t{VTM_POLYGON_SIZE} * polygons;
-  if (file.size() < need) return nullptr;
+  if (file.size() < need) {
+    const std::string why = "it holds " + std::to_string(file.size()) + " bytes, less than the " +
+                            std::to_string(need) + " of its " + std::to_string(vertices) + " vertices and " +
+                            std::to_string(polygons) + " polygons";
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_TRUNCATED, why.c_str());
+    return nullptr;
+  }
   const size_t block = sizeof(G3dModel) + sizeof(G3dVertex) * vertices + sizeof(G3dPolygon) * polygons;
   auto* m = static_cast<G3dModel*>(PlatAlloc(block, true));
   if (!m) return nullptr;

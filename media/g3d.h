@@ -97,7 +97,8 @@ int G3dInit();
 int G3dRelease();
 
 // A model from a VTM file in one block; null when the file cannot be read or
-// is shorter than the header and the arrays it announces.
+// is shorter than the header and the arrays it announces (said once on
+// standard error, with why).
 G3dModel* G3dLoadModel(const char* path);
 // Writes the model as a VTM file. 1, or 0 for a null model or a failed write.
 int G3dSaveModel(const G3dModel* model, const char* path);

@@ -102,28 +102,53 @@ int GfxFreeImage(GfxImage* image) {
   return 1;
 }
 
-GfxImage* GfxLoadBmpImage(const char* path) {
+GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows) {
   std::vector<uint8_t> file;
-  if (!PlatFileReadAll(path, &file)) return nullptr;
+  if (!path) return nullptr;
+  if (!PlatFileReadAll(path, &file)) {
+    PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr, archiveFollows);
+    return nullptr;
+  }
+  const auto refuse = [&](PlatLoadFault fault, const std::string& why) {
+    PlatLoadFailed(path, nullptr, fault, why.c_str(), archiveFollows);
+    return nullptr;
+  };
   const size_t size = file.size();
-  if (size < kBmpFileHeader + kBmpInfoHeader) return nullptr;
+  if (size < kBmpFileHeader + kBmpInfoHeader)
+    return refuse(PLAT_LOAD_TRUNCATED, "it holds " + std::to_string(size) + " bytes, less than the " +
+                                           std::to_string(kBmpFileHeader + kBmpInfoHeader) + " of its headers");
   const uint8_t* b = file.data();
   const uint32_t pixelOffset = PlatGetLe32(b + 10), infoSize = PlatGetLe32(b + 14);
   const int32_t width = S32(b + 18), height = S32(b + 22);
   const int bits = PlatGetLe16(b + 28);
   const uint32_t compression = PlatGetLe32(b + 30);
+  const std::string dims = std::to_string(width) + " x " + std::to_string(height);
   // Only uncompressed, bottom-up 8-bit pictures are read; a top-down file has
   // a negative height.
-  if (bits != 8 || compression != 0 || width <= 0 || height <= 0) return nullptr;
+  if (bits != 8 || compression != 0)
+    return refuse(PLAT_LOAD_MALFORMED, "it has " + std::to_string(bits) + " bits a pixel and compression " +
+                                           std::to_string(compression) +
+                                           ", where an uncompressed 8-bit picture is read");
+  if (width <= 0 || height <= 0)
+    return refuse(PLAT_LOAD_MALFORMED, "its size of " + dims + " pixels is not a bottom-up picture's");
   // The palette fills the bytes from the end of the information header up to
   // the pixels: 256 entries at most.
   const uint64_t paletteAt = kBmpFileHeader + static_cast<uint64_t>(infoSize);
-  if (infoSize < kBmpInfoHeader || pixelOffset < paletteAt || pixelOffset > size) return nullptr;
+  if (infoSize < kBmpInfoHeader || pixelOffset < paletteAt)
+    return refuse(PLAT_LOAD_MALFORMED, "its pixels at byte " + std::to_string(pixelOffset) +
+                                           " lie inside its headers of " + std::to_string(paletteAt) + " bytes");
+  if (pixelOffset > size)
+    return refuse(PLAT_LOAD_TRUNCATED, "its pixels at byte " + std::to_string(pixelOffset) + " lie past its " +
+                                           std::to_string(size) + " bytes");
   const uint64_t entries = (pixelOffset - paletteAt) / 4;
-  if (entries > 256) return nullptr;
+  if (entries > 256)
+    return refuse(PLAT_LOAD_MALFORMED, "its palette of " + std::to_string(entries) + " colours is more than 256");
   // Rows are padded to 4 bytes; the last row's padding may be missing.
   const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
-  if (size - pixelOffset < stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width)) return nullptr;
+  const uint64_t rows = stride * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(width);
+  if (size - pixelOffset < rows)
+    return refuse(PLAT_LOAD_TRUNCATED, "it holds " + std::to_string(size - pixelOffset) + " of the " +
+                                           std::to_string(rows) + " bytes of its " + dims + " pixels");
   GfxImage* image = GfxCreateImage(width, height, nullptr);
   if (!image) return nullptr;
   for (int32_t row = 0; row < height; ++row)
@@ -214,7 +239,10 @@ GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
   std::string why;
   GfxImage* image = LoadBlock(block, PakGetLastSize(), &why);
   PlatFree(block);
-  if (!image && !why.empty()) PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
+  if (image)
+    PakSayIfCutShort(archivePath, memberName);
+  else if (!why.empty())
+    PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
   return image;
 }
 

@@ -30,8 +30,10 @@ int GfxFreeImage(GfxImage* image);
 
 // An image from an uncompressed, bottom-up 8-bit BMP file (rows padded to 4
 // bytes), or null when the file is missing, of another kind, or does not hold
-// what its header says.
-GfxImage* GfxLoadBmpImage(const char* path);
+// what its header says; said once on standard error, with why. With
+// archiveFollows (a picture of the archive stands for a missing one) a missing
+// file says nothing.
+GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows = false);
 // An image from a loose CGR file, which is always VTL1-compressed; null when
 // the file is missing, not VTL1, or does not hold the pixels it announces.
 GfxImage* CgrLoadFile(const char* path);

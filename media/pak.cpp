@@ -20,6 +20,8 @@ uint8_t gPakHeader[PAK_HEADER_SIZE];
 PakEntry* gPakDirectory;
 int gPakCount;
 uint32_t gPakLastSize;
+// Why the block the last read returned was cut short; empty when it is whole.
+std::string gPakCutShort;
 // Why the last read of an archive failed, and how (for the diagnostics).
 const char* gPakError = "";
 PlatLoadFault gPakFault = PLAT_LOAD_UNUSABLE;
@@ -134,6 +136,7 @@ bool WriteArchive(const char* archivePath, const std::vector<PakEntry>& director
 }  // namespace
 
 uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
+  gPakCutShort.clear();
   if (!archivePath || !memberName) return nullptr;
   const auto failed = [&] {
     PlatLoadFailed(archivePath, memberName, gPakFault, gPakError);
@@ -171,13 +174,19 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
     return failed();
   }
   gPakLastSize = decodedSize;
-  // A stream cut short leaves the rest of the block zero, and the member is used.
-  if (std::string why; LzssLastDecodeCutShort(&why))
-    PlatDataDamaged(archivePath, memberName, (why + "; the rest is left blank").c_str());
+  // A stream cut short leaves the rest of the block zero; the caller, which
+  // may still refuse what it holds, says so if it uses the member.
+  LzssLastDecodeCutShort(&gPakCutShort);
   return decoded;
 }
 
 uint32_t PakGetLastSize() { return gPakLastSize; }
+
+void PakSayIfCutShort(const char* archivePath, const char* memberName) {
+  if (!gPakCutShort.empty())
+    PlatDataDamaged(archivePath, memberName, (gPakCutShort + "; the rest is left blank").c_str());
+  gPakCutShort.clear();
+}
 
 const char* PakGetLastError() { return gPakError; }
 

@@ -28,6 +28,11 @@ static_assert(offsetof(PakEntry, Offset) == 16 && offsetof(PakEntry, Size) == 20
 uint8_t* PakReadFile(const char* archivePath, const char* memberName);
 // The size of the block the last successful PakReadFile returned.
 uint32_t PakGetLastSize();
+// Says once on standard error that the member the last PakReadFile returned is
+// damaged when its VTL1 stream ended before its block was full (the rest of the
+// block is zero). Callers call it once the block has passed their own checks,
+// so that a member they refuse is said once, by the refusal.
+void PakSayIfCutShort(const char* archivePath, const char* memberName);
 // Why the last PakReadFile or PakReadDirectory failed, in words ("not a VPAC
 // archive", "the member runs past the end of the archive", ...). A failed
 // PakReadFile is also said once on standard error (PlatLoadFailed).

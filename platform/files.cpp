@@ -380,6 +380,9 @@ std::string BaseName(const std::string& gamePath) {
   return cut == std::string::npos ? gamePath : gamePath.substr(cut + 1);
 }
 
+// A file name without its extension: a loose "X.BMP" stands for the member "X.CGR".
+std::string Stem(const std::string& name) { return name.substr(0, name.find_last_of('.')); }
+
 // Why the host file cannot serve, as the file system tells it; empty when it
 // is a readable file that is there.
 std::string FileSystemReason(const std::string& host, bool* empty) {
@@ -444,7 +447,7 @@ void PlatDataDamaged(const char* gamePath, const char* member, const char* why, 
 
 void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
                     bool fallbackFollows, const char* hostRoot) {
-  static std::string brokenLoose;  // the file name of the last broken loose file an archive lookup follows
+  static std::string brokenLoose;  // the name stem of the last broken loose file an archive lookup follows
   if (!gamePath) return;
   // Nothing under a root that is no folder can load; the root's owner says so.
   if (hostRoot && *hostRoot && !PlatFolderProblem(hostRoot).empty()) return;
@@ -469,11 +472,12 @@ void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault faul
   if (fallbackFollows) {
     // A missing loose file is no fault while the archive may stand for it.
     if (missing) return;
-    brokenLoose = BaseName(gamePath);
+    brokenLoose = Stem(BaseName(gamePath));
   } else {
     // The archive lacks what a broken loose file stood for: the loose file
     // was the news, and has been said.
-    const bool standsFor = member && !brokenLoose.empty() && PlatStrICmp(brokenLoose.c_str(), member) == 0;
+    const bool standsFor =
+        member && !brokenLoose.empty() && PlatStrICmp(brokenLoose.c_str(), Stem(member).c_str()) == 0;
     brokenLoose.clear();
     if (standsFor && missing) return;
   }

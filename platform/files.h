@@ -115,7 +115,8 @@ enum PlatLoadFault {
 // hostRoot (null: the working directory) and why, with the reader's detail.
 // With fallbackFollows (a loose file that an archive lookup follows) a missing
 // loose file is no fault and says nothing; a broken one is said, and the
-// lookup that follows, finding no member of its name, says nothing more. Under
+// lookup that follows, finding no member of its name (extension aside: a loose
+// BMP stands for a CGR member), says nothing more. Under
 // a hostRoot that is no folder nothing is said: that is the root's to say once.
 void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault fault, const char* detail,
                     bool fallbackFollows = false, const char* hostRoot = nullptr);

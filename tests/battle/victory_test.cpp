@@ -22,6 +22,8 @@
 #include "media/display.h"
 #include "media/image.h"
 #include "media/media.h"
+#include "support/said.h"
+#include "support/sample_tree.h"
 #include "support/testing.h"
 #include "support/text.h"
 
@@ -294,6 +296,23 @@ TEST_F(BattleResultDrawing, NumbersAreRightAlignedWithLeadingPlacesBlank) {
   EXPECT_EQ(gBattDigits, nullptr);
   BattDrawNumber(buf.data(), W, H, 0, 0, 7, 1, 0);
   EXPECT_NE(gBattDigits, nullptr);
+}
+
+// A digit font that fails to load is not looked for again on every number:
+// once more in the next scene, which finds the archive back.
+TEST_F(BattleResultDrawing, AMissingDigitFontIsLookedForOncePerScene) {
+  TempDir dir;
+  LinkSampleTree(OSKAVIND_BUILD_DIR "/sample", ".", {"DATA/GRP.PAK"});
+  std::vector<uint16_t> buf(80 * 24);
+  StderrOf([&] { BattDrawNumber(buf.data(), 80, 24, 0, 0, 7, 1, 0); });
+  EXPECT_EQ(gBattDigits, nullptr);
+  std::filesystem::create_symlink(OSKAVIND_BUILD_DIR "/sample/DATA/GRP.PAK", "DATA/GRP.PAK");
+  for (int n = 0; n < 3; ++n) BattDrawNumber(buf.data(), 80, 24, 0, 0, 7, 1, 0);
+  EXPECT_EQ(gBattDigits, nullptr);
+  SceneChange(SCENE_BATTLE);
+  BattDrawNumber(buf.data(), 80, 24, 0, 0, 7, 1, 0);
+  EXPECT_NE(gBattDigits, nullptr);
+  gSceneId = SCENE_FIELD;
 }
 
 TEST_F(BattleResultDrawing, TheResultWindowShowsTheRewardsAndTheLevelUp) {

@@ -115,7 +115,8 @@ TEST(DamagedData, StartUpAndAGarbagePrologue) {
 // A new game fighting at the battle post (as the battle run plays it) on a
 // tree whose section 27 battle layers are cut to 10 bytes, the heroine's loose
 // sprite cut in half (the archive stands for it), the loose window skin cut
-// short (drawn with its missing rows blank) and two action scripts of noise.
+// short (drawn with its missing rows blank), two action scripts of noise and
+// a loose command plate of noise (the archive's picture stands for it).
 TEST(DamagedData, ANewGameFightingAtTheBattlePost) {
   const TreeCopy tree;
   tree.Cut("DATA/FIELD/MAP/M_MAP27.BMG", 10);
@@ -123,6 +124,7 @@ TEST(DamagedData, ANewGameFightingAtTheBattlePost) {
   tree.Cut("DATA/GRP/WINDOW.CGR", fs::file_size(tree / "DATA/GRP/WINDOW.CGR") * 9 / 10);
   tree.Noise("DATA/BATTLE/Scr/Chr_05.vsr", 300);
   tree.Noise("DATA/BATTLE/Scr/BattSCom.vsr", 300);
+  tree.Noise("DATA/GRP/BPlate.BMP", 300);
   std::string script =
       "2000 tap Return 40\n"              // the prologue's page
       "4300 down Right\n4660 up Right\n"  // east along the road
@@ -147,6 +149,8 @@ TEST(DamagedData, ANewGameFightingAtTheBattlePost) {
       said, {"DATA\\Battle\\Scr\\BattSCom.vsr" + host("DATA/BATTLE/Scr/BattSCom.vsr"), "is damaged: it has no label"});
   EXPECT_EQ(Count(said, "MapData.PAK member M_MAP27"), 0) << said;
   EXPECT_EQ(Count(said, "MapChr.PAK member MIN_00_A"), 0) << said;
+  ExpectSaidOnce(said, {"cannot load data\\grp\\BPlate.BMP" + host("DATA/GRP/BPlate.BMP"), "malformed: "});
+  EXPECT_EQ(Count(said, "GRP.PAK member BPlate"), 0) << said;
   int scripts = 0;
   for (const std::string& l : run.trace) scripts += l.rfind("battle script ", 0) == 0;
   EXPECT_GT(scripts, 4) << "the battle went on";

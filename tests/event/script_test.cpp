@@ -11,6 +11,7 @@
 #include "media/pak.h"
 #include "media/sound.h"
 #include "support/audio.h"
+#include "support/said.h"
 
 namespace {
 
@@ -344,6 +345,22 @@ TEST_F(EvtScriptTest, ArchiveMemberWhenNoLooseFile) {
   EXPECT_EQ(gEvtScript.Size, bytes.size());
   EvtSceneEnter();
   EXPECT_EQ(gStoryFlags[120], 1);
+}
+
+// A member of no bytes holds no event: it is said once, and no script is loaded.
+TEST_F(EvtScriptTest, AnEmptyArchiveMemberIsSaidOnce) {
+  ASSERT_TRUE(ToolWriteBytes("E.VSR", {}));
+  const char* names[] = {"E.VSR"};
+  ASSERT_EQ(PakBuild("DATA\\EVENT\\VSR.PAK", names, 1), 1);
+  ExpectOneLine(
+      StderrOf([] {
+        for (int n = 0; n < 2; ++n) {
+          EvtLoadScript("E.VSR");
+          EXPECT_EQ(gEvtScript.Buffer, nullptr);
+          EXPECT_EQ(gEvtScript.Pos, -1);
+        }
+      }),
+      {"cannot load DATA\\EVENT\\VSR.PAK member E.VSR (", "/DATA/EVENT/VSR.PAK): truncated: the member is empty"});
 }
 
 TEST_F(EvtScriptTest, QuitClearsTheReadyFlagAndKeepsItsPosition) {

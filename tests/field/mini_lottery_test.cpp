@@ -3,6 +3,8 @@
 
 #include "game/items.h"
 #include "mini_fixture.h"
+#include "support/said.h"
+#include "support/sample_tree.h"
 
 namespace {
 
@@ -44,6 +46,17 @@ class LotteryTest : public MiniTest {
       ++frames;
     }
     return frames;
+  }
+  // From the set-up through one turn, the stop and the ball to the prize.
+  void PlayToThePrize() {
+    FlyIn();
+    SceneDraw(1);
+    Frame({INP_KEY_CONFIRM});
+    Frames(72);
+    Frame({INP_KEY_CANCEL});
+    Frames(19 + 60);
+    SceneDraw(1);
+    Frame({INP_KEY_CONFIRM});
   }
   bool HasCarried(int id) {
     for (int n = 0; n < 64; ++n)
@@ -177,16 +190,31 @@ TEST_F(LotteryTest, MissingModelsAreSkippedAndThePrizeIsStillGiven) {
   ASSERT_EQ(unlink("DATA/FIELD"), 0);
   Enter();
   EXPECT_EQ(gMiniGame.Models[0], nullptr);
-  FlyIn();
-  SceneDraw(1);
-  Frame({INP_KEY_CONFIRM});
-  Frames(72);
-  Frame({INP_KEY_CANCEL});
-  Frames(19 + 60);
-  SceneDraw(1);
-  Frame({INP_KEY_CONFIRM});
+  PlayToThePrize();
   EXPECT_NE(gSceneId, SCENE_MINIGAME);
   EXPECT_EQ(gStoryFlags[160], 1);
+}
+
+// The drum's loose model and texture replaced by noise: each is said once,
+// with its path and why, and the lottery still gives its prize.
+TEST_F(LotteryTest, NoiseForTheDrumsModelAndTextureIsSaidOnceEach) {
+  ASSERT_EQ(unlink("DATA/FIELD"), 0);
+  LinkSampleTree(OSKAVIND_BUILD_DIR "/sample/DATA/FIELD", "DATA/FIELD", {"EFF/GARA.BMP", "EFF/GARA.VTM"});
+  std::vector<uint8_t> noise(300);
+  uint32_t state = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((state = state * 214013 + 2531011) >> 16);
+  ASSERT_TRUE(ToolWriteBytes("DATA/FIELD/EFF/GARA.BMP", noise));
+  ASSERT_TRUE(ToolWriteBytes("DATA/FIELD/EFF/GARA.VTM", noise));
+  const std::string said = StderrOf([&] {
+    Enter();
+    PlayToThePrize();
+  });
+  EXPECT_EQ(gMiniGame.Models[0], nullptr);
+  EXPECT_EQ(gStoryFlags[160], 1);
+  ExpectSaidOnce(said, {"cannot load DATA\\FIELD\\EFF\\GARA.VTM (" + dir_.path() +
+                        "/DATA/FIELD/EFF/GARA.VTM): truncated: it holds 300 bytes, less than the "});
+  ExpectSaidOnce(said,
+                 {"cannot load DATA\\FIELD\\EFF\\GARA.BMP (" + dir_.path() + "/DATA/FIELD/EFF/GARA.BMP): malformed: "});
 }
 
 // C4 with kinds that have no game: they report 0 in register 5 at once and

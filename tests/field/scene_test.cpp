@@ -147,6 +147,35 @@ TEST_F(FieldScene, EachTriggerSeeksItsLabel) {
   EXPECT_EQ(gLastStepEvent, -1);
 }
 
+// A map script that holds no label, or no byte at all, can run none of its
+// events: each is said once, however many events the field looks for in it.
+TEST_F(FieldScene, AMapScriptWithNoLabelIsSaidOnce) {
+  Open(30, 30, 160, 160);
+  Player();
+  gMapKind = MAP_KIND_WORLD;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* why;
+  } cases[] = {
+      {"NOLABEL.VSR", {0x02, 0x10, 0x01, 0xB1, 0xC8, 0x01, 0xFF}, "it holds no label, so none of its events can run"},
+      {"EMPTY.VSR", {}, "it is empty, so none of its events can run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixWrite(std::string("DATA/EVENT/SCR/") + c.name, c.bytes);
+    gMapDefs[27].Script = c.name;
+    ExpectOneLine(StderrOf([] {
+                    for (int n = 0; n < 2; ++n) {
+                      MapRunEntryEvent(27);
+                      EXPECT_EQ(MapRunExitEvent(), 0);
+                    }
+                  }),
+                  {std::string("DATA\\EVENT\\SCR\\") + c.name + " (", std::string("is damaged: ") + c.why});
+    EXPECT_EQ(Ran(), kNoMark);
+  }
+}
+
 // An exit event that ends in its first pass hands the field back with the
 // player still at the edge; a map without one keeps her there.
 TEST_F(FieldScene, WalkingOffATownEdgeStartsItsExitOnce) {

@@ -1,8 +1,11 @@
 // The status screen: the alarm rule, the element bars, the magic grid and
 // its cursor, the pointer tables, which slots open, and damaged records.
 #include <cstring>
+#include <filesystem>
 
 #include "party_fixture.h"
+#include "support/said.h"
+#include "support/sample_tree.h"
 
 namespace {
 
@@ -187,6 +190,26 @@ TEST_F(StatusTest, DamagedRecordsStayInTheTables) {
     SceneDraw(1);
   }
   for (int cell = 0; cell < STATUS_MAGIC_CELLS; ++cell) EXPECT_EQ(gStatusCtx.Learned[cell], 0) << cell;
+}
+
+// The loose technique frame cut in half: the screen says so once, naming the
+// loose picture, and blames no archive for lacking it; the page still opens.
+TEST_F(StatusTest, AHalfLooseFrameIsSaidOnceAndNoArchiveIsBlamed) {
+  namespace fs = std::filesystem;
+  const fs::path sample = OSKAVIND_BUILD_DIR "/sample";
+  TempDir dir;
+  LinkSampleTree(sample, ".", {"DATA/GRP/WAZAWAKU.BMP"});
+  fs::copy_file(sample / "DATA/GRP/WAZAWAKU.BMP", "DATA/GRP/WAZAWAKU.BMP");
+  fs::resize_file("DATA/GRP/WAZAWAKU.BMP", fs::file_size("DATA/GRP/WAZAWAKU.BMP") / 2);
+  const std::string said = StderrOf([&] {
+    OpenPage(1);
+    SceneDraw(1);
+    StatusSceneLeave();
+    OpenPage(1);
+  });
+  ExpectOneLine(
+      said, {"cannot load data\\grp\\wazawaku.BMP (" + dir.path() + "/DATA/GRP/WAZAWAKU.BMP): truncated: it holds"});
+  EXPECT_EQ(said.find("GRP.PAK"), std::string::npos) << said;
 }
 
 }  // namespace

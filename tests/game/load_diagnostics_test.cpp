@@ -8,6 +8,8 @@
 #include "game/ui.h"
 #include "media/image.h"
 #include "media/media.h"
+#include "media/pak.h"
+#include "platform/system.h"
 #include "support/said.h"
 #include "support/testing.h"
 #include "ui_fixture.h"
@@ -120,6 +122,64 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
     GfxFreeImage(image);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  MediaRelease();
+}
+
+// A member whose compressed stream is cut short: the picture is used with its
+// missing rows blank, said once as damaged; a picture that the cut stream
+// leaves unusable is said once, by the picture's own refusal.
+TEST(LoadDiagnostics, ACutArchiveMemberIsSaidOnceAfterThePictureIsChecked) {
+  TestModeScope testMode;
+  TempDir dir;
+  ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  fs::create_directories("DATA/GRP");
+  // Pictures in runs of four pixels, which compress a little (so that half the
+  // stream still yields the header); the second's header claims more rows than
+  // it holds.
+  const auto picture = [](const char* name, uint32_t claimedHeight) {
+    GfxImage* image = FixtureImage(64, 64);
+    for (int i = 0; i < 64 * 64; ++i) image->Pixels[i] = static_cast<uint8_t>((i / 4 * 2654435761u) >> 24);
+    ASSERT_EQ(CgrSaveFile(name, image), 1);
+    GfxFreeImage(image);
+    Patch(name, 1540, std::string(reinterpret_cast<const char*>(&claimedHeight), 4));
+  };
+  picture("USED.CGR", 64);
+  picture("REFUSED.CGR", 200);
+  const char* names[] = {"USED.CGR", "REFUSED.CGR"};
+  ASSERT_EQ(PakBuild("DATA\\GRP.PAK", names, 2), 1);
+  // Each member's stored size halved in the directory.
+  int count = 0;
+  PakEntry* entries = PakReadDirectory("DATA\\GRP.PAK", &count);
+  ASSERT_EQ(count, 2);
+  for (int i = 0; i < count; ++i) {
+    const uint32_t half = entries[i].Size / 2;
+    Patch("DATA/GRP.PAK", 8 + 24 * i + 20, std::string(reinterpret_cast<const char*>(&half), 4));
+  }
+  PlatFree(entries);
+  const struct {
+    const char* name;
+    bool used;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"USED.CGR",
+       true,
+       {"DATA\\GRP.PAK member USED.CGR (", ") is damaged: truncated: its compressed stream gives",
+        "the rest is left blank"}},
+      {"REFUSED.CGR",
+       false,
+       {"cannot load DATA\\GRP.PAK member REFUSED.CGR (", "malformed: its 64 x 200 pixels are more than"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOneLine(StderrOf([&] {
+                    for (int n = 0; n < 2; ++n) {
+                      GfxImage* image = UiLoadCgr(c.name);
+                      EXPECT_EQ(image != nullptr, c.used);
+                      GfxFreeImage(image);
+                    }
+                  }),
+                  c.said);
+  }
   MediaRelease();
 }
 

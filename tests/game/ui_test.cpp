@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/canvas.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "ui_fixture.h"
 
@@ -391,6 +392,28 @@ TEST_F(UiTest, TheScreenFrameIsDecodedOnceAndKeptUntilTheImagesAreFreed) {
   Canvas<uint16_t> after(SCREEN_W, SCREEN_H, Background());
   EXPECT_EQ(UiDrawScreenBase(after.px(), SCREEN_W, SCREEN_H), 0);
   EXPECT_EQ(after.at(100, 100), Background());
+}
+
+// A chip sheet or status window that fails to load is not looked for again on
+// every draw: once more in the next scene, which finds the mended archive.
+TEST_F(UiTest, AMissingChipSheetOrStatusWindowIsLookedForOncePerScene) {
+  ASSERT_TRUE(PlatFileDelete("DATA\\GRP.PAK"));
+  Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H, Background());
+  StderrOf([&] {
+    EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
+    EXPECT_EQ(StawndLoad(), 0);
+  });
+  ASSERT_TRUE(
+      FixtureSavePak("DATA\\GRP.PAK", {{"STAWND.CGR", FixtureStatusWindow()}, {"CHRCHIP.CGR", FixtureChips()}}));
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
+    EXPECT_EQ(StawndLoad(), 0);
+  }
+  EXPECT_EQ(canvas.at(5, 5), Background());
+  SceneChange(SCENE_STATUS);
+  EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 1);
+  EXPECT_EQ(FixtureIndex(canvas.at(5, 5)), FX_CHIP + 1);
+  EXPECT_EQ(StawndLoad(), 1);
 }
 
 int gDrawnAtFrame = -1;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "support/canvas.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "tools/image.h"
 #include "tools/vtm.h"
@@ -279,20 +280,37 @@ TEST_F(G3d, SaveWritesTheFileLoadReadsAndPointerSlotsAreZero) {
   EXPECT_EQ(again, bytes);
 }
 
-TEST_F(G3d, ShortFilesGiveNull) {
+// A short or missing model gives null and is said once, with its path and why.
+TEST_F(G3d, ShortFilesGiveNullAndAreSaidOnce) {
   ASSERT_TRUE(Build(Square(0, 0, 0, 0, 10, "normal", 1)));
   std::vector<uint8_t> whole;
   ASSERT_TRUE(PlatFileReadAll("m.vtm", &whole));
-  for (size_t size : {size_t{0}, size_t{67}, size_t{68}, whole.size() - 44, whole.size() - 1}) {
-    std::ofstream("cut.vtm", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), size);
-    EXPECT_EQ(G3dLoadModel("cut.vtm"), nullptr) << size;
+  const std::string need = std::to_string(whole.size());
+  const struct {
+    size_t size;
+    std::string said;
+  } cases[] = {
+      {0, "truncated: it is empty"},
+      {67, "truncated: it holds 67 bytes, less than a model's header of 68"},
+      {68, "truncated: it holds 68 bytes, less than the " + need + " of its 4 vertices and 2 polygons"},
+      {whole.size() - 1, "truncated: it holds " + std::to_string(whole.size() - 1) + " bytes, less than the " + need},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string name = "cut" + std::to_string(c.size) + ".vtm";  // each file is said once
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), c.size);
+    ExpectOneLine(StderrOf([&] {
+                    for (int n = 0; n < 2; ++n) EXPECT_EQ(G3dLoadModel(name.c_str()), nullptr);
+                  }),
+                  {"cannot load " + name + " (", "/" + name + "): " + c.said});
   }
   std::vector<uint8_t> longer = whole;
   longer.push_back(0);
   ASSERT_TRUE(ToolWriteBytes("long.vtm", longer));
   Model m(G3dLoadModel("long.vtm"));
   EXPECT_TRUE(m) << "trailing bytes are left unread";
-  EXPECT_EQ(G3dLoadModel("missing.vtm"), nullptr);
+  ExpectOneLine(StderrOf([] { EXPECT_EQ(G3dLoadModel("missing.vtm"), nullptr); }),
+                {"cannot load missing.vtm (", "): missing"});
 }
 
 TEST_F(G3d, ProjectionInFrontAtDepthZeroAndBehind) {

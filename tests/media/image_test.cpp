@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/system.h"
 #include "support/canvas.h"
+#include "support/said.h"
 #include "support/testing.h"
 #include "tools/image.h"
 
@@ -133,7 +134,8 @@ TEST(Image, BmpRowsArePaddedAndBottomUp) {
   GfxFreeImage(image);
 }
 
-TEST(Image, MalformedBmpGivesNull) {
+// Each refused picture gives null and is said once, with its path and why.
+TEST(Image, MalformedBmpGivesNullAndIsSaidOnce) {
   TempDir dir;
   BmpFixture fx;
   auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -142,40 +144,64 @@ TEST(Image, MalformedBmpGivesNull) {
   struct Case {
     const char* what;
     void (*change)(std::vector<uint8_t>&, decltype(put32)&);
+    const char* said;
   } cases[] = {
-      {"24 bits", [](std::vector<uint8_t>& b, decltype(put32)&) { b[28] = 24; }},
-      {"run-length", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 30, 1); }},
-      {"top-down", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 22, static_cast<uint32_t>(-3)); }},
-      {"zero width", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 18, 0); }},
+      {"24 bits", [](std::vector<uint8_t>& b, decltype(put32)&) { b[28] = 24; },
+       "malformed: it has 24 bits a pixel and compression 0, where an uncompressed 8-bit picture is read"},
+      {"run-length", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 30, 1); },
+       "8 bits a pixel and compression 1"},
+      {"top-down", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 22, static_cast<uint32_t>(-3)); },
+       "malformed: its size of 5 x -3 pixels is not a bottom-up picture's"},
+      {"zero width", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 18, 0); }, "its size of 0 x 3 pixels"},
       {"huge",
        [](std::vector<uint8_t>& b, decltype(put32)& p) {
          p(b, 18, 0x7FFFFFFF);
          p(b, 22, 0x7FFFFFFF);
-       }},
-      {"offset inside the header", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 10, 50); }},
-      {"offset past the end", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 10, 5000); }},
+       },
+       "truncated: it holds 24 of the 4611686016279904255 bytes of its 2147483647 x 2147483647 pixels"},
+      {"offset inside the header", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 10, 50); },
+       "malformed: its pixels at byte 50 lie inside its headers of 54 bytes"},
+      {"offset past the end", [](std::vector<uint8_t>& b, decltype(put32)& p) { p(b, 10, 5000); },
+       "truncated: its pixels at byte 5000 lie past its 90 bytes"},
       {"257 palette entries",
        [](std::vector<uint8_t>& b, decltype(put32)& p) {
          b.insert(b.begin() + 54, 1028 - 12, 0);
          p(b, 10, 54 + 1028);
-       }},
-      {"short rows", [](std::vector<uint8_t>& b, decltype(put32)&) { b.erase(b.end() - 4, b.end()); }},
-      {"short header", [](std::vector<uint8_t>& b, decltype(put32)&) { b.erase(b.begin() + 40, b.end()); }},
+       },
+       "malformed: its palette of 257 colours is more than 256"},
+      {"short rows", [](std::vector<uint8_t>& b, decltype(put32)&) { b.erase(b.end() - 4, b.end()); },
+       "truncated: it holds 20 of the 21 bytes of its 5 x 3 pixels"},
+      {"short header", [](std::vector<uint8_t>& b, decltype(put32)&) { b.erase(b.begin() + 40, b.end()); },
+       "truncated: it holds 40 bytes, less than the 54 of its headers"},
+      {"empty", [](std::vector<uint8_t>& b, decltype(put32)&) { b.clear(); }, "truncated: it is empty"},
   };
+  int n = 0;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes = fx.Bytes();
     c.change(bytes, put32);
-    ASSERT_TRUE(ToolWriteBytes("BAD.BMP", bytes));
-    EXPECT_EQ(GfxLoadBmpImage("BAD.BMP"), nullptr) << c.what;
+    const std::string name = "BAD" + std::to_string(n++) + ".BMP";  // each file is said once
+    ASSERT_TRUE(ToolWriteBytes(name.c_str(), bytes));
+    ExpectOneLine(StderrOf([&] {
+                    EXPECT_EQ(GfxLoadBmpImage(name.c_str()), nullptr);
+                    EXPECT_EQ(GfxLoadBmpImage(name.c_str()), nullptr);
+                  }),
+                  {"cannot load " + name + " (" + dir.path() + "/" + name + "): ", c.said});
   }
   // The last row's padding may be missing.
   std::vector<uint8_t> bytes = fx.Bytes();
   bytes.erase(bytes.end() - 3, bytes.end());
   ASSERT_TRUE(ToolWriteBytes("CUT.BMP", bytes));
-  GfxImage* cut = GfxLoadBmpImage("CUT.BMP");
-  EXPECT_NE(cut, nullptr);
-  GfxFreeImage(cut);
-  EXPECT_EQ(GfxLoadBmpImage("NONE.BMP"), nullptr);
+  EXPECT_EQ(StderrOf([] {
+              GfxImage* cut = GfxLoadBmpImage("CUT.BMP");
+              EXPECT_NE(cut, nullptr);
+              GfxFreeImage(cut);
+            }),
+            "");
+  // A missing picture is said, unless an archive's picture may stand for it.
+  ExpectOneLine(StderrOf([] { EXPECT_EQ(GfxLoadBmpImage("NONE.BMP"), nullptr); }),
+                {"cannot load NONE.BMP (", "missing"});
+  EXPECT_EQ(StderrOf([] { EXPECT_EQ(GfxLoadBmpImage("OTHER.BMP", true), nullptr); }), "");
 }
 
 std::vector<uint8_t> ReadAll(const char* path) {
