@@ -337,6 +337,8 @@ TEST_F(FieldScene, AStepOnEventThatEndsAtOnceIsNotFiredAgainByTheFieldsPass) {
 }
 
 TEST_F(FieldScene, TheEncounterCounter) {
+  // Off the map the cell names group 0, whose first enemy's sprite is there.
+  ASSERT_TRUE(FixtureLooseAnim(gEnemyTemplates[0].Parts[0].AcfName));
   MapSetEncounter(ENCOUNTER_SWITCH_ON);
   MapSetEncounter(1);
   struct Case {
@@ -348,6 +350,7 @@ TEST_F(FieldScene, TheEncounterCounter) {
     GameRandSetState(StateBefore(c.roll));
     EXPECT_EQ(MapEncounterStep(), c.result) << c.roll;
     EXPECT_EQ(gEncounterCounter, c.counter) << c.roll;
+    BattFreeCombatants();
   }
   // By one a step up to 128, then by two.
   gEncounterCounter = 0;
@@ -367,6 +370,7 @@ TEST_F(FieldScene, TheEncounterCounter) {
     GameRandSetState(StateBefore(32767));
     EXPECT_EQ(MapEncounterStep(), 0);
     EXPECT_EQ(gEncounterCounter, 0u);
+    BattFreeCombatants();
   }
   // Switched off, or at rate 0, nothing counts.
   gEncounterCounter = 7;
