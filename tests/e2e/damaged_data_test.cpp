@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -193,6 +194,37 @@ TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
   ExpectSaidOnce(said, {"cannot load DATA\\SOUND\\SE\\000.WAV (" + tree / "DATA/SOUND/SE/000.WAV)",
                         "truncated: its data chunk claims"});
   EXPECT_EQ(Count(said, "no such host path"), 0) << said;
+}
+
+// A new game walking east into section 28 (as the battle run does) on a tree
+// whose archive of battle sprites has lost the road's three enemies (group 1,
+// the dog, the monkey and the grass snake): no battle starts on the road, and
+// that is said once, naming the section, the group and the files.
+TEST(DamagedData, ARoadWhoseEnemiesHaveNoSpritesStartsNoBattle) {
+  const TreeCopy tree;
+  const std::vector<std::string> lost = {"BCHR306A.ACF", "BCHR309A.ACF", "BCHR318A.ACF"};
+  std::vector<uint8_t> pak = tree.Read("DATA/BATTLE/BCHR.PAK");
+  ASSERT_GE(pak.size(), 8u);
+  const size_t count = pak[4] | pak[5] << 8;
+  int renamed = 0;
+  for (size_t e = 0; e < count && 8 + 24 * (e + 1) <= pak.size(); ++e) {
+    char* name = reinterpret_cast<char*>(&pak[8 + 24 * e]);
+    for (const std::string& l : lost)
+      if (std::string(name, strnlen(name, 16)) == l) name[0] = 'X', ++renamed;  // no longer found
+  }
+  ASSERT_EQ(renamed, 3);
+  tree.Write("DATA/BATTLE/BCHR.PAK", pak);
+  std::string script = "2000 tap Return 40\n4300 down Right\n";  // the prologue's page, then east
+  for (int t : {10000, 11000, 12000}) script += std::to_string(t) + " tap Return 40\n";  // the greeting
+  script += "16000 up Right\n16300 close\n16500 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script), tree.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_FALSE(run.Starting("event ended: map 28").empty()) << "she reached section 28";
+  EXPECT_TRUE(run.Starting("field battle:").empty()) << "a battle started";
+  ExpectSaidOnce(run.errors, {"map 28 (M_MAP28) starts no random battle: its battle layer names enemy group 1, ",
+                              "(BCHR306A.ACF, BCHR309A.ACF, BCHR318A.ACF are neither in DATA\\Battle\\Chr nor in "
+                              "DATA\\BATTLE\\BCHR.PAK)"});
+  EXPECT_EQ(Count(run.errors, "oskavind:"), 1) << run.errors;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/save_screen.h"
+#include "battle/battle_fixture.h"
 #include "event/script.h"
 #include "field/actor_fixture.h"
 #include "field/map_move.h"
@@ -365,6 +366,8 @@ TEST_F(FieldScene, AStepOnEventThatEndsAtOnceIsNotFiredAgainByTheFieldsPass) {
 }
 
 TEST_F(FieldScene, TheEncounterCounter) {
+  // Off the map the cell names group 0, whose first enemy's sprite is there.
+  ASSERT_TRUE(FixtureLooseAnim(gEnemyTemplates[0].Parts[0].AcfName));
   MapSetEncounter(ENCOUNTER_SWITCH_ON);
   MapSetEncounter(1);
   struct Case {
@@ -376,6 +379,7 @@ TEST_F(FieldScene, TheEncounterCounter) {
     GameRandSetState(StateBefore(c.roll));
     EXPECT_EQ(MapEncounterStep(), c.result) << c.roll;
     EXPECT_EQ(gEncounterCounter, c.counter) << c.roll;
+    BattFreeCombatants();
   }
   // By one a step up to 128, then by two.
   gEncounterCounter = 0;
@@ -395,6 +399,7 @@ TEST_F(FieldScene, TheEncounterCounter) {
     GameRandSetState(StateBefore(32767));
     EXPECT_EQ(MapEncounterStep(), 0);
     EXPECT_EQ(gEncounterCounter, 0u);
+    BattFreeCombatants();
   }
   // Switched off, or at rate 0, nothing counts.
   gEncounterCounter = 7;
@@ -405,6 +410,70 @@ TEST_F(FieldScene, TheEncounterCounter) {
   MapSetEncounter(ENCOUNTER_NONE);
   EXPECT_EQ(MapEncounterStep(), 1);
   EXPECT_EQ(gEncounterCounter, 7u);
+  MapSetEncounter(1);
+}
+
+// A random encounter on a cell whose enemy group has no sprite in the data
+// tree (neither loose nor in the archive) starts no battle: the step goes on
+// as if the roll had missed, and the map and group are said once. A group
+// with any of its enemies' sprites fights, and a scripted battle keeps its
+// own group whatever the cell names.
+TEST_F(FieldScene, AnEncounterWhoseGroupHasNoSpritesStartsNoBattle) {
+  constexpr int kGroup = 250;
+  const EnemyGroup saved = gEnemyGroups[kGroup];
+  // Every part of an enemy's sprite, loose or as archive members.
+  const auto parts = [](int id) {
+    std::vector<std::string> names;
+    for (int p = 0; p < gEnemyTemplates[id].PartCount; ++p) names.push_back(gEnemyTemplates[id].Parts[p].AcfName);
+    return names;
+  };
+  for (const std::string& name : parts(3)) ASSERT_TRUE(FixtureLooseAnim(name));
+  ASSERT_TRUE(FixtureAnimArchive(parts(10)));
+  std::string none;  // what the group of enemies 4 and 5 lacks
+  for (int id : {4, 5})
+    for (const std::string& name : parts(id)) none += (none.empty() ? "" : ", ") + name;
+  const struct Case {
+    const char* what;
+    std::vector<uint16_t> enemies;
+    int rate;
+    bool battle;
+  } cases[] = {
+      {"every sprite loose", {3}, 1, true},
+      {"no sprite", {4, 5}, 1, false},
+      {"the second enemy's sprite in the archive", {7, 10}, 1, true},
+      {"no sprite, a scripted battle", {4, 5}, ENCOUNTER_SCRIPTED, true},
+  };
+  const std::string sentence = "map 27 (M_MAP27) starts no random battle: its battle layer names enemy group 250";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(30, 30, 160, 160);
+    Player();
+    gMapBattleLayers.EnemyGroup[MapGetTileIndex(160, 160)] = kGroup;
+    EnemyGroup g{};
+    for (size_t e = 0; e < c.enemies.size(); ++e) g.EnemyIds[e] = c.enemies[e], g.Levels[e] = 1;
+    g.Count = static_cast<int32_t>(c.enemies.size());
+    gEnemyGroups[kGroup] = g;
+    MapSetEncounter(ENCOUNTER_SWITCH_ON);
+    MapSetEncounter(c.rate);
+    const auto step = [] {
+      gEncounterCounter = 0;
+      GameRandSetState(StateBefore(0));  // the roll hits
+      return MapEncounterStep();
+    };
+    int result = -1;
+    const std::string said = StderrOf([&] { result = step(); });
+    EXPECT_EQ(result, c.battle ? 0 : 1);
+    EXPECT_EQ(gFieldState, c.battle ? FIELD_STATE_FIELD_BATTLE : FIELD_STATE_WALKING);
+    if (c.battle) {
+      EXPECT_EQ(said.find("starts no random battle"), std::string::npos) << said;
+      BattFreeCombatants();
+      continue;
+    }
+    EXPECT_EQ(gEncounterCounter, 1u) << "counted as a step the roll missed";
+    ExpectOneLine(said, {sentence, none, "DATA\\Battle\\Chr", "DATA\\BATTLE\\BCHR.PAK"});
+    EXPECT_EQ(StderrOf([&] { EXPECT_EQ(step(), 1); }), "") << "said once";
+  }
+  gEnemyGroups[kGroup] = saved;
   MapSetEncounter(1);
 }
 
