@@ -30,7 +30,9 @@ int Command(bool ok) {
 
 int CdaOpen(PlatWindow* window, const char* root) {
   std::lock_guard<std::mutex> lock(gCdaLock);
-  gCdaDevice = -1;
+  // A device still open is closed first, so that it is not lost; the new one
+  // reads the tracks under root.
+  if (gCdaDevice != -1) CloseLocked();
   gCdaWnd = window;
   const int device = PlatCdOpen(root);
   if (device < 0) return 0;

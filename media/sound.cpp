@@ -77,6 +77,9 @@ int32_t SndLevelToVolume(int level) {
 
 int SndInit(PlatWindow* window) {
   std::lock_guard<std::mutex> lock(gSndLock);
+  // A second start while the device is open keeps it and what its slots hold:
+  // opening again would fail and lose the device that is still open.
+  if (gDSound) return 1;
   gDSound = PlatAudioOpen(window);
   if (!gDSound) {
     PlatMessageBox("Direct Sound initialize error!!", "Error");

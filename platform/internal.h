@@ -42,6 +42,7 @@ void InputFocusChanged(bool focused);
 void InputModal(bool running);
 bool WindowHasFocus();  // the window (or a modal over it) has the system's focus
 void InputTestReset();  // test mode starts with no key or button down
+void ForgetWarnings();  // test mode starts with nothing said once yet
 
 // scancodes.cpp: the game's scan code of each SDL key it knows
 struct ScanCodePair {

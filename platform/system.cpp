@@ -211,11 +211,21 @@ void PlatMessageBox(const char* text, const char* caption) {
   }
 }
 
+namespace {
+
+std::mutex gWarnedMutex;
+std::set<std::string> gWarned;  // the keys of the lines said once so far
+
+}  // namespace
+
+void plat::ForgetWarnings() {
+  std::lock_guard<std::mutex> lock(gWarnedMutex);
+  gWarned.clear();
+}
+
 void PlatWarnOnce(const char* key, const char* text) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (!said.insert(key).second) return;
+  std::lock_guard<std::mutex> lock(gWarnedMutex);
+  if (!gWarned.insert(key).second) return;
   std::fprintf(stderr, "oskavind: %s\n", text);
 }
 

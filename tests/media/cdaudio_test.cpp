@@ -89,6 +89,22 @@ TEST_F(CdaTest, AFailedCommandClosesTheDevice) {
   }
 }
 
+TEST_F(CdaTest, ASecondOpenClosesTheFirstDeviceAndOpensAnother) {
+  const int first = gCdaDevice;
+  ASSERT_NE(first, -1);
+  ASSERT_EQ(CdaOpen(nullptr, dir_.path().c_str()), 1);
+  EXPECT_NE(gCdaDevice, -1);
+  EXPECT_EQ(gCdaTracks, 3);
+  EXPECT_EQ(CdaPlay(2), 1);
+  ExpectHeard(Listen(1), Heard({{0.2f, 10}}));
+  EXPECT_EQ(CdaClose(), 1);
+  EXPECT_EQ(gCdaDevice, -1);
+  // Nothing of the first device is left open: a new open finds the tracks again.
+  ASSERT_EQ(CdaOpen(nullptr, dir_.path().c_str()), 1);
+  EXPECT_EQ(CdaPlay(3), 1);
+  ExpectHeard(Listen(1), Heard({{0.4f, 10}}));
+}
+
 TEST(CdaOpen, WithoutTrackFilesTheDeviceStaysClosed) {
   TempDir dir;
   EXPECT_EQ(CdaOpen(nullptr, dir.path().c_str()), 0);

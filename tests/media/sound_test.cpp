@@ -199,6 +199,22 @@ TEST_F(SoundTest, ReleaseEmptiesEverythingAndInitStartsAgain) {
   EXPECT_EQ(SndLoadWave(5, "A.WAV"), 1);
 }
 
+TEST_F(SoundTest, ASecondStartKeepsTheOpenDeviceAndItsSounds) {
+  Write("A.WAV", Tone(100));
+  ASSERT_EQ(SndLoadWave(5, "A.WAV"), 1);
+  PlatAudio* device = gDSound;
+  EXPECT_EQ(SndInit(nullptr), 1);
+  EXPECT_EQ(gDSound, device);
+  EXPECT_NE(gSeBuffer[5].buffer, nullptr);
+  const std::vector<std::string> trace = PlatTestTraceLines();
+  EXPECT_EQ(std::find(trace.begin(), trace.end(), "message box Error: Direct Sound initialize error!!"), trace.end());
+  // The device still closes, and opens again.
+  SndRelease();
+  EXPECT_EQ(gDSound, nullptr);
+  EXPECT_EQ(SndInit(nullptr), 1);
+  EXPECT_NE(gDSound, nullptr);
+}
+
 TEST(SndInit, WithoutADeviceSaysSoOnceAndEverythingIsSilent) {
   TestModeScope testMode;
   TempDir dir;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/system.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -36,6 +38,16 @@ TEST(TestScript, ALineThatCannotBeReadIsRefusedByItsNumber) {
     EXPECT_EQ(PlatTestRunScript(c.script, &why), *c.why == '\0');
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
   }
+}
+
+// Each test-mode start begins with nothing said yet, so a line said once in
+// one test is said again in the next.
+TEST(TestMode, AStartForgetsTheLinesSaidOnce) {
+  TestModeScope testMode;
+  EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "oskavind: said\n");
+  EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "");
+  PlatTestBegin();
+  EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "oskavind: said\n");
 }
 
 }  // namespace
