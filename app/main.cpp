@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -20,6 +21,7 @@ int main() {
                  "there is no DATA folder in the working directory: start the game from its data tree "
                  "(./play uses the sample tree when there is none)");
   const int code = WinMain(nullptr, nullptr, "", 1);
+  PlatFontsRelease();
 #if defined(__SANITIZE_ADDRESS__)
   // The leak check runs while the system libraries SDL loaded are still there:
   // after PlatShutdown they are unloaded, their blocks show no names, and the

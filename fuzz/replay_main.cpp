@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     }
     if (d) closedir(d);
   }
+  // What the inputs drew with leaves fontconfig's configuration loaded.
+  PlatFontsRelease();
   std::printf("replayed %d inputs\n", files);
   return files > 0 ? 0 : 1;
 }

@@ -130,4 +130,14 @@ int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName
   return Run(nullptr, 0, 0, 0, 0, 0, utf8, style, faceName);
 }
 
+void ReleaseUiFont() {
+  std::lock_guard<std::mutex> lock(gFontMutex);
+  for (auto& [pattern, face] : gFaces)
+    if (face) FT_Done_Face(face);
+  gFaces.clear();
+  if (gLibrary) FT_Done_FreeType(gLibrary);
+  gLibrary = nullptr;
+  gTried = false;
+}
+
 }  // namespace plat

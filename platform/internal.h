@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct PlatWaveFormat;
@@ -65,11 +66,12 @@ void ShowWithOverlay(const uint32_t* argb);
 
 // testmode.cpp: the virtual clock
 uint64_t VirtualNow();
-void VirtualAdvanceTo(uint64_t t);  // main thread: runs sleepers and scheduled input on the way
-void VirtualSleep(uint32_t ms);     // other threads: blocks until the clock passes
-void VirtualThreadStarted();        // a layer thread exists and runs
-void VirtualThreadEnded();
-void VirtualWaitQuiet();  // main thread: until every layer thread sleeps or ended
+void VirtualAdvanceTo(uint64_t t);                  // main thread: runs sleepers and scheduled input on the way
+void VirtualSleep(uint32_t ms);                     // other threads: blocks until the clock passes
+void VirtualThreadStarted();                        // a layer thread exists and runs
+void VirtualThreadBegins(const std::string& name);  // its first step, on the thread: its name for the trace
+void VirtualThreadEnded();                          // its last step, on the thread
+void VirtualWaitQuiet();                            // main thread: until every layer thread sleeps or ended
 void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565);
 bool TakeFault(int& counter);    // counts down an injected fault; true when it fires
 void TestModeFromEnvironment();  // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE
@@ -82,6 +84,8 @@ struct TextStyle {
 int DrawUiText(uint32_t* argb, int pitch, int width, int height, int x, int y, const char* utf8, const TextStyle& style,
                const char* faceName);  // returns the advance in pixels
 int MeasureUiText(const char* utf8, const TextStyle& style, const char* faceName);
+// Closes the dialog font's faces and FreeType; the next text starts them again.
+void ReleaseUiFont();
 
 // audio.cpp: the mixer. Its lock is held while mixing and by every sound and
 // CD call; the functions below expect it held.

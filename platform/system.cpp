@@ -145,6 +145,7 @@ PlatThread* PlatThreadCreate(void (*fn)(void*), void* arg, const char* name) {
   std::string label = name ? name : "thread";
   try {
     t->thread = std::thread([t, fn, arg, test, label] {
+      if (test) plat::VirtualThreadBegins(label);
       fn(arg);
       if (test) PlatTestTrace("thread " + label + " ended");
       {

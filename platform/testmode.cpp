@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/internal.h"
 #include "platform/system.h"
@@ -25,8 +26,14 @@ PlatTestFaults gFaults;
 std::mutex gClockMutex;
 std::condition_variable gClockChanged;
 uint64_t gNow = 0;
-int gRunning = 0;                    // layer threads that are not asleep
-std::multiset<uint64_t> gWakeTimes;  // wake times of the sleeping ones
+int gRunning = 0;                                     // layer threads that are not asleep
+std::multimap<uint64_t, std::thread::id> gWakeTimes;  // wake times of the sleeping ones
+std::map<std::thread::id, std::string> gThreadNames;  // every layer thread that has begun
+std::set<std::thread::id> gAwake;                     // those of them that run
+
+// How long a layer thread may run before the trace names it. It is only
+// named: the clock waits on for it, however long it takes.
+constexpr auto kSlowThread = std::chrono::seconds(30);
 
 struct Scheduled {
   uint64_t at;
@@ -45,16 +52,39 @@ std::mutex gTraceMutex;
 std::vector<std::string> gTrace;
 std::string gTracePath;
 
-// Waits (with the clock lock held) until no layer thread is running. A thread
-// blocked on something other than the clock would stall the run, so after two
-// real seconds the wait gives up and says so in the trace.
+// The names of the threads the clock waits for (clock lock held): those that
+// run, and those due to wake that have not yet.
+std::string AwaitedLocked() {
+  std::string names;
+  const auto add = [&](std::thread::id id) {
+    auto it = gThreadNames.find(id);
+    const std::string name = it == gThreadNames.end() ? "new" : it->second;
+    if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
+  };
+  for (std::thread::id id : gAwake) add(id);
+  for (auto [wake, id] : gWakeTimes)
+    if (wake <= gNow) add(id);
+  if (names.empty()) names = "new";
+  return names;
+}
+
+// Waits (with the clock lock held) until done() holds. The layer's threads
+// take as long as they take, so that a busy machine gives the same run as an
+// idle one: the clock never moves on without them. A thread that never comes
+// back hangs the run, which the test's own time limit ends; the trace names
+// the thread first.
+template <typename Done>
+void WaitForThreadsLocked(std::unique_lock<std::mutex>& lock, Done done) {
+  if (gClockChanged.wait_for(lock, kSlowThread, done)) return;
+  const std::string names = AwaitedLocked();
+  lock.unlock();
+  PlatTestTrace("clock: waiting for the thread " + names);
+  lock.lock();
+  gClockChanged.wait(lock, done);
+}
+
 void WaitQuietLocked(std::unique_lock<std::mutex>& lock) {
-  if (gRunning <= 0) return;
-  if (!gClockChanged.wait_for(lock, std::chrono::seconds(2), [] { return gRunning <= 0; })) {
-    lock.unlock();
-    PlatTestTrace("clock: a thread did not come back to sleep");
-    lock.lock();
-  }
+  WaitForThreadsLocked(lock, [] { return gRunning <= 0; });
 }
 
 void ResetState() {
@@ -94,7 +124,7 @@ void VirtualAdvanceTo(uint64_t target) {
   std::unique_lock<std::mutex> lock(gClockMutex);
   WaitQuietLocked(lock);
   for (;;) {
-    uint64_t nextWake = gWakeTimes.empty() ? UINT64_MAX : *gWakeTimes.begin();
+    uint64_t nextWake = gWakeTimes.empty() ? UINT64_MAX : gWakeTimes.begin()->first;
     uint64_t nextEvent = gSchedule.empty() ? UINT64_MAX : gSchedule.front().at;
     uint64_t next = std::min(nextWake, nextEvent);
     if (next > target) break;
@@ -110,8 +140,7 @@ void VirtualAdvanceTo(uint64_t target) {
     } else {
       gClockChanged.notify_all();
       // The woken threads leave gWakeTimes themselves; wait until they sleep again.
-      gClockChanged.wait_for(lock, std::chrono::seconds(2),
-                             [] { return gWakeTimes.empty() || *gWakeTimes.begin() > gNow; });
+      WaitForThreadsLocked(lock, [] { return gWakeTimes.empty() || gWakeTimes.begin()->first > gNow; });
       WaitQuietLocked(lock);
     }
   }
@@ -122,12 +151,15 @@ void VirtualAdvanceTo(uint64_t target) {
 
 void VirtualSleep(uint32_t ms) {
   std::unique_lock<std::mutex> lock(gClockMutex);
+  const std::thread::id self = std::this_thread::get_id();
   uint64_t wake = gNow + ms;
-  auto it = gWakeTimes.insert(wake);
+  auto it = gWakeTimes.emplace(wake, self);
+  gAwake.erase(self);
   --gRunning;
   gClockChanged.notify_all();
   gClockChanged.wait(lock, [wake] { return gNow >= wake || !gTestMode; });
   gWakeTimes.erase(it);
+  gAwake.insert(self);
   ++gRunning;
   gClockChanged.notify_all();
 }
@@ -137,8 +169,16 @@ void VirtualThreadStarted() {
   ++gRunning;
 }
 
+void VirtualThreadBegins(const std::string& name) {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  gThreadNames[std::this_thread::get_id()] = name;
+  gAwake.insert(std::this_thread::get_id());
+}
+
 void VirtualThreadEnded() {
   std::lock_guard<std::mutex> lock(gClockMutex);
+  gThreadNames.erase(std::this_thread::get_id());
+  gAwake.erase(std::this_thread::get_id());
   --gRunning;
   gClockChanged.notify_all();
 }

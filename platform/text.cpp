@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/internal.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -422,6 +423,18 @@ PlatFont* PlatFontCreate(const char* faceName, int height, int weight, int chars
 }
 
 void PlatFontDestroy(PlatFont* font) { delete font; }
+
+void PlatFontsRelease() {
+  gState.faces.clear();
+  gState.resolved.clear();
+  gState.substitutes.clear();
+  if (gState.library) FT_Done_FreeType(gState.library);
+  gState.library = nullptr;
+  gState.started = gState.usable = false;
+  plat::ReleaseUiFont();
+  // fontconfig keeps the configuration its first look-up loaded until this.
+  FcFini();
+}
 
 void PlatTextForgetFontFile(const std::string& file) {
   std::vector<const Face*> gone;

@@ -40,6 +40,10 @@ void PlatFontDestroy(PlatFont* font);
 // it was the FontFile), so that the next font asked for reads it again: for a
 // file that changed. Fonts made with it must be destroyed first.
 void PlatTextForgetFontFile(const std::string& file);
+// Closes every face, FreeType and fontconfig, for the game's text and the
+// dialogs alike, at the end of the program; text drawn later starts them
+// again. No font may be alive.
+void PlatFontsRelease();
 
 // 16-bit pixels to draw into; everything drawn is clipped to width x height.
 struct PlatTextTarget {

@@ -1,10 +1,14 @@
 // Runs the real program under the test mode and reads what it left behind.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,10 +101,28 @@ inline const std::string kIntoTheTown =
 // Then east along the road, arriving at about 19 s.
 inline const std::string kToTheTown = kIntoTheTown + "15100 down Right\n19170 up Right\n";
 
+// The XDG_DATA_HOME of the runs of the current test that name none: a folder
+// of the build of this test's own, empty when the test's first run starts, so
+// that no save of another test, nor of an earlier run of the same program, is
+// found there.
+inline std::string TestDataHome() {
+  static std::string current;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-data/" + std::to_string(getpid()) + "-" + name;
+  if (home != current) {
+    std::error_code ec;
+    if (!current.empty()) std::filesystem::remove_all(current, ec);
+    std::filesystem::remove_all(home, ec);
+    current = home;
+  }
+  return home;
+}
+
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the
 // settings file (empty: the settings live in memory only); dataHome: the
-// XDG_DATA_HOME the saves go under (empty: a folder of the build).
+// XDG_DATA_HOME the saves go under (empty: the test's own, TestDataHome).
 inline ProgramRun RunProgram(const std::string& script, const std::string& folder = OSKAVIND_SAMPLE_DIR,
                              const std::string& faults = "", const std::string& settings = "",
                              const std::string& dataHome = "") {
@@ -109,9 +131,12 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
       std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   const std::string scriptPath = base + ".script", tracePath = base + ".trace", errPath = base + ".err";
   std::ofstream(scriptPath) << script;
+  const std::string home = dataHome.empty() ? TestDataHome() : dataHome;
   ProgramRun run;
   pid_t pid = fork();
   if (pid == 0) {
+    // A test ended by its time limit takes its program with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("OSKAVIND_TEST", "1", 1);
     setenv("OSKAVIND_TEST_SCRIPT", scriptPath.c_str(), 1);
@@ -121,7 +146,7 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
     else
       setenv("OSKAVIND_TEST_FAULTS", faults.c_str(), 1);
     unsetenv("OSKAVIND_SETTINGS");
-    setenv("XDG_DATA_HOME", dataHome.empty() ? OSKAVIND_BUILD_DIR "/e2e-data" : dataHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
     if (!freopen(errPath.c_str(), "w", stderr)) _exit(125);
     if (settings.empty())
       unsetenv("OSKAVIND_SETTINGS");

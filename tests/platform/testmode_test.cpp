@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/system.h"
 #include "support/said.h"
@@ -48,6 +53,42 @@ TEST(TestMode, AStartForgetsTheLinesSaidOnce) {
   EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "");
   PlatTestBegin();
   EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "oskavind: said\n");
+}
+
+// A layer thread that takes long in real time (a busy machine) still runs at
+// every virtual time it is due: the clock waits for it, past the two seconds
+// after which it once gave up and moved on without it.
+TEST(TestModeClock, AThreadThatTakesLongHoldsTheClockUntilItSleeps) {
+  TestModeScope testMode;
+  struct State {
+    std::atomic<bool> run{true};
+    std::mutex mutex;
+    std::vector<uint32_t> woke;
+  } state;
+  PlatThread* thread = PlatThreadCreate(
+      [](void* arg) {
+        auto& s = *static_cast<State*>(arg);
+        while (s.run) {
+          const uint32_t now = PlatGetTickCount();
+          {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.woke.push_back(now);
+          }
+          if (now == 32) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+          PlatSleep(32);
+        }
+      },
+      &state, "slow");
+  ASSERT_NE(thread, nullptr);
+  PlatTestAdvance(100);
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    EXPECT_EQ(state.woke, (std::vector<uint32_t>{0, 32, 64, 96}));
+  }
+  EXPECT_EQ(PlatGetTickCount(), 100u);
+  state.run = false;
+  EXPECT_TRUE(PlatThreadJoin(thread, 100));
+  for (const std::string& line : PlatTestTraceLines()) EXPECT_EQ(line.rfind("clock:", 0), std::string::npos) << line;
 }
 
 }  // namespace
