@@ -17,6 +17,7 @@
 #include "game/shell.h"
 #include "game/story.h"
 #include "game/winlist.h"
+#include "media/display.h"
 #include "media/input.h"
 #include "media/pak.h"
 #include "media/sound.h"
@@ -30,6 +31,7 @@ EvtScript gEvtScript = [] {
   return s;
 }();
 int gEvtState = EVT_STATE_RUN;
+uint32_t gEvtPassFrames = EVT_PASS_FRAMES;
 
 namespace {
 
@@ -504,13 +506,14 @@ void EvtFreeScript() {
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
   gPassRedraws = 0;
+  const uint32_t presents = GfxPresentCount();
   for (int budget = EVT_PASS_BUDGET;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS)
+    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS || GfxPresentCount() - presents > gEvtPassFrames)
       return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);

@@ -16,12 +16,15 @@ constexpr int EVT_PORT_ROWS = 9;
 constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
 // The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
 constexpr int EVT_SCRIPT_NAME_MAX = 244;
-// Instructions one pass may run, and view-mode redraws of the field frame
-// (each presents at once, unpaced) it may make, before it counts as a script
-// that never yields. Fades, zooms and cut-ins pace their own frames and are
-// not counted: a pass may chain as many as its instructions allow.
+// Instructions one pass may run, view-mode redraws of the field frame (each
+// presents at once, unpaced) it may make, and frames it may present, before it
+// counts as a script that never yields. Fades, zooms and cut-ins pace their
+// own frames: a pass may chain them for ten minutes of play, far more than any
+// scene does, but not for ever.
 constexpr int EVT_PASS_BUDGET = 1000000;
 constexpr int EVT_PASS_REDRAWS = 100;
+constexpr uint32_t EVT_PASS_FRAMES = 30 * 60 * 10;
+extern uint32_t gEvtPassFrames;  // EVT_PASS_FRAMES
 
 // Runner states (gEvtState).
 enum : int {

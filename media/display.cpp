@@ -114,7 +114,14 @@ void GfxReadSystemPalette() {
                           static_cast<uint8_t>(GFX_PALETTE_RESERVED | GFX_PALETTE_NOCOLLAPSE)};
 }
 
+namespace {
+uint32_t gPresents = 0;
+}
+
+uint32_t GfxPresentCount() { return gPresents; }
+
 int GfxPresent() {
+  ++gPresents;
   if (!gFrontSurface || !gBackSurface) return 1;
   PlatDrawResult r;
   if (gFlipMode) {

@@ -49,6 +49,8 @@ void GfxReadSystemPalette();
 
 // Shows the back surface; restores lost surfaces. Always 1.
 int GfxPresent();
+// How many times GfxPresent has run (it wraps at 2^32).
+uint32_t GfxPresentCount();
 
 // An off-screen surface (system memory when inVideo is 0), colour key 0.
 PlatSurface* GfxCreateSurface(int width, int height, int inVideo);

@@ -181,6 +181,22 @@ TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
   }
 }
 
+// Blocking sequences chained without a wait for ever end too, once the pass
+// has presented more frames than any scene plays (ten minutes of them; here
+// a bound of 200, so that the test runs quickly): a zoom in and out paces
+// its own frames, so neither the instructions nor the redraws run out.
+TEST_F(EvtScriptTest, AnEndlessChainOfZoomsEndsAfterItsFrames) {
+  const uint32_t bound = gEvtPassFrames;
+  gEvtPassFrames = 200;
+  const int before = PlatTestFrameCount();
+  EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n fade 16\n fade 17\n next\n"))) << said_;
+  gEvtPassFrames = bound;
+  EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
+  const int frames = PlatTestFrameCount() - before;
+  EXPECT_GT(frames, 200);
+  EXPECT_LT(frames, 400) << "one zoom past the bound at most";
+}
+
 TEST_F(EvtScriptTest, FrameWaits) {
   Start("label 0\n wait 1\n setflag 80 1\n wait 3\n setflag 81 1\n end\n");
   EXPECT_EQ(gEvtState, EVT_STATE_WAIT);
