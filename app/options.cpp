@@ -541,7 +541,8 @@ void OptKeyAssignSceneDraw(int drawn) {
             kWhite);
     const int nameX = kAssignRowX + static_cast<int>(std::strlen(kOptAssignLabels[i])) * kAssignTextSize / 2;
     const char* sjis = InpGetKeyName(gAssignCodes[i]);
-    const std::string name = ":" + (sjis ? PlatTextToUtf8(PLAT_CHARSET_SHIFTJIS, sjis) : std::string());
+    std::string name = ":";
+    if (sjis) name += PlatTextToUtf8(PLAT_CHARSET_SHIFTJIS, sjis);
     TxtDrawUtf8Japanese(gScreenBuf, SCREEN_W, SCREEN_H, nameX, y, labelW, WINLIST_ROW_H, name.c_str(), kAssignTextSize,
                         kWhite);
   }

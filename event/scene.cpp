@@ -91,9 +91,8 @@ int StepDirection(char c) {
   return 0;
 }
 
-// One frame of character i's motion string.
-void MotionStep(int i) {
-  EvtChar& c = gEvtChars[i];
+// One frame of a character's motion string.
+void MotionStep(EvtChar& c) {
   for (int budget = kMotionCommandsPerFrame; budget > 0; --budget) {
     if (c.Cursor >= EVT_MOTION_SIZE) return;
     const char* at = c.Motion + c.Cursor;
@@ -105,10 +104,11 @@ void MotionStep(int i) {
       if (k == 'A' || k == 'S') {
         if (c.Cursor + 3 >= EVT_MOTION_SIZE || !IsDigit(at[2]) || !IsDigit(at[3])) return;
         const int n = (at[2] - '0') * 10 + (at[3] - '0');
-        if (k == 'A')
-          EvtCharSetAnim(i, n);
-        else
+        if (k == 'A') {
+          if (c.Anim) AcfAnimSetSequence(c.Anim, n);
+        } else {
           c.Speed = static_cast<uint8_t>(n);
+        }
         c.Cursor = static_cast<uint8_t>(c.Cursor + 5);
       } else if (k == 'L') {
         c.Cursor = 0;
@@ -281,7 +281,7 @@ int EvtCharSetMotion(int i, const char* motion) {
 }
 
 void EvtCharMotionStep() {
-  for (int i = 0; i < EVT_CHARS; ++i) MotionStep(i);
+  for (EvtChar& c : gEvtChars) MotionStep(c);
 }
 
 int EvtPictureLoad(int i, const char* name) {

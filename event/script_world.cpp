@@ -335,12 +335,12 @@ void EvtTraceWorld(const char* when) {
   std::string line = std::string(when) + ": map " + std::to_string(gMapId) + " at " + std::to_string(gActorPos[0].x) +
                      " " + std::to_string(gActorPos[0].y) + ", money " + std::to_string(gMoney) + ", items";
   for (uint16_t id : gGameState.Items)
-    if (id != ITEM_NONE) line += " " + std::to_string(id);
+    if (id != ITEM_NONE) line.append(" ").append(std::to_string(id));
   line += ", valuables";
   for (uint16_t id : gGameState.Valuables)
-    if (id != ITEM_NONE) line += " " + std::to_string(id);
+    if (id != ITEM_NONE) line.append(" ").append(std::to_string(id));
   line += ", story";
   for (int f = 0; f < STORY_BYTES; ++f)
-    if (gStoryFlags[f]) line += " " + std::to_string(f) + "=" + std::to_string(gStoryFlags[f]);
+    if (gStoryFlags[f]) line.append(" ").append(std::to_string(f)).append("=").append(std::to_string(gStoryFlags[f]));
   PlatTestTrace(line);
 }

@@ -78,11 +78,9 @@ std::string PlatResolvePath(const char* hostRoot, const char* gamePath, bool for
   for (char& c : path)
     if (c == '\\') c = '/';
   const bool hostPaths = gAllowHostPaths;
-  std::string base = hostRoot ? hostRoot : "";
-  if (path[0] == '/' || (path.size() > 1 && path[1] == ':')) {
-    if (!hostPaths || path[0] != '/') return {};
-    base = "/";
-  }
+  const bool absolute = path[0] == '/' || (path.size() > 1 && path[1] == ':');
+  if (absolute && (!hostPaths || path[0] != '/')) return {};
+  std::string base = absolute ? "/" : hostRoot ? hostRoot : "";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::vector<std::string> parts;
   size_t start = 0;

@@ -336,7 +336,8 @@ std::string FormatLine(const std::string& name, const Value& v) {
     for (size_t i = 0; i < v.bytes.size(); ++i) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%02x", v.bytes[i]);
-      out += (i ? "," : "") + std::string(buf);
+      if (i) out += ',';
+      out += buf;
     }
   } else if (v.kind == Value::Plain || (v.plainForm && PlainTextSafe(v.text))) {
     out += v.text;

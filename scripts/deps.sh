@@ -44,8 +44,24 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
   fi
   export DEBIAN_FRONTEND=noninteractive
-  "${run[@]}" apt-get update -qq
-  "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another install may hold the package locks: wait for them, up to ten
+  # minutes, rather than fail at once. apt-get waits for dpkg's locks itself
+  # (DPkg::Lock::Timeout) but not for the package lists' lock that another
+  # update holds, so the update is tried again while that lock is held.
+  wait_s=600
+  apt=(apt-get -o "DPkg::Lock::Timeout=$wait_s")
+  waited=0
+  until out=$("${run[@]}" env LC_ALL=C "${apt[@]}" update -qq 2>&1); do
+    if ! grep -q 'Could not get lock' <<< "$out" || [ "$waited" -ge "$wait_s" ]; then
+      printf '%s\n' "$out" >&2
+      exit 1
+    fi
+    [ "$waited" -eq 0 ] && echo "Waiting for another package install to finish..."
+    sleep 5
+    waited=$((waited + 5))
+  done
+  [ -z "$out" ] || printf '%s\n' "$out"
+  "${run[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
   key="$(cksum < "$list") $(stat -c %Y /var/lib/dpkg/status 2>/dev/null || echo none)"
 fi
 mkdir -p "$stamps"

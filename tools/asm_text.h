@@ -128,7 +128,7 @@ std::string AsmDisassemble(const uint8_t* data, size_t size, uint8_t labelByte, 
       pos += len;
       continue;
     }
-    for (size_t i = 0; i < (len ? len : 1); ++i) raw += " " + AsmHex(data[pos + i]);
+    for (size_t i = 0; i < (len ? len : 1); ++i) raw.append(" ").append(AsmHex(data[pos + i]));
     pos += len ? len : 1;
   }
   flush();

@@ -19,7 +19,9 @@ std::string Quoted(const std::string& ascii, size_t maxBytes) {
 }
 
 std::string PartInit(const std::string& file, long mode, long shadow) {
-  return "{" + Quoted(file, 15) + ", " + std::to_string(mode) + ", " + std::to_string(shadow) + "}";
+  std::ostringstream o;
+  o << "{" << Quoted(file, 15) << ", " << mode << ", " << shadow << "}";
+  return o.str();
 }
 
 // The magic bits: "all" (magic 0-49), "none", or magic numbers joined by ','.
@@ -93,9 +95,7 @@ EnemyFields ParseEnemy(const std::vector<std::string>& cols) {
   e.f.scalar["parts"] = 1;
   e.f.scalar["size"] = 1;
   e.f.list["elem"] = std::vector<long>(5, 0);
-  e.f.text["tech"] = "";
-  e.f.text["magic"] = "none";
-  e.f.text["guard"] = "0";
+  e.f.text = {{"tech", ""}, {"magic", "none"}, {"guard", "0"}};
   TableParseFields(cols[2], &e.f);
   // Each value must fit its field.
   const struct {
@@ -178,7 +178,9 @@ std::string GroupRow(const std::vector<std::string>& cols) {
 // id | back picture | front picture or "-".
 std::string BackgroundRow(const std::vector<std::string>& cols) {
   if (cols.size() != 3) TableFail("a background row has 3 fields: id | back | front");
-  return "{" + Quoted(cols[1], 31) + ", " + (cols[2] == "-" ? std::string("nullptr") : Quoted(cols[2], 31)) + "},";
+  std::ostringstream o;
+  o << "{" << Quoted(cols[1], 31) << ", " << (cols[2] == "-" ? std::string("nullptr") : Quoted(cols[2], 31)) << "},";
+  return o.str();
 }
 
 struct Mode {

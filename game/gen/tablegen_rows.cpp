@@ -223,8 +223,9 @@ std::string QuizRow(const std::vector<std::string>& cols) {
 // The gallery's spawns: a frame and a target kind 0-7, -1 closing the table.
 std::string SpawnRow(const std::vector<std::string>& cols) {
   if (cols.size() != 3) TableFail("a spawn row has 3 fields: id | frame | kind");
-  return "{" + std::to_string(TableNumberIn(cols[1], 0, 32767)) + ", " + std::to_string(TableNumberIn(cols[2], -1, 7)) +
-         "},";
+  std::ostringstream o;
+  o << "{" << TableNumberIn(cols[1], 0, 32767) << ", " << TableNumberIn(cols[2], -1, 7) << "},";
+  return o.str();
 }
 
 // A counter of the shop table: kind 0-4, a variant and at most 16 item or
@@ -242,7 +243,9 @@ std::string ShopRow(const std::vector<std::string>& cols) {
   if (ids.size() > 16) TableFail("a shop row holds at most 16 ids");
   ids.resize(16, -1);
   ids.push_back(0);
-  return "{" + std::to_string(kind) + ", " + std::to_string(variant) + ", " + TableJoin(ids) + "},";
+  std::ostringstream o;
+  o << "{" << kind << ", " << variant << ", " << TableJoin(ids) << "},";
+  return o.str();
 }
 
 // A warp of the debug menu: its command id, the map and the position in map
@@ -250,10 +253,10 @@ std::string ShopRow(const std::vector<std::string>& cols) {
 std::string WarpRow(const std::vector<std::string>& cols) {
   if (cols.size() != 6) TableFail("a warp row has 6 fields: id | command | map | x | y | place");
   if (cols[5].empty()) TableFail("a warp row names its place");
-  return "{" + std::to_string(TableNumberIn(cols[1], 40000, 40999)) + ", " +
-         std::to_string(TableNumberIn(cols[2], 0, MAP_COUNT - 1)) + ", " +
-         std::to_string(TableNumberIn(cols[3], 0, 4095)) + ", " + std::to_string(TableNumberIn(cols[4], 0, 4095)) +
-         "},";
+  std::ostringstream o;
+  o << "{" << TableNumberIn(cols[1], 40000, 40999) << ", " << TableNumberIn(cols[2], 0, MAP_COUNT - 1) << ", "
+    << TableNumberIn(cols[3], 0, 4095) << ", " << TableNumberIn(cols[4], 0, 4095) << "},";
+  return o.str();
 }
 
 struct Mode {

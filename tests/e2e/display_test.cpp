@@ -44,5 +44,16 @@ TEST(Display, NoDisplayIsAFailedStartWithTheReason) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(err.str().find("The display could not be started."), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("x11 not available"), std::string::npos) << "SDL's reason: " << err.str();
+  // The reason is the program's own line with the video layer's words after it,
+  // whatever they are on this machine.
+  const std::string lead = "oskavind: cannot open the display: ";
+  std::string reason;
+  bool said = false;
+  for (std::string line; std::getline(err, line);)
+    if (line.rfind(lead, 0) == 0) {
+      said = true;
+      reason = line.substr(lead.size());
+    }
+  ASSERT_TRUE(said) << err.str();
+  EXPECT_NE(reason.find_first_not_of(" \t"), std::string::npos) << "no reason after the sentence: " << err.str();
 }

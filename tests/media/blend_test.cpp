@@ -117,7 +117,12 @@ TEST(Blend, AlphaTablesMatchThePerChannelFormula) {
   gIs565 = 1;
 }
 
-// The Part's per-channel formulas, one pixel at a time, for a layout.
+// The blends worked out one pixel at a time, channel by channel, for a layout:
+// half halves each channel of both pixels (its low bit dropped) and sums
+// them; add sums the channels and caps each at 31 (in 565 the six-bit green
+// is halved, summed, capped at 31 and doubled); sub is the destination's
+// channel less the source's, floored at 0; alpha at level l is
+// s * l / 256 + d * (255 - l) / 256.
 struct PlainBlend {
   bool is565;
   int redShift() const { return is565 ? 11 : 10; }
