@@ -35,7 +35,10 @@ class ScriptOps : public ::testing::Test {
     // Party member 1 aims at enemy 2.
     OneRow(ACT_ATTACK, 0, 1, 2, SIDE_PARTY, 1);
   }
-  void TearDown() override { BattScrResetState(); }
+  void TearDown() override {
+    BattScrResetState();
+    BattCameraReset();
+  }
   TempDir dir_;
   TestModeScope testMode_;
 };
