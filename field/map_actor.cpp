@@ -325,6 +325,23 @@ int MapFreeActors() {
   return 1;
 }
 
+int MapResetActors() {
+  std::memset(gActorPos, 0, sizeof gActorPos);
+  std::memset(gActorVisible, 0, sizeof gActorVisible);
+  std::memset(gActorMode, 0, sizeof gActorMode);
+  std::memset(gActorSequence, 0, sizeof gActorSequence);
+  std::memset(gActorScript, 0, sizeof gActorScript);
+  std::memset(gActorScriptPos, 0, sizeof gActorScriptPos);
+  std::memset(gActorPaused, 0, sizeof gActorPaused);
+  gCameraActor = 0;
+  gPlayerDirBits = 0;
+  std::memset(gFootstepPos, 0, sizeof gFootstepPos);
+  std::memset(gFootstepKind, 0, sizeof gFootstepKind);
+  gFootstepNext = gFootstepCounter = 0;
+  gCameraWobbleAngle = gCameraWobbleLast = 0;
+  return 1;
+}
+
 int MapSetActorPos(int n, int x, int y) {
   if (!ActorSlot(n)) return 0;
   gActorPos[n] = {x, y};

@@ -62,6 +62,10 @@ int MapLoadActorSprite(int n, const char* name, const char* script);
 int MapLoadPlayerSprite(int reset);
 // Frees the sprites of slots 1-31 and empties footstep slots 1-7.
 int MapFreeActors();
+// Every actor's place, visibility, mode, sequence, command string and pause,
+// the camera actor and its wobble, the facing and the footsteps as at
+// start-up; the sprites stay (MapRelease frees them). 1.
+int MapResetActors();
 int MapSetActorPos(int n, int x, int y);
 int MapGetActorX(int n);
 int MapGetActorY(int n);

@@ -148,6 +148,16 @@ int Fly(int dy) {
 
 }  // namespace
 
+int MapResetWalk() {
+  gWallCheck = 1;
+  gPlayerSpeed = 0;
+  gLedgePushes = 0;
+  gLedgePhase = PHASE_DONE;
+  gLedgeTimer = 0;
+  gIdleFrames = 0;
+  return 1;
+}
+
 int MapTileFlagsAt(int x, int y) {
   const int i = MapGetTileIndex(x, y);
   return i < 0 ? TILE_OUTSIDE : gMapData.TileFlags[i];

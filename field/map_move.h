@@ -22,6 +22,9 @@ extern int gLedgePhase;   // 2 crouching, 0 flying, 1 landing, 3 done
 extern int gLedgeTimer;
 extern int gIdleFrames;  // 0-600; 600: the idle pose shows
 
+// The wall check, the speed, the ledge jump and the idle count as at start-up. 1.
+int MapResetWalk();
+
 // The flags of the cell of map position (x, y); TILE_OUTSIDE off the layers.
 int MapTileFlagsAt(int x, int y);
 int MapReadDirInput();

@@ -49,6 +49,7 @@ class ActionFlow : public ::testing::Test {
     gClock = 2304;
     gFieldState = 0;
     SceneResetPacing();
+    BattCameraReset();  // no shake, zoom or colour effect left by an earlier script
     ASSERT_EQ(MapWarp(27, 682, 268), 1);
     gSceneId = SCENE_FIELD;
   }

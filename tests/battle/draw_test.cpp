@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/action_script.h"
+#include "battle/command.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -36,6 +37,7 @@ class Draw : public ::testing::Test {
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     BattResetState();
     BattScrResetState();
+    BattCmdResetState();  // no menu sliding in or target being chosen
     std::memset(PReceiveStatus, 0, sizeof PReceiveStatus);
     std::memset(EReceiveStatus, 0, sizeof EReceiveStatus);
     gBattPhase = BATT_PHASE_TURN_START;

@@ -141,22 +141,35 @@ TEST_F(BattlePlan, MagicSortsAtASixthMoreAgilityAndSpeedsCompareAs16BitValues) {
 }
 
 TEST_F(BattlePlan, EqualSpeedsKeepTheirOrderAndTheJitterIsDrawnPerComparisonRowJFirst) {
-  gBattParty[0].Agility = gBattParty[1].Agility = 20;
-  int ties = 0, flips = 0;
-  for (uint32_t seed = 1; seed < 400; ++seed) {
-    GameRandSetState(seed);
-    const int j = GameRand() % 5 - 2, j1 = GameRand() % 5 - 2;
-    SetRow(0, ACT_ATTACK, 0, SIDE_PARTY, 0);
-    SetRow(1, ACT_ATTACK, 0, SIDE_PARTY, 1);
-    gBattActionCount = 2;
-    GameRandSetState(seed);
+  // Attacks by party members 0, 1 (and 2) in that order. Each comparison of
+  // the sort draws a jitter (draw % 5 - 2) for row j, then one for row j + 1,
+  // and swaps them only when row j comes out slower. The draws of each state
+  // and their jitters are given.
+  struct Case {
+    std::vector<int16_t> agility;
+    uint32_t state;
+    std::vector<int> order;  // party slots, first to act first
+  } cases[] = {
+      {{20, 20}, 1, {1, 0}},          // 41 18467: -1 0
+      {{20, 20}, 6, {0, 1}},          // 58 6673: 1 1, a tie keeps the order
+      {{20, 20}, 3, {0, 1}},          // 48 7196: 1 -1
+      {{20, 24}, 8, {0, 1}},          // 64 28170: 2 -2, 22 ties 22
+      {{20, 24}, 5, {1, 0}},          // 54 28693: 2 1
+      {{20, 20, 20}, 1, {1, 0, 2}},   // 41 18467 | 6334 26500 | 19169 15724: -1 0 | 2 -2 | 2 2
+      {{20, 20, 20}, 8, {2, 0, 1}},   // 64 28170 | 311 31103 | 25835 10443: 2 -2 | -1 1 | -2 1
+      {{20, 20, 20}, 10, {1, 2, 0}},  // 71 16899 | 3272 13694 | 13697 18296: -1 2 | 0 2 | 0 -1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    gBattActionCount = 0;
+    for (size_t i = 0; i < c.agility.size(); ++i) {
+      gBattParty[i].Agility = c.agility[i];
+      SetRow(gBattActionCount++, ACT_ATTACK, 0, SIDE_PARTY, static_cast<int>(i));
+    }
+    GameRandSetState(c.state);
     BattQueueSortBySpeed();
-    EXPECT_EQ(gBattActorIndex[0], j < j1 ? 1 : 0) << seed;
-    ties += j == j1;
-    flips += j < j1;
+    EXPECT_EQ(std::vector<int>(gBattActorIndex, gBattActorIndex + gBattActionCount), c.order);
   }
-  EXPECT_GT(ties, 0);
-  EXPECT_GT(flips, 0);
 }
 
 TEST_F(BattlePlan, ConfusedMembersNeverDrawItemsAndOnlyAffordableSkills) {

@@ -8,6 +8,7 @@
 #include "battle/command.h"
 #include "battle/results.h"
 #include "battle/setup.h"
+#include "battle/victory.h"
 #include "battle/view.h"
 #include "media/colour.h"
 #include "media/display.h"
@@ -18,11 +19,13 @@ namespace {
 class BattlePopup : public ::testing::Test {
  protected:
   void SetUp() override {
+    gIs565 = 0;  // the colours below are written in the 5-5-5 layout
     BattPopupClearLayer();
     std::fill(&gBattPopupCell[0][0], &gBattPopupCell[0][0] + 24 * 96, uint16_t{0x7FFF});
   }
   void TearDown() override {
     BattPopupClearLayer();
+    BattFreeDigits();  // and the failed load of the font, remembered for the scene
     gIs565 = 0;
   }
   static int RectW() { return gBattPopupMaxX - gBattPopupMinX; }

@@ -39,6 +39,8 @@ class BattleScene : public ::testing::Test {
     PlatTestFocus(true);
     AppInitGameState();
     BattResetState();
+    BattCmdResetState();
+    GameRandSetState(1);  // the generator as the game starts it
     gClock = 2304;
     // Leaving the battle runs the field's pass at once: not under test here.
     field_ = *SceneGetFuncs(SCENE_FIELD);
@@ -47,6 +49,7 @@ class BattleScene : public ::testing::Test {
   void TearDown() override {
     *SceneGetFuncs(SCENE_FIELD) = field_;
     BattResetState();
+    BattCmdResetState();
     gBattOpening = OPENING_NORMAL;
     gBattBackground = 0;
     gBattEnemyGroup = 0;

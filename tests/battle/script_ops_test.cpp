@@ -35,7 +35,10 @@ class ScriptOps : public ::testing::Test {
     // Party member 1 aims at enemy 2.
     OneRow(ACT_ATTACK, 0, 1, 2, SIDE_PARTY, 1);
   }
-  void TearDown() override { BattScrResetState(); }
+  void TearDown() override {
+    BattScrResetState();
+    BattCameraReset();
+  }
   TempDir dir_;
   TestModeScope testMode_;
 };
@@ -477,7 +480,10 @@ TEST_F(ScriptOps, LabelsTakeTheirFieldsAndTheResetKeepsOnlyTheColour) {
   EXPECT_EQ(m.Boxed, 1);
   EXPECT_EQ(m.Size, 3);
   EXPECT_EQ(m.Colour, 10 | 20 << 8 | 30 << 16);
-  EXPECT_EQ(m.BoxX + m.BoxY + m.BoxWidth + m.BoxHeight, 343);
+  EXPECT_EQ(m.BoxX, 1);
+  EXPECT_EQ(m.BoxY, 2);
+  EXPECT_EQ(m.BoxWidth, 300);
+  EXPECT_EQ(m.BoxHeight, 40);
   EXPECT_EQ(m.ShadeBorder, 1);
   EXPECT_EQ(m.ShadeColour, GfxMakeColour(255, 0, 0));
   // A text past 255 characters is cut to them.

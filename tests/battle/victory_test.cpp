@@ -246,6 +246,7 @@ class BattleResultDrawing : public ::testing::Test {
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     AppInitGameState();
     BattResetState();
+    BattFreeDigits();  // a load that failed in an empty folder is forgotten
   }
   void TearDown() override {
     BattFreeDigits();

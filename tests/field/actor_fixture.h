@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -55,20 +56,14 @@ class FieldWalk : public ::testing::Test {
     InpClearKeys();
     InpClearMouse();
     MapRelease(1);
-    for (int n = 0; n < ACTOR_SLOTS; ++n) {
-      gActorScript[n][0] = '\0';
-      gActorScriptPos[n] = 0;
-      if (n < ACTOR_SPRITES) gActorPaused[n] = 0, gActorMode[n] = 0, gActorSequence[n] = 0;
-    }
+    // No map loaded, and the actors and the walk as a fresh start has them.
+    std::memset(&gMapData, 0, sizeof gMapData);
+    std::memset(&gMapBattleLayers, 0, sizeof gMapBattleLayers);
+    MapResetActors();
+    MapResetWalk();
     gPlayerForm = 0;
-    gWallCheck = 1;
     gMapKind = 0;
-    gIdleFrames = 0;
-    gLedgePushes = 0;
-    gLedgePhase = 3;
-    gPlayerDirBits = 0;
     gSceneId = SCENE_FIELD;
-    gCameraActor = 0;
     MapSetEncounter(ENCOUNTER_SWITCH_OFF);
   }
   void TearDown() override {

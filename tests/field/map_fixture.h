@@ -6,7 +6,10 @@
 // tell the tile and the pixel apart; upper tiles have a transparent left half.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,27 @@
 #include "tests/game/ui_fixture.h"
 #include "tools/image.h"
 #include "tools/map.h"
+
+// The whole map table and the room script's name, put back as they were when
+// the scope ends: tests name scripts of their own for rows, and the room
+// script instruction points the room rows at the shared name.
+class MapTableScope {
+ public:
+  MapTableScope() {
+    std::copy(std::begin(gMapDefs), std::end(gMapDefs), rows_);
+    std::memcpy(roomScript_, gRoomScriptName, sizeof roomScript_);
+  }
+  ~MapTableScope() {
+    std::copy(std::begin(rows_), std::end(rows_), gMapDefs);
+    std::memcpy(gRoomScriptName, roomScript_, sizeof roomScript_);
+  }
+  MapTableScope(const MapTableScope&) = delete;
+  MapTableScope& operator=(const MapTableScope&) = delete;
+
+ private:
+  MapDef rows_[MAP_COUNT];
+  char roomScript_[sizeof gRoomScriptName];
+};
 
 // The index a fixture lower tile has at pixel (x, y) of its cell.
 inline uint8_t FixLowerIndex(uint16_t tile, int x, int y) {

@@ -99,6 +99,7 @@ class MapFiles : public ::testing::Test {
     FixWriteTilesets();
   }
   void TearDown() override { MapRelease(1); }
+  MapTableScope table_;
   TempDir dir_;
 };
 

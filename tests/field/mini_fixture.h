@@ -71,6 +71,7 @@ class MiniTest : public ::testing::Test {
     std::memset(gEvtReg, 0, sizeof gEvtReg);
     GameRandSetState(1);
     EvtFreeScript();
+    MapResetWalk();  // no idle count or ledge jump left by an earlier walk
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_WALKING;  // the games are entered from a walking field, which they return to
     fieldBefore_ = *SceneGetFuncs(SCENE_FIELD);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -32,6 +34,28 @@ namespace {
 constexpr int kMark = 200;
 constexpr int kNoMark = 0xEE;
 
+// An environment variable set for a scope, and put back as it was after it
+// (also when an assertion ends the test early).
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // The generator state whose next rand() is value.
 uint32_t StateBefore(int value) {
   // The inverse of the multiplier modulo 2^32, by Newton's iteration.
@@ -46,7 +70,6 @@ class FieldScene : public FieldWalk {
   void SetUp() override {
     FieldWalk::SetUp();
     state_ = gGameState;
-    script_ = gMapDefs[27].Script;
     kind_ = gMapKind;
     // The field's own pass after an event ends would walk the player on.
     funcs_ = *SceneGetFuncs(SCENE_FIELD);
@@ -57,7 +80,6 @@ class FieldScene : public FieldWalk {
   }
   void TearDown() override {
     *SceneGetFuncs(SCENE_FIELD) = funcs_;
-    gMapDefs[27].Script = script_;
     gMapKind = kind_;
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_WALKING;
@@ -91,7 +113,7 @@ class FieldScene : public FieldWalk {
     return mark;
   }
   GameState state_{};
-  const char* script_ = nullptr;
+  MapTableScope table_;
   int kind_ = 0;
   SceneFuncs funcs_{};
 };
@@ -264,9 +286,8 @@ TEST_F(FieldScene, AnArrivalOnAStepOnCell) {
   ASSERT_TRUE(VsrAssemble("label 1\nsetflag 200 1\nsetflag 201 0\nend\nlabel 10\nwarp 27 40 56\nend\n", &bytes, &error))
       << error;
   FixWrite("DATA/EVENT/SCR/W.VSR", bytes);
-  const char* script28 = gMapDefs[28].Script;
   gMapDefs[27].Script = gMapDefs[28].Script = "W.VSR";
-  setenv("XDG_DATA_HOME", (dir_.path() + "/xdg").c_str(), 1);
+  const EnvScope saves("XDG_DATA_HOME", dir_.path() + "/xdg");
   enum class Arrival { Load, ScriptWarp, SectionEdge, WarpFromTheSameNumber };
   struct Case {
     const char* what;
@@ -335,8 +356,6 @@ TEST_F(FieldScene, AnArrivalOnAStepOnCell) {
       EXPECT_EQ(Ran(), 1) << "stepped off and on again";
     }
   }
-  unsetenv("XDG_DATA_HOME");
-  gMapDefs[28].Script = script28;
 }
 
 int gEventPasses = 0;
