@@ -24,6 +24,7 @@
 #include "media/text.h"
 #include "platform/settings.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "support/input.h"
 #include "support/said.h"
 #include "support/testing.h"
@@ -368,6 +369,61 @@ TEST_F(OptionsScreen, ThePadRowDoesNothingWithoutAPad) {
   Pass({INP_KEY_CONFIRM});
   EXPECT_EQ(gOptState, OPT_STATE_DEVICE);
   EXPECT_EQ(gOptKeyList, nullptr);
+}
+
+// The key list fed through the keyboard's own path: the key's events, the
+// input thread's polls and the frames' snapshots laid out on a millisecond
+// clock in orders real time gives and the virtual clock does not: polls every
+// 32 ms at every phase, frames in pairs run back to back every 66 ms, a poll
+// between a pair's snapshot and its pass or between its two passes, pairs
+// late by half a pair, and the press and its release at any millisecond. A
+// press held for fewer than nine frames moves one row whatever the order;
+// only a longer hold repeats.
+TEST_F(OptionsScreen, APressInTheKeyListMovesOneRowWhateverTheOrderOfPollsAndFrames) {
+  OptSceneEnter();
+  OpenKeyList();
+  enum Order { kPollBeforeThePair, kPollInTheFirstPass, kPollBetweenThePasses, kLatePairs };
+  // Rows moved by one press of Down made at pressAt and held for holdMs.
+  auto rowsMoved = [&](Order order, int pollPhase, int pressAt, int holdMs) {
+    PlatTestKey("Down", false);
+    InpClearKeys();
+    gOptKeyList->Cursor = 0;
+    const int down = 100 + pressAt, up = down + holdMs;
+    for (int t = 0; t < up + 200; ++t) {
+      if (t == down) PlatTestKey("Down", true);
+      if (t == up) PlatTestKey("Down", false);
+      const bool poll = (t - pollPhase) % 32 == 0;
+      const int pair = t / 66, late = order == kLatePairs && pair % 2 ? 33 : 0;
+      const bool frames = t == pair * 66 + late;
+      const bool pollInPair = frames && (order == kPollInTheFirstPass || order == kPollBetweenThePasses);
+      if (poll && !pollInPair) InpPoll();
+      if (!frames) continue;
+      InpUpdate();
+      if (poll && order == kPollInTheFirstPass) InpPoll();
+      SceneProcess();
+      if (poll && order == kPollBetweenThePasses) InpPoll();
+      InpUpdate();
+      SceneProcess();
+    }
+    EXPECT_EQ(gOptState, OPT_STATE_KEY_LIST);
+    return gOptKeyList->Cursor;
+  };
+  for (int holdMs : {40, 120, 200, 400}) {
+    for (Order order : {kPollBeforeThePair, kPollInTheFirstPass, kPollBetweenThePasses, kLatePairs}) {
+      std::string wrong;
+      for (int pollPhase = 0; pollPhase < 32; pollPhase += 2)
+        for (int pressAt = 0; pressAt < 66; pressAt += 5) {
+          const int rows = rowsMoved(order, pollPhase, pressAt, holdMs);
+          if (holdMs < 400 ? rows != 1 : rows < 2)
+            wrong += " " + std::to_string(rows) + " (polls at " + std::to_string(pollPhase) + ", pressed at " +
+                     std::to_string(pressAt) + ")";
+        }
+      EXPECT_EQ(wrong, "") << "held " << holdMs << " ms, order " << order;
+    }
+  }
+  PlatTestKey("Down", false);
+  PlatMsg msg{};
+  while (PlatPeekMessage()) PlatGetMessage(&msg);  // the presses' key messages
 }
 
 TEST_F(OptionsScreen, KeyCaptureRefusesReservedAndTakenCodes) {

@@ -222,12 +222,20 @@ TEST(InputRun, TheShopStaysOpenAndTheInnAsksAgainOnlyOnceSheSteppedOffItsStones)
   std::filesystem::remove_all(home);
 }
 
-// What a frame shows: a screen of its own (the options, the save screen:
-// told against the frame of the same moment in a run where no key was
-// pressed), the field's command menu over the view (told by the clock panel's
-// yellow hour name), or the field.
-enum class Look { kScreen, kMenu, kField };
-const char* Name(Look l) { return l == Look::kScreen ? "a screen" : l == Look::kMenu ? "the field menu" : "the field"; }
+// What a frame shows: the options (told by their main list's red bar on its
+// first row and the navy of their help box), another screen of its own (the
+// save screen: told against the frame of the same moment in a run where no
+// key was pressed), the field's command menu over the view (told by the clock
+// panel's yellow hour name), or the field.
+enum class Look { kOptions, kScreen, kMenu, kField };
+const char* Name(Look l) {
+  switch (l) {
+    case Look::kOptions: return "the options";
+    case Look::kScreen: return "a screen";
+    case Look::kMenu: return "the field menu";
+    default: return "the field";
+  }
+}
 
 struct Rect {
   int x, y, w, h;
@@ -241,7 +249,15 @@ int Count(const Shot& s, const Rect& r, bool (*is)(uint32_t)) {
 bool HourYellow(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 255) > 230 && (p & 255) < 110; }
 bool White(uint32_t p) { return (p >> 16) > 230 && ((p >> 8) & 255) > 230 && (p & 255) > 230; }
 constexpr Rect kClockPanel = {384, 48, 192, 64};
+bool BarRed(uint32_t p) { return (p >> 16) > 100 && ((p >> 8) & 255) < 24 && (p & 255) < 24; }
+bool HelpNavy(uint32_t p) { return (p >> 16) < 16 && ((p >> 8) & 255) < 16 && (p & 255) >= 16 && (p & 255) < 48; }
+constexpr Rect kOptionsFirstRow = {58, 72, 220, 18}, kOptionsHelp = {60, 300, 500, 100};
+bool OptionsShown(const Shot& s) {
+  return Count(s, kOptionsFirstRow, BarRed) > kOptionsFirstRow.w * kOptionsFirstRow.h / 4 &&
+         Count(s, kOptionsHelp, HelpNavy) > kOptionsHelp.w * kOptionsHelp.h / 2;
+}
 Look LookOf(const Shot& without, const Shot& s) {
+  if (OptionsShown(s)) return Look::kOptions;
   if (OutsideViewDiffers(without, s) > kOutsideView / 2) return Look::kScreen;
   if (Count(s, kClockPanel, HourYellow) > 50) return Look::kMenu;
   return Look::kField;
@@ -311,7 +327,7 @@ TEST(InputRun, APressDuringACutInAZoomOrAFadeIsKeptUntilAskedForOrDropped) {
     Look cutIn, zoom;  // after each; the shrine's word stands with every key
   } const rows[] = {
       {"", Look::kField, Look::kField},      {"Return", Look::kMenu, Look::kMenu},
-      {"Space", Look::kField, Look::kField}, {"F10", Look::kScreen, Look::kScreen},
+      {"Space", Look::kField, Look::kField}, {"F10", Look::kOptions, Look::kOptions},
       {"Down", Look::kField, Look::kField},
   };
   std::vector<KeyRun> runs;
