@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "media/sound.h"
+#include "messages.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/audio.h"
@@ -14,10 +15,13 @@ class AppTest : public ::testing::Test {
   void SetUp() override {
     gDebugMode = 0;
     gFieldShortcut = 0;
+    // The close tests read what the close left in the queue.
+    DropQueuedMessages();
   }
   void TearDown() override {
     AppLoadAccessCode();
     gDebugMode = 0;
+    SndRelease();
   }
   // Starts as a run does with code as the setting AccessCode (null: unset).
   void UseAccessCode(const char* code) {
@@ -60,7 +64,6 @@ TEST_F(AppTest, AccessCodeMatcher) {
     EXPECT_EQ(Type(c.typed), c.plays) << c.typed;
     EXPECT_EQ(gDebugMode, c.mode) << c.typed;
   }
-  SndRelease();
 }
 
 TEST_F(AppTest, UnsetOrEmptyAccessCodeNeverMatches) {

@@ -16,6 +16,7 @@
 #include "game/party.h"
 #include "game/story.h"
 #include "media/text.h"
+#include "messages.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -42,6 +43,8 @@ class DebugField : public SampleField {
  protected:
   void SetUp() override {
     SampleField::SetUp();
+    // The menu and the dialogs read the queue: only the keys of this test.
+    DropQueuedMessages();
     UseAccessCode("abc");
     gDebugMode = 1;
     gDebugOverlay = 0;
@@ -54,6 +57,7 @@ class DebugField : public SampleField {
     SceneSetFrameRate(30);
     BattDebugSetDetail(0);
     BattDebugSetFleeEnds(0);
+    DropQueuedMessages();
     SampleField::TearDown();
   }
   void UseAccessCode(const char* code) {

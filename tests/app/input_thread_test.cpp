@@ -3,9 +3,11 @@
 
 #include "app/app.h"
 #include "app/title.h"
+#include "game/bgm.h"
 #include "game/scene.h"
 #include "media/input.h"
 #include "media/media.h"
+#include "messages.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/testing.h"
@@ -14,6 +16,8 @@ namespace {
 
 class InputThreadTest : public ::testing::Test {
  protected:
+  // The dialog and the main loop read the queue: only the keys of this test.
+  void SetUp() override { DropQueuedMessages(); }
   void TearDown() override {
     gAppReady = 0;
     gInputThreadRun = 0;
@@ -22,6 +26,7 @@ class InputThreadTest : public ::testing::Test {
     gInputThreadRun = 1;
     InpRelease();
     InpClearKeys();
+    DropQueuedMessages();
   }
   TestModeScope testMode_;
 };
@@ -49,8 +54,6 @@ TEST_F(InputThreadTest, PollsOnlyWhileTheGameIsReady) {
 // Keys typed into the exit dialog belong to it: neither the Right that moved
 // its focus nor the Enter that answered reaches the game afterwards.
 TEST_F(InputThreadTest, KeysTypedIntoTheExitDialogDoNotReachTheGame) {
-  PlatMsg msg{};
-  while (PlatPeekMessage()) PlatGetMessage(&msg);  // nothing typed earlier is left for the dialog
   PlatTestFocus(true);
   ASSERT_EQ(InpInit(nullptr, nullptr), 1);
   InpClearKeys();
@@ -63,6 +66,7 @@ TEST_F(InputThreadTest, KeysTypedIntoTheExitDialogDoNotReachTheGame) {
   AppWndProc(nullptr, PLAT_MSG_CLOSE, 0, 0);
   const std::vector<std::string> trace = PlatTestTraceLines();
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "dialog 129 result 0"), 1);
+  PlatMsg msg{};
   while (PlatPeekMessage()) ASSERT_TRUE(PlatGetMessage(&msg)) << "No keeps the game running";
   PlatTestAdvance(100);  // Enter still held
   InpUpdate();
@@ -96,6 +100,9 @@ int CountConfirms() {
 
 // The whole program in-process: Enter held for 100 ms is one confirm.
 TEST_F(InputThreadTest, EnterHeldAcrossFramesIsOneConfirm) {
+  gConfirms = 0;
+  gPasses = 0;
+  gQuitPosted = false;
   // The program starts on the title, which stands still for the count; the
   // field's process stands in for the title's leaving.
   const SceneFuncs savedTitle = *SceneGetFuncs(SCENE_TITLE), savedField = *SceneGetFuncs(SCENE_FIELD);
@@ -111,7 +118,9 @@ TEST_F(InputThreadTest, EnterHeldAcrossFramesIsOneConfirm) {
   gSceneId = SCENE_BACK_TO_FIELD;
   PlatWindowDestroy(gMainWnd);
   gMainWnd = nullptr;
+  // The run's end stops both threads' loops; a later start runs them again.
   gInputThreadRun = 1;
+  gSndThreadRun = 1;
   EXPECT_EQ(gConfirms, 1);
   EXPECT_GE(gPasses, 30);  // about one pass a frame
   bool ended = false;

@@ -14,6 +14,7 @@
 #include "event/scene.h"
 #include "field/map_scene.h"
 #include "game/bgm.h"
+#include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/winlist.h"
 #include "media/display.h"
@@ -51,6 +52,9 @@ class OptionsRun : public ::testing::Test {
     SceneResetPacing();
     PlatSettingsReload();
     AppLoadSettings();
+    // A new game, as the title starts it.
+    AppInitGameState();
+    gFieldState = FIELD_STATE_NEW_GAME;
     gSceneId = SCENE_FIELD;
   }
   void Stop() {

@@ -17,6 +17,7 @@
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media.h"
+#include "media/sound.h"
 #include "platform/system.h"
 #include "support/input.h"
 #include "support/testing.h"
@@ -44,6 +45,9 @@ class Title : public ::testing::Test {
     if (gSceneId == SCENE_SHOW) ShowSceneLeave();
     gSceneId = SCENE_FIELD;
     gFieldState = FIELD_STATE_NEW_GAME;
+    // The opening movie opens the sound device again as it ends; the program
+    // closes it at its end.
+    SndRelease();
     InpRelease();
     MediaRelease();
     unsetenv("XDG_DATA_HOME");

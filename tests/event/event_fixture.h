@@ -11,6 +11,7 @@
 
 #include "event/scene.h"
 #include "event/script.h"
+#include "field/map.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
 #include "game/story.h"
@@ -34,8 +35,13 @@ class EvtTest : public ::testing::Test {
   TestModeScope testMode_;
   TempDir dir_;
   SceneFuncs fieldBefore_{};
+  int mapKindBefore_ = gMapKind;
+  uint8_t mapKindArgsBefore_[2] = {gMapKindArgs[0], gMapKindArgs[1]};
 
   void SetUp() override {
+    // The virtual clock starts again at 0: a frame schedule left by an
+    // earlier test would hold the first frames until its old deadline.
+    SceneResetPacing();
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     PlatTestFocus(true);
     gTxtRasteriser = RecordGlyph;
@@ -57,6 +63,11 @@ class EvtTest : public ::testing::Test {
   }
   void TearDown() override {
     *SceneGetFuncs(SCENE_FIELD) = fieldBefore_;
+    // A script may have warped onto a map or changed the map's kind: the map
+    // is freed (the view draws black again) and the kind put back.
+    MapRelease(1);
+    gMapKind = mapKindBefore_;
+    std::memcpy(gMapKindArgs, mapKindArgsBefore_, sizeof gMapKindArgs);
     EvtFreeScript();
     WinListFree(gEvtSceneCtx.Menu);
     gEvtSceneCtx.Menu = nullptr;

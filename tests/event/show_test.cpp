@@ -9,6 +9,7 @@
 #include "media/cdaudio.h"
 #include "media/image.h"
 #include "media/lzss.h"
+#include "media/sound.h"
 #include "platform/input.h"
 #include "support/said.h"
 #include "tools/show_text.h"
@@ -31,6 +32,10 @@ class ShowTest : public EvtTest {
   void TearDown() override {
     if (gSceneId == SCENE_SHOW) ShowSceneLeave();
     SceneSetFrameRate(30);
+    // The opening's movie opens the sound device again as it ends, and a
+    // test may have opened the CD: the program closes both at its end.
+    CdaClose();
+    SndRelease();
     EvtTest::TearDown();
   }
 
