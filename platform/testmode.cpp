@@ -216,6 +216,7 @@ bool PlatTestMode() { return gTestMode; }
 void PlatTestBegin() {
   ResetState();
   plat::InputTestReset();
+  plat::WindowTestReset();
   plat::ForgetWarnings();
   gTestMode = true;
   // SDL must not look for a real display or sound card.
