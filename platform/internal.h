@@ -46,6 +46,9 @@ void InputModal(bool running);
 bool WindowHasFocus();  // the window (or a modal over it) has the system's focus
 void InputTestReset();  // test mode starts with no key or button down
 void ForgetWarnings();  // test mode starts with nothing said once yet
+// settings.cpp: test mode starts with nothing of the settings read, so the
+// next use reads them where the environment names them now
+void SettingsTestReset();
 
 // scancodes.cpp: the game's scan code of each SDL key it knows
 struct ScanCodePair {

@@ -217,6 +217,7 @@ void PlatTestBegin() {
   ResetState();
   plat::InputTestReset();
   plat::WindowTestReset();
+  plat::SettingsTestReset();
   plat::ForgetWarnings();
   gTestMode = true;
   // SDL must not look for a real display or sound card.
