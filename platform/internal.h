@@ -29,6 +29,9 @@ void WaitForEvents(uint32_t ms);
 // so it leaves the queue and goes to the modal handler (main thread).
 void GiveQueuedInputToModal();
 extern void (*gModalEventHandler)(const SDL_Event&);  // set while a modal dialog or menu runs
+// Test mode starts with no message queued and no Alt held alone, so keys
+// pressed before it reach neither the window nor a dialog.
+void WindowTestReset();
 
 // dialog.cpp: the dialog kit's drawing, shared with the menu (640x480 ARGB)
 void UiFill(std::vector<uint32_t>& px, int x, int y, int w, int h, uint32_t c);
@@ -44,6 +47,9 @@ void InputModal(bool running);
 bool WindowHasFocus();  // the window (or a modal over it) has the system's focus
 void InputTestReset();  // test mode starts with no key or button down
 void ForgetWarnings();  // test mode starts with nothing said once yet
+// settings.cpp: test mode starts with nothing of the settings read, so the
+// next use reads them where the environment names them now
+void SettingsTestReset();
 
 // scancodes.cpp: the game's scan code of each SDL key it knows
 struct ScanCodePair {

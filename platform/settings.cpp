@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/internal.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
 
@@ -505,6 +506,11 @@ std::string PlatSettingsPath() {
   std::lock_guard<std::mutex> lock(gMutex);
   LoadLocked();
   return gPath;
+}
+
+void plat::SettingsTestReset() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gLoaded = false;
 }
 
 void PlatSettingsReload() {

@@ -256,6 +256,8 @@ bool PlatTestMode() { return gTestMode; }
 void PlatTestBegin() {
   ResetState();
   plat::InputTestReset();
+  plat::WindowTestReset();
+  plat::SettingsTestReset();
   plat::ForgetWarnings();
   gTestMode = true;
   // SDL must not look for a real display or sound card.

@@ -198,6 +198,12 @@ void GiveQueuedInputToModal() {
   for (const SDL_Event& e : events) HandleEvent(e);
 }
 
+void WindowTestReset() {
+  std::lock_guard<std::mutex> lock(gQueueMutex);
+  gQueue.clear();
+  gAltAlone = false;
+}
+
 }  // namespace plat
 
 void PlatPumpEvents() { plat::PumpEventsNow(); }

@@ -9,6 +9,7 @@
 #include "game/gamestate.h"
 #include "game/party.h"
 #include "game/story.h"
+#include "game/ui.h"
 #include "media/sound.h"
 #include "support/audio.h"
 #include "support/testing.h"
@@ -122,7 +123,10 @@ class ItemUseTest : public ::testing::Test {
     r_->MPMax = 60;
     r_->MP = 0;
   }
-  void TearDown() override { gItemDefs[kFixture] = saved_; }
+  void TearDown() override {
+    gItemDefs[kFixture] = saved_;
+    UiFreeImages();  // a use redraws the status window, whose pictures (or their failure) stay loaded
+  }
   void Carry(int id, int uses = 1) {
     gGameState.Items[0] = static_cast<uint16_t>(id);
     gGameState.ItemUses[0] = static_cast<int16_t>(uses);

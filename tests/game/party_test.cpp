@@ -8,6 +8,7 @@
 #include "game/items.h"
 #include "game/random.h"
 #include "game/story.h"
+#include "game/ui.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ void SetParty(std::vector<int> party, std::vector<int> lineup) {
 class PartyTest : public ::testing::Test {
  protected:
   void SetUp() override { AppInitGameState(); }
-  void TearDown() override { GameRandSetState(1); }
+  void TearDown() override {
+    GameRandSetState(1);
+    UiFreeImages();  // a join redraws the status window, whose pictures (or their failure) stay loaded
+  }
 };
 
 TEST_F(PartyTest, JoinAndLeave) {

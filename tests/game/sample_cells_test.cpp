@@ -124,35 +124,45 @@ std::vector<Cell> Cells() {
   return cells;
 }
 
-TEST(SampleCells, EveryCellTheScreensDrawHoldsAPicture) {
-  TestModeScope testMode;
-  const std::filesystem::path old = std::filesystem::current_path();
-  ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
-  ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+// The display on the sample tree, given back with the working directory
+// however the test ends.
+class SampleCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
+    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  }
+  void TearDown() override {
+    GfxFreeImage(image_);
+    MediaRelease();
+    std::filesystem::current_path(old_);
+  }
+  TestModeScope testMode_;
+  const std::filesystem::path old_ = std::filesystem::current_path();
+  GfxImage* image_ = nullptr;  // the picture of the cells checked now
+};
+
+TEST_F(SampleCells, EveryCellTheScreensDrawHoldsAPicture) {
   std::string loaded;
-  GfxImage* image = nullptr;
   for (const Cell& c : Cells()) {
     if (loaded != c.picture) {
-      GfxFreeImage(image);
-      image = UiLoadCgr(c.picture);
+      GfxFreeImage(image_);
+      image_ = UiLoadCgr(c.picture);
       loaded = c.picture;
-      ASSERT_NE(image, nullptr) << c.picture;
+      ASSERT_NE(image_, nullptr) << c.picture;
     }
-    ASSERT_LE(c.x + c.w, image->Width) << c.picture << ": " << c.what;
-    ASSERT_LE(c.y + c.h, image->Height) << c.picture << ": " << c.what;
+    ASSERT_LE(c.x + c.w, image_->Width) << c.picture << ": " << c.what;
+    ASSERT_LE(c.y + c.h, image_->Height) << c.picture << ": " << c.what;
     // The ground: colour 0, or for words on a plate the plate's colour, the
     // cell's commonest.
     int count[256] = {};
     for (int y = c.y; y < c.y + c.h; ++y)
-      for (int x = c.x; x < c.x + c.w; ++x) ++count[image->Pixels[y * image->Width + x]];
+      for (int x = c.x; x < c.x + c.w; ++x) ++count[image_->Pixels[y * image_->Width + x]];
     const int ground = c.onPlate ? static_cast<int>(std::max_element(count, count + 256) - count) : 0;
     const int visible = c.w * c.h - count[ground];
     // A word or a picture covers far more than a sixteenth of its cell.
     EXPECT_GE(visible, c.w * c.h / 16) << c.picture << ": " << c.what << " at (" << c.x << ", " << c.y << ")";
   }
-  GfxFreeImage(image);
-  MediaRelease();
-  std::filesystem::current_path(old);
 }
 
 }  // namespace

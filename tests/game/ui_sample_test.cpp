@@ -29,11 +29,24 @@ Channels Split(uint16_t c) {
   return gIs565 ? Channels{c >> 11, (c >> 6) & 31, c & 31} : Channels{(c >> 10) & 31, (c >> 5) & 31, c & 31};
 }
 
-TEST(UiSampleTree, AMenuFrameShowsTheWindowsWhereTheyBelong) {
-  TestModeScope testMode;
-  const std::filesystem::path old = std::filesystem::current_path();
-  ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
-  ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+// The display on the sample tree; the pictures, the display and the working
+// directory are given back however the test ends.
+class UiSampleTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
+    ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  }
+  void TearDown() override {
+    UiFreeImages();
+    MediaRelease();
+    std::filesystem::current_path(old_);
+  }
+  TestModeScope testMode_;
+  const std::filesystem::path old_ = std::filesystem::current_path();
+};
+
+TEST_F(UiSampleTree, AMenuFrameShowsTheWindowsWhereTheyBelong) {
   AppInitGameState();
   for (uint16_t& c : gPartyList) c = CHAR_NONE;
   gSceneId = SCENE_FIELD;
@@ -99,9 +112,6 @@ TEST(UiSampleTree, AMenuFrameShowsTheWindowsWhereTheyBelong) {
 
   WinListFree(menu);
   WinListFree(yesNo);
-  UiFreeImages();
-  MediaRelease();
-  std::filesystem::current_path(old);
 }
 
 }  // namespace

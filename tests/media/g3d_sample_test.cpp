@@ -26,6 +26,11 @@ class G3dSample : public ::testing::Test {
     EXPECT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
     EXPECT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     kOutside = GfxMakeColour(0, 0, 64), kLight = GfxMakeColour(96, 128, 160), kDark = GfxMakeColour(56, 80, 104);
+    // The renderer as the game starts it: its depth cue and limits at their
+    // defaults, whatever an earlier test set.
+    static const G3dState* const defaults = new G3dState();
+    G3dRelease();
+    gG3d = *defaults;
     G3dInit();
     drum = G3dLoadModel("DATA\\FIELD\\EFF\\GARA.VTM");
     stand = G3dLoadModel("DATA\\FIELD\\EFF\\GStand.VTM");

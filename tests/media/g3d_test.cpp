@@ -77,6 +77,7 @@ class G3d : public ::testing::Test {
   }
   ~G3d() override {
     G3dRelease();
+    gG3d = Defaults();  // the target, clip and cue this test set go with its canvas
     EXPECT_TRUE(canvas.GuardsIntact());
   }
   // The camera at (0, 0, -1000) looking along +z (its x becomes 1).

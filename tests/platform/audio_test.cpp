@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/system.h"
@@ -206,15 +207,22 @@ namespace {
 
 TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   TestModeScope testMode;
-  PlatWindow* window =
-      PlatWindowCreate("T", "T", [](PlatWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  // Released in reverse however the test ends: the sounds, the device, the window.
+  const std::unique_ptr<PlatWindow, void (*)(PlatWindow*)> windowScope(
+      PlatWindowCreate("T", "T", [](PlatWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; }),
+      PlatWindowDestroy);
+  PlatWindow* window = windowScope.get();
   ASSERT_NE(window, nullptr);
-  PlatAudio* audio = PlatAudioOpen(window);
+  const std::unique_ptr<PlatAudio, void (*)(PlatAudio*)> audioScope(PlatAudioOpen(window), PlatAudioClose);
+  PlatAudio* audio = audioScope.get();
   ASSERT_NE(audio, nullptr);
   const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
   std::vector<uint8_t> bytes = WaveSamples(f, std::vector<float>(48000, 0.5f));
-  PlatSound* music = PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_CTRL_VOLUME);
-  PlatSound* effect = PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_STICKY_FOCUS);
+  const std::unique_ptr<PlatSound, void (*)(PlatSound*)> musicScope(
+      PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_CTRL_VOLUME), PlatSoundRelease);
+  const std::unique_ptr<PlatSound, void (*)(PlatSound*)> effectScope(
+      PlatSoundCreate(audio, f, bytes.size(), PLAT_SOUND_STICKY_FOCUS), PlatSoundRelease);
+  PlatSound *music = musicScope.get(), *effect = effectScope.get();
   ASSERT_TRUE(PlatSoundWrite(music, bytes.data(), bytes.size()));
   ASSERT_TRUE(PlatSoundWrite(effect, bytes.data(), bytes.size()));
   PlatTestFocus(true);
@@ -237,10 +245,6 @@ TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
   PlatSoundPlay(effect, false);
   EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
-  PlatSoundRelease(music);
-  PlatSoundRelease(effect);
-  PlatAudioClose(audio);
-  PlatWindowDestroy(window);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The modal dialog kit under the virtual clock.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,9 +135,13 @@ struct MenuWindow {
 };
 
 TEST_F(DialogTest, MenuChoosesBySubPopupsAndClosesWithEsc) {
-  PlatWindow* window = PlatWindowCreate("T", "T", MenuWindow::Proc);
+  // Destroyed however the test ends, so that the next test can make its window.
+  const std::unique_ptr<PlatWindow, void (*)(PlatWindow*)> windowScope(PlatWindowCreate("T", "T", MenuWindow::Proc),
+                                                                       PlatWindowDestroy);
+  PlatWindow* window = windowScope.get();
   ASSERT_NE(window, nullptr);
-  PlatMenu* menu = PlatLoadMenu(102);
+  std::unique_ptr<PlatMenu, void (*)(PlatMenu*)> menuScope(PlatLoadMenu(102), PlatDestroyMenu);
+  PlatMenu* menu = menuScope.get();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(PlatLoadMenu(7), nullptr);
   PlatSetMenu(window, menu);
@@ -162,9 +167,8 @@ TEST_F(DialogTest, MenuChoosesBySubPopupsAndClosesWithEsc) {
   EXPECT_EQ(MenuWindow::seen, (std::vector<std::string>{"closed 0"}));
   EXPECT_FALSE(PlatPeekMessage());
   PlatSetMenu(window, nullptr);
-  PlatDestroyMenu(menu);
+  menuScope.reset();
   EXPECT_EQ(PlatTrackMenu(window), 0);  // nothing attached: nothing opens
-  PlatWindowDestroy(window);
 }
 
 }  // namespace

@@ -26,6 +26,28 @@ class SettingsTest : public ::testing::Test {
   std::string path_;
 };
 
+// Each test-mode start reads the settings afresh where the environment names
+// them: in memory once OSKAVIND_SETTINGS is gone, even when a file was read
+// before, and that file is neither read nor written in test mode.
+TEST_F(SettingsTest, ATestModeStartForgetsTheFileReadBefore) {
+  ASSERT_TRUE(PlatSettingSetDword("S", "V", 1));
+  unsetenv("OSKAVIND_SETTINGS");  // no reload: the file stays read
+  {
+    TestModeScope testMode;
+    uint32_t n = 0;
+    EXPECT_EQ(PlatSettingsPath(), "");
+    EXPECT_FALSE(PlatSettingGetDword("S", "V", &n));
+    ASSERT_TRUE(PlatSettingSetDword("S", "V", 2));
+    EXPECT_TRUE(PlatSettingGetDword("S", "V", &n));
+    EXPECT_EQ(n, 2u) << "kept in memory";
+  }
+  setenv("OSKAVIND_SETTINGS", path_.c_str(), 1);
+  PlatSettingsReload();
+  uint32_t n = 0;
+  EXPECT_TRUE(PlatSettingGetDword("S", "V", &n));
+  EXPECT_EQ(n, 1u) << "the file as it was";
+}
+
 TEST_F(SettingsTest, ValuesSurviveARereadAndKeepTheirTypes) {
   const char* key = "Software\\KZP\\MIRVALEK";
   uint8_t keys[8] = {200, 0, 0, 0, 208, 0, 0, 0};

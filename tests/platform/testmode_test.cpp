@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/window.h"
 #include "support/said.h"
 #include "support/testing.h"
 
@@ -53,6 +54,21 @@ TEST(TestMode, AStartForgetsTheLinesSaidOnce) {
   EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "");
   PlatTestBegin();
   EXPECT_EQ(StderrOf([] { PlatWarnOnce("testmode-key", "said"); }), "oskavind: said\n");
+}
+
+// Each start also begins with no message queued for the window and no Alt
+// held alone: keys pressed in one test never reach the window or a dialog of
+// the next.
+TEST(TestMode, AStartForgetsTheQueuedMessagesAndTheAltHeldAlone) {
+  TestModeScope testMode;
+  ASSERT_TRUE(PlatTestKey("Escape", true));
+  EXPECT_TRUE(PlatPeekMessage());
+  PlatTestKey("Escape", false);
+  PlatTestKey("Left Alt", true);
+  PlatTestBegin();
+  EXPECT_FALSE(PlatPeekMessage()) << "the Escape of before the start";
+  PlatTestKey("Left Alt", false);
+  EXPECT_FALSE(PlatPeekMessage()) << "the Alt pressed before the start opens no menu";
 }
 
 // A layer thread that takes long in real time (a busy machine) still runs at

@@ -218,6 +218,9 @@ TEST(TextFont, AFontFileSettingIsUsedAndAnUnreadableOneIsSaid) {
   };
   const std::vector<uint16_t> ming = ink("");
   EXPECT_NE(ink(kLatinFile), ming);
+  // The missing file is looked for afresh, not found in what an earlier run
+  // of this test chose while it was the FontFile.
+  PlatTextForgetFontFile("/nonexistent/font.ttf");
   testing::internal::CaptureStderr();
   const std::vector<uint16_t> missing = ink("/nonexistent/font.ttf");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/font.ttf"), std::string::npos);
