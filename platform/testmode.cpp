@@ -26,8 +26,13 @@ PlatTestFaults gFaults;
 std::mutex gClockMutex;
 std::condition_variable gClockChanged;
 uint64_t gNow = 0;
-int gRunning = 0;                                     // layer threads that are not asleep
-std::multimap<uint64_t, std::thread::id> gWakeTimes;  // wake times of the sleeping ones
+int gRunning = 0;  // layer threads that are not asleep
+// The sleeping ones, by wake time and then by when they went to sleep; the
+// clock wakes them one at a time in that order, so that two threads due at
+// the same time always run in the same order.
+std::map<std::pair<uint64_t, uint64_t>, std::thread::id> gWakeTimes;
+uint64_t gSleeps = 0;                                 // sleeps so far, the second key of gWakeTimes
+uint64_t gWoken = UINT64_MAX;                         // the sleep the clock has ended
 std::map<std::thread::id, std::string> gThreadNames;  // every layer thread that has begun
 std::set<std::thread::id> gAwake;                     // those of them that run
 
@@ -63,7 +68,7 @@ std::string AwaitedLocked() {
   };
   for (std::thread::id id : gAwake) add(id);
   for (auto [wake, id] : gWakeTimes)
-    if (wake <= gNow) add(id);
+    if (wake.first <= gNow) add(id);
   if (names.empty()) names = "new";
   return names;
 }
@@ -124,7 +129,7 @@ void VirtualAdvanceTo(uint64_t target) {
   std::unique_lock<std::mutex> lock(gClockMutex);
   WaitQuietLocked(lock);
   for (;;) {
-    uint64_t nextWake = gWakeTimes.empty() ? UINT64_MAX : gWakeTimes.begin()->first;
+    uint64_t nextWake = gWakeTimes.empty() ? UINT64_MAX : gWakeTimes.begin()->first.first;
     uint64_t nextEvent = gSchedule.empty() ? UINT64_MAX : gSchedule.front().at;
     uint64_t next = std::min(nextWake, nextEvent);
     if (next > target) break;
@@ -138,9 +143,12 @@ void VirtualAdvanceTo(uint64_t target) {
       fn();
       lock.lock();
     } else {
+      // The first thread due wakes alone; it leaves gWakeTimes itself, and
+      // the clock waits until it sleeps again before the next one wakes.
+      const auto due = gWakeTimes.begin()->first;
+      gWoken = due.second;
       gClockChanged.notify_all();
-      // The woken threads leave gWakeTimes themselves; wait until they sleep again.
-      WaitForThreadsLocked(lock, [] { return gWakeTimes.empty() || gWakeTimes.begin()->first > gNow; });
+      WaitForThreadsLocked(lock, [due] { return !gWakeTimes.count(due); });
       WaitQuietLocked(lock);
     }
   }
@@ -152,12 +160,12 @@ void VirtualAdvanceTo(uint64_t target) {
 void VirtualSleep(uint32_t ms) {
   std::unique_lock<std::mutex> lock(gClockMutex);
   const std::thread::id self = std::this_thread::get_id();
-  uint64_t wake = gNow + ms;
-  auto it = gWakeTimes.emplace(wake, self);
+  const uint64_t sleep = gSleeps++;
+  auto it = gWakeTimes.emplace(std::make_pair(gNow + ms, sleep), self).first;
   gAwake.erase(self);
   --gRunning;
   gClockChanged.notify_all();
-  gClockChanged.wait(lock, [wake] { return gNow >= wake || !gTestMode; });
+  gClockChanged.wait(lock, [sleep] { return gWoken == sleep || !gTestMode; });
   gWakeTimes.erase(it);
   gAwake.insert(self);
   ++gRunning;
