@@ -440,9 +440,7 @@ TEST_F(UiTest, ABrokenFaceArchiveIsReadOncePerSceneForEachSheet) {
            FaceDrawMirrored(0, 1, canvas.px(), SCREEN_W, SCREEN_H, 0, 200) +
            (StawndDrawFace(0) == 1 && At(Back(), 16, 390) == FX_SMALL_FACE + 1);
   };
-  const std::string said = StderrOf([&] { EXPECT_EQ(draw(), 0); });
-  for (const char* member : {"FACE_00.CGR", "FACE_01.CGR", "SFACE.CGR"})
-    ExpectSaidOnce(said, {std::string("cannot load DATA\\FACE.PAK member ") + member, "not a VPAC archive"});
+  ExpectOneLine(StderrOf([&] { EXPECT_EQ(draw(), 0); }), {"cannot load DATA\\FACE.PAK (", "not a VPAC archive"});
   ASSERT_TRUE(FixtureSavePak("DATA\\FACE.PAK", {{"SFACE.CGR", FixtureSmallFaces()},
                                                 {"FACE_00.CGR", FixturePortraits(0)},
                                                 {"FACE_01.CGR", FixturePortraits(1)}}));
