@@ -261,6 +261,10 @@ void ShowFindChannels() {
     gShowChannels[c].Pos = at < 0 ? 0 : static_cast<int>(at);
     if (at < 0) gShowChannels[c].State = SHOW_STATE_ENDED;
   }
+  // Without channel 0 the show ends before it begins.
+  if (gShowScript && gShowChannels[0].State == SHOW_STATE_ENDED)
+    EvtScriptDamaged(gShowFrom, gShowSize == 0 ? "it is empty, so the show does not play"
+                                               : "it has no label 0, so the show does not play");
 }
 
 int ShowOpClockUntil(int c) {

@@ -89,7 +89,8 @@ void ShowSceneDraw(int drawn);
 int ShowLoadScript(const char* name);
 // Frees the buffer; channel 0 ends.
 void ShowFreeScript();
-// Puts each channel after its label FE n; a channel without one ends.
+// Puts each channel after its label FE n; a channel without one ends. A
+// script without channel 0 is said once as damaged.
 void ShowFindChannels();
 // Runs the channel's next command: 1, or 0 after FF or a command that cannot
 // be decoded (both end the channel; on channel 0 they end the show).

@@ -29,6 +29,7 @@ constexpr uint32_t kSlideFrameMs = 33;  // more than 32 ms a frame
 GfxImage* gStawndCgr = nullptr;
 UiLoadFailure gStawndFailure;
 GfxImage* gSmallFaceCgr = nullptr;
+UiLoadFailure gSmallFaceFailure;
 StawndValues (*gBattleValues)(int r) = nullptr;
 
 bool InBattle() { return SceneGetId() == SCENE_BATTLE; }
@@ -97,7 +98,7 @@ int StawndLoad() {
 
 int StawndFree() {
   const bool held = gStawndCgr || gSmallFaceCgr;
-  gStawndFailure = {};
+  gStawndFailure = gSmallFaceFailure = {};
   GfxFreeImage(gStawndCgr);
   GfxFreeImage(gSmallFaceCgr);
   gStawndCgr = gSmallFaceCgr = nullptr;
@@ -141,7 +142,10 @@ int StawndDrawFace(int r) {
   const int c = RowChar(r);
   const CharRecord* record = PartyGetCharRecord(c);
   if (!record) return 0;
-  if (!gSmallFaceCgr) gSmallFaceCgr = CgrLoadFromPak("DATA\\FACE.PAK", "SFACE.CGR");
+  if (!gSmallFaceCgr && !gSmallFaceFailure.Remembered()) {
+    gSmallFaceCgr = CgrLoadFromPak("DATA\\FACE.PAK", "SFACE.CGR");
+    gSmallFaceFailure.Note(gSmallFaceCgr);
+  }
   const int x = gStawndRowX[r];
   UiDrawCell(nullptr, 0, 0, x, kFaceY, gSmallFaceCgr, kSmallFace * (c % kSmallFacesPerRow),
              kSmallFace * (c / kSmallFacesPerRow), kSmallFace, kSmallFace, 0);

@@ -39,7 +39,8 @@ int StawndDrawRow(int r);
 // of party combatant r against the character record's maxima.
 int StawndDrawBattleRow(int r);
 // The 64 x 64 small face of "SFACE.CGR" (DATA\FACE.PAK) at (row x, 390);
-// outside battle the poison and confusion icons over it.
+// outside battle the poison and confusion icons over it. The sheet is loaded by
+// the first draw; after a failure it is looked for again only in the next scene.
 int StawndDrawFace(int r);
 // The name plate at (row x - 4, 458).
 int StawndDrawName(int r);

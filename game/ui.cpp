@@ -33,6 +33,7 @@ constexpr int kLogoDarken = -24;
 
 GfxImage* gFaceCgr = nullptr;
 int gFaceSheet = -1;
+UiLoadFailure gFaceFailure[FACE_SHEETS];  // by sheet: a draw may ask for two sheets in turn
 GfxImage* gChipCgr = nullptr;
 UiLoadFailure gChipFailure;
 
@@ -59,11 +60,19 @@ bool FaceCell(int face, int* sx, int* sy) {
   return true;
 }
 
-// The held sheet when it is the one asked for, loading it otherwise.
+// The held sheet when it is the one asked for, loading it otherwise unless it
+// failed to load in this scene.
 const GfxImage* FaceSheet(int sheet) {
   if (sheet < 0 || sheet >= FACE_SHEETS) return nullptr;
-  if (sheet != gFaceSheet) FaceLoad(sheet);
-  return gFaceCgr;
+  if (sheet != gFaceSheet && !gFaceFailure[sheet].Remembered()) FaceLoad(sheet);
+  return sheet == gFaceSheet ? gFaceCgr : nullptr;
+}
+
+// Frees the held sheet; the failures stay remembered.
+void ReleaseFaceSheet() {
+  GfxFreeImage(gFaceCgr);
+  gFaceCgr = nullptr;
+  gFaceSheet = -1;
 }
 
 }  // namespace
@@ -137,20 +146,20 @@ int UiDrawNumberOnSurface(PlatSurface* surface, int x, int y, int value, int dig
 
 int FaceLoad(int sheet) {
   if (sheet < 0 || sheet >= FACE_SHEETS) return 0;
-  FaceFree();
+  ReleaseFaceSheet();
   char name[16];
   std::snprintf(name, sizeof name, "FACE_%02d.CGR", sheet);
   gFaceCgr = CgrLoadFromPak(kFaceArchive, name);
+  gFaceFailure[sheet].Note(gFaceCgr);
   if (!gFaceCgr) return 0;
   gFaceSheet = sheet;
   return 1;
 }
 
 int FaceFree() {
+  for (UiLoadFailure& f : gFaceFailure) f = {};
   if (!gFaceCgr) return 0;
-  GfxFreeImage(gFaceCgr);
-  gFaceCgr = nullptr;
-  gFaceSheet = -1;
+  ReleaseFaceSheet();
   return 1;
 }
 
@@ -201,11 +210,15 @@ int DrawScreenHalf(uint16_t* dst, int pitch, int height, const GfxImage* screen,
 }
 
 // "Screen.CGR", decoded on first use and kept until UiFreeImages: the field
-// draws it every frame.
+// draws it every frame, so a failure is remembered until the scene changes.
 GfxImage* gScreenCgr = nullptr;
+UiLoadFailure gScreenFailure;
 
 GfxImage* ScreenImage() {
-  if (!gScreenCgr) gScreenCgr = UiLoadCgr("Screen.CGR");
+  if (!gScreenCgr && !gScreenFailure.Remembered()) {
+    gScreenCgr = UiLoadCgr("Screen.CGR");
+    gScreenFailure.Note(gScreenCgr);
+  }
   return gScreenCgr;
 }
 
@@ -328,6 +341,7 @@ int UiFillGradient4(uint16_t* dst, int pitch, int height, int x, int y, int w, i
 void UiFreeImages() {
   GfxFreeImage(gScreenCgr);
   gScreenCgr = nullptr;
+  gScreenFailure = {};
   WinFreeSkin();
   StawndFree();
   FaceFree();

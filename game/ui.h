@@ -64,11 +64,13 @@ int UiDrawNumberOnSurface(PlatSurface* surface, int x, int y, int value, int dig
 // Portraits: sheets "FACE_00.CGR" ... "FACE_17.CGR" of "DATA\FACE.PAK", 120 x
 // 120 faces four to a row; one sheet is held at a time.
 constexpr int FACE_SHEETS = 18;
-// Face f of the sheet (loading it when it is not the one held) at (x + 4, y + 4).
+// Face f of the sheet (loading it when it is not the one held, unless it
+// failed to load in this scene) at (x + 4, y + 4).
 int FaceDraw(int sheet, int face, uint16_t* dst, int pitch, int height, int x, int y);
 int FaceDrawMirrored(int sheet, int face, uint16_t* dst, int pitch, int height, int x, int y);
 // Loads a sheet in place of the one held; 0 when it does not load.
 int FaceLoad(int sheet);
+// Frees the sheet held and forgets the sheets that failed to load.
 int FaceFree();
 
 // Character chips of "CHRCHIP.CGR": ids 0-16 the 32 x 48 chip at (32 id, 0),
@@ -78,9 +80,9 @@ int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id);
 int ChipLoad();
 int ChipFree();
 
-// "Screen.CGR" (640 x 960, loaded on first use and kept until UiFreeImages):
-// rows 0-479 the field's screen base, opaque; rows 480-959 its frame, colour 0
-// transparent.
+// "Screen.CGR" (640 x 960, loaded on first use and kept until UiFreeImages;
+// after a failure looked for again only in the next scene): rows 0-479 the
+// field's screen base, opaque; rows 480-959 its frame, colour 0 transparent.
 // A null image means the back surface.
 int UiDrawScreenBase(uint16_t* dst, int pitch, int height);
 int UiDrawScreenFrame(uint16_t* dst, int pitch, int height);

@@ -102,15 +102,20 @@ int GfxFreeImage(GfxImage* image) {
   return 1;
 }
 
-GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows) {
+namespace {
+
+// The image of an 8-bit BMP file, or null with how and why it was refused
+// (nothing in why when the file cannot be read at all). *refused stays false
+// when the file was fine but memory ran out.
+GfxImage* ReadBmp(const char* path, PlatLoadFault* fault, std::string* why, bool* refused) {
   std::vector<uint8_t> file;
-  if (!path) return nullptr;
-  if (!PlatFileReadAll(path, &file)) {
-    PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr, archiveFollows);
-    return nullptr;
-  }
-  const auto refuse = [&](PlatLoadFault fault, const std::string& why) {
-    PlatLoadFailed(path, nullptr, fault, why.c_str(), archiveFollows);
+  *fault = PLAT_LOAD_UNUSABLE;
+  why->clear();
+  *refused = true;
+  if (!path || !PlatFileReadAll(path, &file)) return nullptr;
+  const auto refuse = [&](PlatLoadFault f, const std::string& reason) {
+    *fault = f;
+    *why = reason;
     return nullptr;
   };
   const size_t size = file.size();
@@ -150,7 +155,7 @@ GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows) {
     return refuse(PLAT_LOAD_TRUNCATED, "it holds " + std::to_string(size - pixelOffset) + " of the " +
                                            std::to_string(rows) + " bytes of its " + dims + " pixels");
   GfxImage* image = GfxCreateImage(width, height, nullptr);
-  if (!image) return nullptr;
+  if (!image) return *refused = false, nullptr;
   for (int32_t row = 0; row < height; ++row)
     std::memcpy(image->Pixels + static_cast<size_t>(height - 1 - row) * width, b + pixelOffset + row * stride, width);
   for (uint64_t i = 0; i < entries; ++i) {
@@ -161,6 +166,28 @@ GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows) {
     image->Palette[i][3] = 0;
   }
   GfxConvertPaletteRgb(image->Colour, &image->Palette[0][0], 256);
+  return image;
+}
+
+}  // namespace
+
+GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows) {
+  PlatLoadFault fault;
+  std::string why;
+  bool refused;
+  GfxImage* image = ReadBmp(path, &fault, &why, &refused);
+  if (!image && path && refused)
+    PlatLoadFailed(path, nullptr, fault, why.empty() ? nullptr : why.c_str(), archiveFollows);
+  return image;
+}
+
+GfxImage* GfxReadBmpImage(const char* path, std::string* why) {
+  PlatLoadFault fault;
+  std::string reason;
+  bool refused;
+  GfxImage* image = ReadBmp(path, &fault, &reason, &refused);
+  if (!image && why)
+    *why = !refused ? "there is no memory for its pixels" : reason.empty() ? "it cannot be read" : reason;
   return image;
 }
 

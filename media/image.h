@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct PlatSurface;
 
@@ -34,6 +35,9 @@ int GfxFreeImage(GfxImage* image);
 // archiveFollows (a picture of the archive stands for a missing one) a missing
 // file says nothing.
 GfxImage* GfxLoadBmpImage(const char* path, bool archiveFollows = false);
+// The same, saying nothing: when the file is refused, why it was (when why is
+// given), for a caller that says it in its own words.
+GfxImage* GfxReadBmpImage(const char* path, std::string* why);
 // An image from a loose CGR file, which is always VTL1-compressed; null when
 // the file is missing, not VTL1, or does not hold the pixels it announces.
 GfxImage* CgrLoadFile(const char* path);

@@ -1,5 +1,6 @@
 #include "media/pak.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ int gPakCount;
 uint32_t gPakLastSize;
 // Why the block the last read returned was cut short; empty when it is whole.
 std::string gPakCutShort;
+// How much of its members' bytes an archive cut short holds, for the
+// diagnostics.
+std::string gPakCutArchive;
 // Why the last read of an archive failed, and how (for the diagnostics).
 const char* gPakError = "";
 PlatLoadFault gPakFault = PLAT_LOAD_UNUSABLE;
@@ -71,11 +75,34 @@ int PakFindEntry(const char* name) {
   return -1;
 }
 
+// When the directory lays its members end to end from the end of the
+// directory on, as archives are built, and they run past the end of the file,
+// the archive was cut short: how many bytes the members fill, else 0.
+uint64_t CutArchiveSpan(int64_t fileSize) {
+  std::vector<const PakEntry*> entries;
+  for (int i = 0; i < gPakCount; ++i) entries.push_back(&gPakDirectory[i]);
+  std::sort(entries.begin(), entries.end(), [](const PakEntry* a, const PakEntry* b) { return a->Offset < b->Offset; });
+  uint64_t end = PAK_HEADER_SIZE + sizeof(PakEntry) * static_cast<uint64_t>(gPakCount);
+  for (const PakEntry* e : entries) {
+    if (e->Offset != end) return 0;
+    end += e->Size;
+  }
+  return end > static_cast<uint64_t>(fileSize) ? end : 0;
+}
+
 // The member's stored bytes, or null when they lie outside the archive.
-uint8_t* ReadMember(PlatFile* f, const PakEntry& entry) {
+// *archiveCut tells when that is so because the archive was cut short.
+uint8_t* ReadMember(PlatFile* f, const PakEntry& entry, bool* archiveCut) {
   const int64_t fileSize = PlatFileSize(f);
-  if (fileSize < 0 || static_cast<int64_t>(entry.Offset) + entry.Size > fileSize)
+  *archiveCut = false;
+  if (fileSize < 0 || static_cast<int64_t>(entry.Offset) + entry.Size > fileSize) {
+    if (const uint64_t span = fileSize < 0 ? 0 : CutArchiveSpan(fileSize)) {
+      *archiveCut = true;
+      gPakCutArchive =
+          "it holds " + std::to_string(fileSize) + " of the " + std::to_string(span) + " bytes its members fill";
+    }
     return Fail(PLAT_LOAD_TRUNCATED, "the member runs past the end of the archive"), nullptr;
+  }
   if (!PlatFileSeek(f, entry.Offset)) return Fail(PLAT_LOAD_UNUSABLE, "cannot seek to the member"), nullptr;
   uint8_t* raw = static_cast<uint8_t*>(PlatAlloc(entry.Size, false));
   if (!raw) Fail(PLAT_LOAD_UNUSABLE, "no memory for the member");
@@ -142,6 +169,13 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
     PlatLoadFailed(archivePath, memberName, gPakFault, gPakError);
     return nullptr;
   };
+  // An archive that is there but broken is said once for the archive, not for
+  // each member asked for. One that cannot be opened is said for each member:
+  // loose files may stand for them all.
+  const auto archiveFailed = [&](const char* why) {
+    PlatLoadFailed(archivePath, nullptr, gPakFault, why);
+    return nullptr;
+  };
   PlatFile* f = PlatFileOpenRead(archivePath);
   if (!f) {
     Fail(PLAT_LOAD_UNUSABLE, "");
@@ -149,15 +183,16 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
   }
   if (!LoadDirectory(f)) {
     PlatFileClose(f);
-    return failed();
+    return archiveFailed(gPakError);
   }
   const int index = PakFindEntry(memberName);
   if (index < 0) Fail(PLAT_LOAD_MISSING, "no member of that name in the archive");
-  uint8_t* raw = index >= 0 ? ReadMember(f, gPakDirectory[index]) : nullptr;
+  bool archiveCut = false;
+  uint8_t* raw = index >= 0 ? ReadMember(f, gPakDirectory[index], &archiveCut) : nullptr;
   PlatFileClose(f);
   if (!raw) {
     FreeDirectory();
-    return failed();
+    return archiveCut ? archiveFailed(gPakCutArchive.c_str()) : failed();
   }
   const uint32_t size = gPakDirectory[index].Size;
   FreeDirectory();

@@ -35,7 +35,9 @@ uint32_t PakGetLastSize();
 void PakSayIfCutShort(const char* archivePath, const char* memberName);
 // Why the last PakReadFile or PakReadDirectory failed, in words ("not a VPAC
 // archive", "the member runs past the end of the archive", ...). A failed
-// PakReadFile is also said once on standard error (PlatLoadFailed).
+// PakReadFile is also said once on standard error (PlatLoadFailed): for the
+// member, or once for the archive when the archive itself is broken (not VPAC,
+// its directory cut, or cut short before the end of its members).
 const char* PakGetLastError();
 
 // Whether the archive holds a member of that name (found as PakReadFile finds

@@ -137,8 +137,9 @@ bool ParseList(const std::string& text, const std::string& dir, const DrawnFrame
         frame = it->second;
       } else if (key.ends_with(".bmp")) {
         const std::string path = dir + "/" + w[1];
-        GfxImage* image = GfxLoadBmpImage(path.c_str());
-        if (!image) return fail("cannot read the 8-bit BMP " + path);
+        std::string why;
+        GfxImage* image = GfxReadBmpImage(path.c_str(), &why);
+        if (!image) return fail("cannot read the 8-bit BMP " + path + ": " + why);
         const bool fits = image->Width <= 65535 && image->Height <= 65535;
         frame.width = image->Width;
         frame.height = image->Height;

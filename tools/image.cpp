@@ -53,9 +53,9 @@ int CgrToBmp(int argc, char** argv) {
   return ok ? 0 : ToolFail(std::string("cannot write ") + argv[1]);
 }
 
-// What a BMP file holds, for a refusal: its depth and compression when it has
-// a header, or why it is no BMP.
-std::string DescribeBmp(const char* path) {
+// Why a BMP file is refused: its depth and compression when they are not the
+// ones read, why it is no BMP, or else the reader's reason.
+std::string DescribeBmp(const char* path, const std::string& readerWhy) {
   std::vector<uint8_t> b;
   if (!PlatFileReadAll(path, &b)) return "it cannot be read";
   if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return "it is not a BMP file (no \"BM\" at the start)";
@@ -66,15 +66,16 @@ std::string DescribeBmp(const char* path) {
   const std::string method = compression < 6 ? kCompression[compression] : "unknown";
   std::string found = "it has " + std::to_string(bits) + " bits per pixel, compression " + std::to_string(compression) +
                       " (" + method + ")";
-  if (bits == 8 && compression == 0) found += ", but its header, palette or rows are cut short or out of range";
+  if (bits == 8 && compression == 0) return readerWhy;
   return found + "; only uncompressed 8-bit pictures are read";
 }
 
 int BmpToCgr(int argc, char** argv) {
   const bool raw = argc == 3 && std::strcmp(argv[2], "raw") == 0;
   if (argc != 2 && !raw) return ToolFail("usage: bmp2cgr <picture.bmp> <picture.cgr> [raw]");
-  GfxImage* image = GfxLoadBmpImage(argv[0]);
-  if (!image) return ToolFail(std::string("cannot read the BMP picture ") + argv[0] + ": " + DescribeBmp(argv[0]));
+  std::string why;
+  GfxImage* image = GfxReadBmpImage(argv[0], &why);
+  if (!image) return ToolFail(std::string("cannot read the BMP picture ") + argv[0] + ": " + DescribeBmp(argv[0], why));
   const bool ok = ToolWriteCgr(argv[1], image, raw);
   GfxFreeImage(image);
   return ok ? 0 : ToolFail(std::string("cannot write ") + argv[1]);
@@ -100,9 +101,11 @@ bool BuildPictures(const std::string& src, const std::string& out) {
   closedir(d);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    GfxImage* image = GfxLoadBmpImage((dir + "/" + name).c_str());
+    const std::string path = dir + "/" + name;
+    std::string why;
+    GfxImage* image = GfxReadBmpImage(path.c_str(), &why);
     if (!image) {
-      ToolFail("cannot read the BMP picture " + dir + "/" + name + ": " + DescribeBmp((dir + "/" + name).c_str()));
+      ToolFail("cannot read the BMP picture " + path + ": " + DescribeBmp(path.c_str(), why));
       return false;
     }
     std::string stem = name.substr(0, name.size() - 4);

@@ -86,8 +86,11 @@ int PakExtract(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   for (const std::string& name : names) {
+    // The archive reader says a member it cannot read, and one cut short,
+    // which is written as far as it goes with the rest zero.
     uint8_t* block = PakReadFile(archive, name.c_str());
-    if (!block) return ToolFail("cannot read member " + name + ": " + PakGetLastError());
+    if (!block) return 1;
+    PakSayIfCutShort(archive, name.c_str());
     const bool ok = WriteFile(out + "/" + name, block, PakGetLastSize());
     PlatFree(block);
     if (!ok) return ToolFail("cannot write " + out + "/" + name);

@@ -208,7 +208,7 @@ TEST_F(ShowTest, FailuresEndChannelsOrTheShow) {
   ShowSceneEnter(SHOW_ENDING);
   Frame();
   EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
-  Enter("channel 1\n wait 100\n end\n");
+  Enter("channel 1\n wait 100\n end\n", SHOW_OPENING);
   Frame();
   EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
 
@@ -241,6 +241,32 @@ TEST_F(ShowTest, FailuresEndChannelsOrTheShow) {
   EXPECT_EQ(gShowChannels[0].SrcW, 30);
   EXPECT_EQ(gShowChannels[0].SrcH, 20);
   EXPECT_EQ(gShowChannels[0].Zoom, 255);
+}
+
+// A show script with no channel 0 plays nothing: that is said once, with why.
+TEST_F(ShowTest, AScriptWithoutChannel0IsSaidOnce) {
+  Write("Ending.VSR", {});
+  const struct {
+    int show;
+    const char* file;
+    const char* why;
+  } cases[] = {
+      {SHOW_ENDING, "Ending.VSR", "is damaged: it is empty, so the show does not play"},
+      {SHOW_OPENING, "Opening.VSR", "is damaged: it has no label 0, so the show does not play"},
+  };
+  WriteShow("Opening.VSR", "channel 1\n wait 100\n end\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    // (The opening's logo movie, missing here, is said too.)
+    ExpectSaidOnce(StderrOf([&] {
+                     for (int n = 0; n < 2; ++n) {
+                       ShowSceneEnter(c.show);
+                       Frame();
+                       EXPECT_EQ(gSceneId, SCENE_TITLE_ENTRY);
+                     }
+                   }),
+                   {std::string("DATA\\EVENT\\SCR\\") + c.file + " (", c.why});
+  }
 }
 
 TEST_F(ShowTest, StartKeepsPlacesAndResetsTheRest) {

@@ -38,12 +38,13 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
     std::function<void(const std::string&)> breakTree;
     std::vector<std::string> said;  // what the one line holds
   } cases[] = {
+      // A fault of the whole archive names the archive alone.
       {"TRUNC.CGR",
        [](const std::string& n) {
          WriteArchive(n);
          fs::resize_file("DATA/GRP.PAK", 20);
        },
-       {"DATA\\GRP.PAK member TRUNC.CGR", "/DATA/GRP.PAK)", "truncated", "member count runs past the end"}},
+       {"cannot load DATA\\GRP.PAK (", "/DATA/GRP.PAK)", "truncated", "member count runs past the end"}},
       {"PAST.CGR",
        [](const std::string& n) {
          WriteArchive(n);
@@ -55,7 +56,7 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
          WriteArchive(n);
          Patch("DATA/GRP.PAK", 0, "XPAC");
        },
-       {"DATA\\GRP.PAK member NOTPAK.CGR", "malformed: not a VPAC archive"}},
+       {"cannot load DATA\\GRP.PAK (", "malformed: not a VPAC archive"}},
       {"EMPTY.CGR",  // a zero-byte loose picture and no member to stand for it
        [](const std::string& n) {
          WriteArchive("OTHER.CGR");
@@ -69,15 +70,18 @@ TEST(LoadDiagnostics, EachBrokenFileIsSaidOnceWithItsPathAndReason) {
        [](const std::string&) { WriteArchive("OTHER.CGR"); },
        {"DATA\\GRP.PAK member NOWHERE.CGR", "missing"}},
   };
+  const fs::path top = fs::current_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all("DATA");
-    fs::create_directories("DATA/GRP");
+    // A tree of its own: an archive is said once however it breaks.
+    fs::create_directories(top / c.name / "DATA/GRP");
+    fs::current_path(top / c.name);
     c.breakTree(c.name);
     testing::internal::CaptureStderr();
     EXPECT_EQ(UiLoadCgr(c.name), nullptr);
     EXPECT_EQ(UiLoadCgr(c.name), nullptr);  // a second load says nothing more
     const std::string err = testing::internal::GetCapturedStderr();
+    fs::current_path(top);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     for (const std::string& part : c.said) EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
   }

@@ -1,6 +1,7 @@
 #include "game/ui.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -394,26 +395,62 @@ TEST_F(UiTest, TheScreenFrameIsDecodedOnceAndKeptUntilTheImagesAreFreed) {
   EXPECT_EQ(after.at(100, 100), Background());
 }
 
-// A chip sheet or status window that fails to load is not looked for again on
-// every draw: once more in the next scene, which finds the mended archive.
-TEST_F(UiTest, AMissingChipSheetOrStatusWindowIsLookedForOncePerScene) {
+// A chip sheet, status window or screen picture that fails to load is not
+// looked for again on every draw: once more in the next scene, which finds the
+// mended archive.
+TEST_F(UiTest, AMissingChipSheetStatusWindowOrScreenIsLookedForOncePerScene) {
   ASSERT_TRUE(PlatFileDelete("DATA\\GRP.PAK"));
   Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H, Background());
   StderrOf([&] {
     EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
     EXPECT_EQ(StawndLoad(), 0);
+    EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 0);
   });
-  ASSERT_TRUE(
-      FixtureSavePak("DATA\\GRP.PAK", {{"STAWND.CGR", FixtureStatusWindow()}, {"CHRCHIP.CGR", FixtureChips()}}));
+  ASSERT_TRUE(FixtureSavePak(
+      "DATA\\GRP.PAK",
+      {{"STAWND.CGR", FixtureStatusWindow()}, {"CHRCHIP.CGR", FixtureChips()}, {"SCREEN.CGR", FixtureScreen()}}));
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
     EXPECT_EQ(StawndLoad(), 0);
+    EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 0);
   }
   EXPECT_EQ(canvas.at(5, 5), Background());
+  EXPECT_EQ(canvas.at(100, 100), Background());
   SceneChange(SCENE_STATUS);
+  EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 1);
+  EXPECT_EQ(FixtureIndex(canvas.at(100, 100)), FX_SCREEN_BASE);
   EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 1);
   EXPECT_EQ(FixtureIndex(canvas.at(5, 5)), FX_CHIP + 1);
   EXPECT_EQ(StawndLoad(), 1);
+}
+
+// With the face archive broken, the portraits and small faces are not read
+// again on every draw: each sheet once per scene, though two sheets are asked
+// for in turn. The next scene finds the mended archive.
+TEST_F(UiTest, ABrokenFaceArchiveIsReadOncePerSceneForEachSheet) {
+  Member(0, 1);
+  { std::ofstream("DATA/FACE.PAK") << "not an archive"; }
+  Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H, Background());
+  // Faces drawn: sheet 0 at (5, 5), sheet 1 at (205, 5), sheet 0 mirrored at
+  // (5, 205) and the small face at (16, 390) of the back surface.
+  const auto draw = [&] {
+    FillBack(Background());
+    return FaceDraw(0, 0, canvas.px(), SCREEN_W, SCREEN_H, 0, 0) +
+           FaceDraw(1, 0, canvas.px(), SCREEN_W, SCREEN_H, 200, 0) +
+           FaceDrawMirrored(0, 1, canvas.px(), SCREEN_W, SCREEN_H, 0, 200) +
+           (StawndDrawFace(0) == 1 && At(Back(), 16, 390) == FX_SMALL_FACE + 1);
+  };
+  ExpectOneLine(StderrOf([&] { EXPECT_EQ(draw(), 0); }), {"cannot load DATA\\FACE.PAK (", "not a VPAC archive"});
+  ASSERT_TRUE(FixtureSavePak("DATA\\FACE.PAK", {{"SFACE.CGR", FixtureSmallFaces()},
+                                                {"FACE_00.CGR", FixturePortraits(0)},
+                                                {"FACE_01.CGR", FixturePortraits(1)}}));
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(draw(), 0) << n;
+  EXPECT_EQ(canvas.at(5, 5), Background());
+  SceneChange(SCENE_STATUS);
+  EXPECT_EQ(draw(), 4);
+  EXPECT_EQ(FixtureIndex(canvas.at(5, 5)), FX_FACE_LEFT);
+  EXPECT_EQ(FixtureIndex(canvas.at(205, 5)), FX_FACE_LEFT + 8);
+  EXPECT_EQ(FixtureIndex(canvas.at(5, 205)), FX_FACE_RIGHT + 1);
 }
 
 int gDrawnAtFrame = -1;

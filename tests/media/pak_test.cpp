@@ -7,6 +7,7 @@
 
 #include "media/lzss.h"
 #include "platform/system.h"
+#include "support/said.h"
 #include "support/testing.h"
 
 namespace {
@@ -206,6 +207,47 @@ TEST(PakReadFile, MalformedArchivesGiveNull) {
   // The same archive undamaged reads.
   WriteBytes("T.PAK", Archive({good}));
   EXPECT_EQ(Read("T.PAK", "A"), "abc");
+}
+
+// A fault of the archive itself is said once, naming the archive alone,
+// whichever of its members are asked for; the members it still holds whole
+// read.
+TEST(PakReadFile, AFaultOfTheWholeArchiveIsSaidOnce) {
+  TempDir dir;
+  const std::vector<Member> members = {{"A", Str("abc")}, {"B", Str("defg")}, {"C", Str("hij")}};
+  Bytes magic = Archive(members);
+  magic[0] = 'X';
+  Bytes cut = Archive(members);  // 8 + 3 x 24 + 10 bytes: B and C lose their ends
+  cut.resize(cut.size() - 5);
+  Bytes directory = Archive(members);
+  directory.resize(PAK_HEADER_SIZE + 30);
+  const struct {
+    const char* file;
+    const Bytes* bytes;
+    std::string why;
+    std::string readable;  // what reads of A, B and C
+  } cases[] = {
+      {"MAGIC.PAK", &magic, "): malformed: not a VPAC archive", "null null null"},
+      {"DIR.PAK", &directory, "): truncated: its member count runs past the end of the file", "null null null"},
+      {"CUT.PAK", &cut, "): truncated: it holds 85 of the 90 bytes its members fill", "abc null null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteBytes(c.file, *c.bytes);
+    std::string read;
+    const std::string said = StderrOf([&] {
+      for (int n = 0; n < 2; ++n) read = Read(c.file, "A") + " " + Read(c.file, "B") + " " + Read(c.file, "C");
+    });
+    EXPECT_EQ(read, c.readable);
+    ExpectOneLine(said, {std::string("oskavind: cannot load ") + c.file + " (", c.why});
+    EXPECT_EQ(said.find(".PAK member"), std::string::npos) << said;
+  }
+  // A file of no bytes is said as empty, once.
+  WriteBytes("NOUGHT.PAK", {});
+  ExpectOneLine(StderrOf([] {
+                  for (const char* m : {"A", "B"}) EXPECT_EQ(Read("NOUGHT.PAK", m), "null");
+                }),
+                {"cannot load NOUGHT.PAK (", "): truncated: it is empty"});
 }
 
 TEST(PakReadFile, NameFillingTheWholeField) {

@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,9 @@ TEST(AcfTool, BuildsFromBmpFramesAndASequenceList) {
 TEST(AcfTool, FaultyListsNameTheirLine) {
   TempDir dir;
   Frames frames;
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(PlatFileReadAll("a.bmp", &bmp));
+  ASSERT_TRUE(ToolWriteBytes("h.bmp", std::vector<uint8_t>(bmp.begin(), bmp.end() - 12)));
   struct Case {
     const char* list;
     const char* message;
@@ -108,6 +112,7 @@ TEST(AcfTool, FaultyListsNameTheirLine) {
       {"form 3\n", "line 1: form takes 0, 1 or 2"},
       {"frame a.bmp 0 0\nframe A.BMP 0 0\n", "line 2: frame A.BMP is there already"},
       {"frame c.bmp 0 0\n", "line 1: cannot read the 8-bit BMP"},
+      {"frame h.bmp 0 0\n", "h.bmp: it holds 20 of the 30 bytes of its 6 x 4 pixels"},
       {"frame petal0 0 0\n", "line 1: no frame source petal0"},
       {"\n\ncolour 1 300 0 0\n", "line 3: colour takes"},
       {"sequence\nloop 0\n", "line 2: loop takes nothing or a count"},
@@ -119,6 +124,7 @@ TEST(AcfTool, FaultyListsNameTheirLine) {
     std::ofstream("bad.txt") << c.list;
     std::string out;
     EXPECT_NE(Tool("acf build bad.txt bad.acf", &out), 0) << c.list;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists("bad.acf"));
   }

@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,6 +101,38 @@ TEST(ImageTool, BmpAndCgrConvertBothWays) {
   EXPECT_NE(out.find("8 bits per pixel, compression 1 (RLE8)"), std::string::npos) << out;
   EXPECT_NE(Tool("cgr2bmp pic.bmp x.bmp"), 0);
   EXPECT_NE(Tool("bmp2cgr pic.bmp x.cgr extra"), 0);
+}
+
+// A BMP the tool cannot read is said in one line of its own, with the file and
+// why, and nothing is written.
+TEST(ImageTool, ARefusedBmpIsSaidInOneLine) {
+  TempDir dir;
+  Picture pic;
+  ASSERT_TRUE(pic.Write("pic.bmp"));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(PlatFileReadAll("pic.bmp", &bytes));
+  std::vector<uint8_t> deep = bytes;
+  deep[28] = 24;
+  ASSERT_TRUE(ToolWriteBytes("deep.bmp", deep));
+  ASSERT_TRUE(ToolWriteBytes("cut.bmp", std::vector<uint8_t>(bytes.begin(), bytes.end() - 100)));
+  ASSERT_TRUE(ToolWriteBytes("empty.bmp", {}));
+  const struct {
+    const char* file;
+    std::string why;
+  } cases[] = {
+      {"deep.bmp", "24 bits per pixel, compression 0 (none)"},
+      {"cut.bmp", "it holds 620 of the 720 bytes of its 36 x 20 pixels"},
+      {"empty.bmp", "not a BMP file"},
+      {"none.bmp", "it cannot be read"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Tool(std::string("bmp2cgr ") + c.file + " x.cgr", &out), 1) << c.file;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(out.rfind(std::string("oskatool: cannot read the BMP picture ") + c.file + ": ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.why), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("x.cgr")) << c.file;
+  }
 }
 
 TEST(ImageTool, SampleTreeGetsALooseCgrForEachSourcePicture) {

@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -90,6 +92,47 @@ TEST(PakTool, RefusalsSayWhy) {
   }
   EXPECT_FALSE(std::filesystem::exists("X.PAK"));
   EXPECT_FALSE(std::filesystem::exists("out")) << "nothing is made before the members are known";
+}
+
+// A member whose compressed stream is cut short is written as far as it goes,
+// the rest zero, and said once; a member whose compression is corrupt is said
+// once and stops the extract.
+TEST(PakTool, ADamagedMemberIsSaidInOneLine) {
+  TempDir dir;
+  std::filesystem::create_directories("src");
+  // Numbers that do not repeat, which the coder shrinks only a little.
+  std::string text;
+  for (uint32_t n = 7; text.size() < 4000; n = n * 1103515245u + 12345u) text += std::to_string(n >> 8) + "\n";
+  std::ofstream("src/A.TXT") << text;
+  ASSERT_EQ(Tool("pak build GOOD.PAK src"), 0);
+  const std::string good = ReadFile("GOOD.PAK");
+  ASSERT_EQ(good.substr(32, 4), "VTL1");
+  auto withSize = [&](uint32_t size) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[8 + 20 + i] = static_cast<char>(size >> (8 * i));
+    return bytes;
+  };
+  const uint32_t stored = static_cast<uint8_t>(good[28]) | static_cast<uint8_t>(good[29]) << 8;
+  std::ofstream("CUT.PAK", std::ios::binary) << withSize(stored / 2);
+  std::ofstream("CORRUPT.PAK", std::ios::binary) << withSize(9);
+  std::string out;
+  ASSERT_EQ(Tool("pak extract CUT.PAK cut", &out), 0) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find("CUT.PAK member A.TXT ("), std::string::npos) << out;
+  EXPECT_NE(out.find("is damaged: truncated: its compressed stream gives"), std::string::npos) << out;
+  EXPECT_NE(out.find("of its " + std::to_string(text.size()) + " bytes; the rest is left blank"), std::string::npos)
+      << out;
+  const std::string cut = ReadFile("cut/A.TXT");
+  ASSERT_EQ(cut.size(), text.size());
+  const size_t kept = cut.find('\0');
+  ASSERT_NE(kept, std::string::npos);
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(cut.substr(0, kept), text.substr(0, kept));
+  EXPECT_EQ(cut.substr(kept), std::string(text.size() - kept, '\0'));
+  EXPECT_EQ(Tool("pak extract CORRUPT.PAK corrupt", &out), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_NE(out.find("CORRUPT.PAK member A.TXT ("), std::string::npos) << out;
+  EXPECT_NE(out.find("the member's VTL1 compression is corrupt"), std::string::npos) << out;
 }
 
 TEST(Tool, HelpGoesToStandardOutput) {
