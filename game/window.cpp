@@ -6,6 +6,9 @@
 #include "media/text.h"
 
 GfxImage* gWindowCgr = nullptr;
+namespace {
+UiLoadFailure gSkinFailure;  // the skin's last load, when it failed in this scene
+}
 
 const uint8_t gNamePlateOrder[NAME_PLATE_CHARS] = {0, 1, 2, 3, 4, 5, 9, 12, 16, 13, 10, 6, 11, 14, 15, 7, 8};
 
@@ -22,17 +25,20 @@ void DrawTile(uint16_t* dst, int pitch, int height, int x, int y, const GfxImage
 }  // namespace
 
 const GfxImage* WinGetSkin() {
-  if (!gWindowCgr) WinLoadSkin();
+  // A skin that failed to load is looked for again only in the next scene.
+  if (!gWindowCgr && !gSkinFailure.Remembered()) WinLoadSkin();
   return gWindowCgr;
 }
 
 int WinLoadSkin() {
   WinFreeSkin();
   gWindowCgr = UiLoadCgr("WINDOW.CGR");
+  gSkinFailure.Note(gWindowCgr);
   return gWindowCgr ? 1 : 0;
 }
 
 int WinFreeSkin() {
+  gSkinFailure = {};
   if (!gWindowCgr) return 0;
   GfxFreeImage(gWindowCgr);
   gWindowCgr = nullptr;

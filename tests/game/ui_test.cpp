@@ -1,6 +1,7 @@
 #include "game/ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -395,33 +396,43 @@ TEST_F(UiTest, TheScreenFrameIsDecodedOnceAndKeptUntilTheImagesAreFreed) {
   EXPECT_EQ(after.at(100, 100), Background());
 }
 
-// A chip sheet, status window or screen picture that fails to load is not
-// looked for again on every draw: once more in the next scene, which finds the
-// mended archive.
-TEST_F(UiTest, AMissingChipSheetStatusWindowOrScreenIsLookedForOncePerScene) {
+// A chip sheet, status window, screen picture or window skin that fails to
+// load is not looked for again on every draw: once more in the next scene,
+// which finds the mended files.
+TEST_F(UiTest, AMissingChipSheetStatusWindowScreenOrSkinIsLookedForOncePerScene) {
   ASSERT_TRUE(PlatFileDelete("DATA\\GRP.PAK"));
+  WinFreeSkin();
+  ASSERT_EQ(std::rename("DATA/GRP/WINDOW.CGR", "DATA/GRP/WINDOW.OLD"), 0);
   Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H, Background());
+  // A framed window at (300, 300): its top left corner tile from the skin.
+  const auto frame = [&] { WinDrawFrameMode(canvas.px(), SCREEN_W, SCREEN_H, 300, 300, 64, 64, 0, 1, 0); };
   StderrOf([&] {
     EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
     EXPECT_EQ(StawndLoad(), 0);
     EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 0);
+    frame();
   });
   ASSERT_TRUE(FixtureSavePak(
       "DATA\\GRP.PAK",
       {{"STAWND.CGR", FixtureStatusWindow()}, {"CHRCHIP.CGR", FixtureChips()}, {"SCREEN.CGR", FixtureScreen()}}));
+  ASSERT_EQ(std::rename("DATA/GRP/WINDOW.OLD", "DATA/GRP/WINDOW.CGR"), 0);
   for (int n = 0; n < 3; ++n) {
     EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 0);
     EXPECT_EQ(StawndLoad(), 0);
     EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 0);
+    frame();
   }
   EXPECT_EQ(canvas.at(5, 5), Background());
   EXPECT_EQ(canvas.at(100, 100), Background());
+  EXPECT_NE(FixtureIndex(canvas.at(301, 301)), FX_TOP_LEFT) << "the skin, looked for again in the same scene";
   SceneChange(SCENE_STATUS);
   EXPECT_EQ(UiDrawScreenBase(canvas.px(), SCREEN_W, SCREEN_H), 1);
   EXPECT_EQ(FixtureIndex(canvas.at(100, 100)), FX_SCREEN_BASE);
   EXPECT_EQ(ChipDraw(canvas.px(), SCREEN_W, SCREEN_H, 0, 0, 1), 1);
   EXPECT_EQ(FixtureIndex(canvas.at(5, 5)), FX_CHIP + 1);
   EXPECT_EQ(StawndLoad(), 1);
+  frame();
+  EXPECT_EQ(FixtureIndex(canvas.at(301, 301)), FX_TOP_LEFT);
 }
 
 // With the face archive broken, the portraits and small faces are not read
