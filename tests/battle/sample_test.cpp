@@ -44,6 +44,9 @@ TEST(BattleSampleTree, TheSampleLineUpMeetsGroupOneWithEveryPart) {
   const std::filesystem::path old = std::filesystem::current_path();
   ASSERT_EQ(chdir(OSKAVIND_BUILD_DIR "/sample"), 0);
   ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
+  // The interface's pictures come from this tree: none held, and no failure
+  // of an earlier test's folder remembered.
+  UiFreeImages();
   AppInitGameState();
   FixtureSampleLineup();
   const uint16_t* lineup = kSampleLineup;
