@@ -25,15 +25,12 @@
 // (682, 268), with the view drawn.
 inline void SampleEnterSection27() {
   // No command string of a former field walks an actor here, no direction
-  // walked before turns her, and the rolls the footsteps take come as on a
-  // first field.
-  for (int n = 1; n < ACTOR_SLOTS; ++n) gActorScript[n][0] = '\0', gActorScriptPos[n] = 0;
-  gFootstepCounter = 0;
-  gIdleFrames = 0;
-  gPlayerDirBits = 0;
+  // walked before turns her, no idle count or walk of before goes on, and the
+  // rolls the footsteps take come as on a first field.
+  MapResetActors();
+  MapResetWalk();
   gSceneId = SCENE_FIELD;
   gPlayerForm = 0;
-  gWallCheck = 1;
   MapSetKind(0, 0, MAP_KIND_WORLD);
   MapCreateViewImage();
   MapLoadPlayerSprite(1);
