@@ -1,6 +1,5 @@
 #include "battle/setup.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -19,8 +18,6 @@
 #include "game/story.h"
 #include "media/acf.h"
 #include "media/image.h"
-#include "media/pak.h"
-#include "platform/files.h"
 
 BattChar gBattParty[BATT_PARTY_SLOTS];
 BattChar gBattEnemies[BATT_ENEMY_SLOTS];
@@ -49,6 +46,8 @@ int gBattTint[3] = {128, 128, 128};
 
 namespace {
 
+constexpr const char* kLooseFolder = "DATA\\Battle\\Chr\\";
+constexpr const char* kArchive = "DATA\\BATTLE\\BCHR.PAK";
 constexpr const char* kStatusFiles[BATT_STATUS_ANIMS] = {
     "STATUS_0.ACF", "STATUS_1.ACF", "STATUS_2.ACF", "STATUS_3.ACF", "STATUS_4.ACF",
     "DF_UP.ACF",    "DF_DOWN.ACF",  "AT_UP.ACF",    "AT_DOWN.ACF",
@@ -56,26 +55,15 @@ constexpr const char* kStatusFiles[BATT_STATUS_ANIMS] = {
 constexpr const char* kChar3Parts[2] = {"BCHR008A.ACF", "BCHR008B.ACF"};
 constexpr int kMarkInset = 16;
 
-// Where an animation of the battle's characters is looked for: its name cut
-// to maxLength characters as the archive's member, and its loose file.
-struct AnimPlace {
-  char member[32];
-  char path[64];
-};
-AnimPlace PlaceOf(const char* name, size_t maxLength) {
-  AnimPlace at;
-  const int length = static_cast<int>(strnlen(name, maxLength));
-  std::snprintf(at.member, sizeof at.member, "%.*s", length, name);
-  std::snprintf(at.path, sizeof at.path, "%s\\%s", BATT_CHR_FOLDER, at.member);
-  return at;
-}
-
 // An animation of the battle's characters: the loose file, else the archive's
 // member; null when both are missing.
 AcfAnim* LoadAnim(const char* name, size_t maxLength) {
-  const AnimPlace at = PlaceOf(name, maxLength);
-  AcfAnim* a = AcfAnimLoadFile(at.path, true);
-  return a ? a : AcfAnimLoadFromPak(BATT_CHR_ARCHIVE, at.member);
+  const int length = static_cast<int>(strnlen(name, maxLength));
+  char member[32], path[64];
+  std::snprintf(member, sizeof member, "%.*s", length, name);
+  std::snprintf(path, sizeof path, "%s%s", kLooseFolder, member);
+  AcfAnim* a = AcfAnimLoadFile(path, true);
+  return a ? a : AcfAnimLoadFromPak(kArchive, member);
 }
 
 AcfAnim* LoadAnimIn(const char* name, size_t maxLength, int sequence) {
@@ -105,16 +93,6 @@ void TakeMarkOffset(const AcfAnim* a, int offset[2]) {
   const AcfCommand& c = a->Commands[a->Pos - 1];
   offset[0] = c.Dx - kMarkInset;
   offset[1] = c.Dy - f->HotY - kMarkInset;
-}
-
-// The group's row: group 0's for a number past the table.
-const EnemyGroup& GroupRow(uint16_t group) { return gEnemyGroups[group < ENEMY_GROUP_COUNT ? group : 0]; }
-
-// The first entry of g in use that names an enemy, or -1.
-int FirstValidEntry(const EnemyGroup& g) {
-  for (int e = 0; e < g.Count && e < ENEMY_GROUP_ENTRIES; ++e)
-    if (BattEnemyValid(g.EnemyIds[e])) return e;
-  return -1;
 }
 
 int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
@@ -210,36 +188,6 @@ void PlaceEnemy(BattChar* enemies, int s, int id, int level) {
 
 AcfAnim* BattLoadCharAnim(const char* name, size_t maxLength) { return LoadAnim(name, maxLength); }
 
-bool BattCharAnimHeld(const char* name, size_t maxLength) {
-  const AnimPlace at = PlaceOf(name, maxLength);
-  return PlatFileExists(at.path) || PakHasMember(BATT_CHR_ARCHIVE, at.member);
-}
-
-bool BattGroupSpritesHeld(uint16_t group, std::vector<std::string>* missing) {
-  // The enemies the group can place: its entries, or group 0's first when it
-  // names none (as the set-up does).
-  const EnemyGroup& g = GroupRow(group);
-  std::vector<unsigned> ids;
-  for (int e = 0; e < g.Count && e < ENEMY_GROUP_ENTRIES; ++e)
-    if (BattEnemyValid(g.EnemyIds[e])) ids.push_back(g.EnemyIds[e]);
-  if (ids.empty())
-    if (const int e = FirstValidEntry(gEnemyGroups[0]); e >= 0) ids.push_back(gEnemyGroups[0].EnemyIds[e]);
-  std::vector<std::string> looked;
-  for (unsigned id : ids) {
-    const BattChar& t = gEnemyTemplates[id];
-    for (int p = 0; p < t.PartCount && p < BATT_PARTS; ++p) {
-      const BattPart& part = t.Parts[p];
-      if (BattCharAnimHeld(part.AcfName, sizeof part.AcfName)) return true;
-      const std::string member = PlaceOf(part.AcfName, sizeof part.AcfName).member;
-      if (std::find(looked.begin(), looked.end(), member) == looked.end()) looked.push_back(member);
-    }
-  }
-  // Enemies without parts draw nothing wherever the data stands.
-  if (looked.empty()) return true;
-  if (missing) *missing = looked;
-  return false;
-}
-
 int BattResetState() {
   for (BattChar* side : {gBattParty, gBattPartyBase}) std::memset(side, 0, sizeof(BattChar) * BATT_PARTY_SLOTS);
   for (BattChar* side : {gBattEnemies, gBattEnemiesBase}) std::memset(side, 0, sizeof(BattChar) * BATT_ENEMY_SLOTS);
@@ -302,7 +250,7 @@ int BattBuildParty(BattChar* party) {
 }
 
 int BattBuildEnemies(BattChar* enemies, uint16_t group) {
-  const EnemyGroup& g = GroupRow(group);
+  const EnemyGroup& g = gEnemyGroups[group < ENEMY_GROUP_COUNT ? group : 0];
   std::memset(enemies, 0, sizeof(BattChar) * BATT_ENEMY_SLOTS);
   int filled = 0;
   for (uint16_t c : gPartyList) filled += c != CHAR_NONE;
@@ -317,8 +265,9 @@ int BattBuildEnemies(BattChar* enemies, uint16_t group) {
     // The battle needs an enemy: the group's first valid entry (group 0's
     // when it has none) stands in slot 0.
     for (const EnemyGroup* from : {&g, static_cast<const EnemyGroup*>(&gEnemyGroups[0])}) {
-      const int e = FirstValidEntry(*from);
-      if (e >= 0) {
+      int e = 0;
+      while (e < from->Count && e < ENEMY_GROUP_ENTRIES && !BattEnemyValid(from->EnemyIds[e])) ++e;
+      if (e < from->Count && e < ENEMY_GROUP_ENTRIES) {
         PlaceEnemy(enemies, 0, from->EnemyIds[e], from->Levels[e]);
         break;
       }

@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "battle/tables.h"
 #include "game/stawnd.h"
@@ -28,11 +26,6 @@ constexpr int ITEM_GUARD_LAST = 322;
 constexpr int ITEM_TP_DOUBLER = 328;
 // From this episode on character 3 fights in other parts.
 constexpr int EPISODE_CHAR3_PARTS = 41;
-
-// Where the battle's character animations are looked for: the loose file in
-// the folder, else the member of the archive.
-constexpr const char* BATT_CHR_FOLDER = "DATA\\Battle\\Chr";
-constexpr const char* BATT_CHR_ARCHIVE = "DATA\\BATTLE\\BCHR.PAK";
 
 // The combatants and their start copies.
 extern BattChar gBattParty[BATT_PARTY_SLOTS];
@@ -90,13 +83,6 @@ int BattBuildEnemies(BattChar* enemies, uint16_t group);
 // maxLength characters: the loose file under "DATA\Battle\Chr\", else the
 // member of "DATA\BATTLE\BCHR.PAK"; null when both are missing.
 AcfAnim* BattLoadCharAnim(const char* name, size_t maxLength);
-// Whether the data tree holds that animation where BattLoadCharAnim looks for
-// it (loose or in the archive); nothing is loaded or said.
-bool BattCharAnimHeld(const char* name, size_t maxLength);
-// Whether the data tree holds a sprite file of any enemy that group (0 for a
-// number past the table) can place; when it holds none, *missing lists the
-// files looked for, each once.
-bool BattGroupSpritesHeld(uint16_t group, std::vector<std::string>* missing);
 // What the status window shows of party combatant r (0-3): its HP, TP and MP.
 StawndValues BattStawndValues(int r);
 // Frees the part and status animations of every combatant and clears their

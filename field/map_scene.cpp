@@ -1,10 +1,8 @@
 #include "field/map_scene.h"
 
 #include <string>
-#include <vector>
 
 #include "battle/scene.h"
-#include "battle/setup.h"
 #include "event/scene.h"
 #include "event/script.h"
 #include "field/battle_transition.h"
@@ -30,7 +28,6 @@
 #include "media/blit.h"
 #include "media/display.h"
 #include "media/input.h"
-#include "platform/system.h"
 #include "platform/testmode.h"
 #include "platform/window.h"
 
@@ -372,25 +369,6 @@ CellBattle PlayerCellBattle() {
   return {gMapBattleLayers.EnemyGroup[cell], gMapBattleLayers.BattleBg[cell]};
 }
 
-// Whether the data tree can draw an enemy of the group on the player's cell;
-// when it cannot, that is said once for the map and the group.
-bool CellGroupDrawable() {
-  const int group = PlayerCellBattle().group;
-  std::vector<std::string> missing;
-  if (BattGroupSpritesHeld(static_cast<uint16_t>(group), &missing)) return true;
-  std::string files;
-  for (const std::string& m : missing) files += (files.empty() ? "" : ", ") + m;
-  const std::string map = std::to_string(gMapId), number = std::to_string(group);
-  const char* stem = gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Stem : nullptr;
-  PlatWarnOnce(("encounter group:" + map + ":" + number).c_str(),
-               ("map " + map + (stem ? std::string(" (") + stem + ")" : std::string()) +
-                " starts no random battle: its battle layer names enemy group " + number +
-                ", none of whose sprites the data tree holds (" + files + (missing.size() == 1 ? " is" : " are") +
-                " neither in " + BATT_CHR_FOLDER + " nor in " + BATT_CHR_ARCHIVE + ")")
-                   .c_str());
-  return false;
-}
-
 }  // namespace
 
 int MapEncounterStep() {
@@ -398,9 +376,6 @@ int MapEncounterStep() {
   gEncounterCounter = gEncounterCounter + gEncounterCounter / 128 + 1;
   const int r = GameRand();
   if (static_cast<unsigned>(r / gEncounterRate) >= gEncounterCounter) return 1;
-  // A battle with no enemy to draw is not started: the step goes on as one
-  // the roll missed. A scripted battle brings its own group.
-  if (gEncounterRate != ENCOUNTER_SCRIPTED && !CellGroupDrawable()) return 1;
   MapStartBattle();
   gEncounterCounter = 0;
   return 0;

@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BattResetState();
   BattApplyDaylightTint();
   BattBuildParty(gBattParty);
-  BattGroupSpritesHeld(group, nullptr);
   BattBuildEnemies(gBattEnemies, group);
   BattFreeCombatants();
   BattResetState();

@@ -1,5 +1,5 @@
 // The archive reader on arbitrary bytes: every member the directory names,
-// and one it does not, read and looked up.
+// and one it does not.
 #include "media/pak.h"
 
 #include <unistd.h>
@@ -15,12 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
   const std::string path = FuzzWriteInput("pak", data, size);
   if (path.empty()) return 0;
-  FuzzForEachMember(path.c_str(), 64, [&](const char* name) {
-    PlatFree(PakReadFile(path.c_str(), name));
-    PakHasMember(path.c_str(), name);
-  });
+  FuzzForEachMember(path.c_str(), 64, [&](const char* name) { PlatFree(PakReadFile(path.c_str(), name)); });
   PlatFree(PakReadFile(path.c_str(), "NOT.HERE"));
-  PakHasMember(path.c_str(), "NOT.HERE");
   std::remove(path.c_str());
   return 0;
 }

@@ -225,20 +225,6 @@ void PakSayIfCutShort(const char* archivePath, const char* memberName) {
 
 const char* PakGetLastError() { return gPakError; }
 
-bool PakHasMember(const char* archivePath, const char* memberName) {
-  PlatFile* f = archivePath && memberName ? PlatFileOpenRead(archivePath) : nullptr;
-  if (!f) return false;
-  // The last read's failure stays what PakGetLastError tells.
-  const char* error = gPakError;
-  const PlatLoadFault fault = gPakFault;
-  const bool found = LoadDirectory(f) && PakFindEntry(memberName) >= 0;
-  PlatFileClose(f);
-  FreeDirectory();
-  gPakError = error;
-  gPakFault = fault;
-  return found;
-}
-
 PakEntry* PakReadDirectory(const char* archivePath, int* count) {
   PlatFile* f = archivePath ? PlatFileOpenRead(archivePath) : nullptr;
   if (!f) return Fail(PLAT_LOAD_UNUSABLE, "it cannot be opened"), nullptr;

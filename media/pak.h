@@ -40,10 +40,6 @@ void PakSayIfCutShort(const char* archivePath, const char* memberName);
 // its directory cut, or cut short before the end of its members).
 const char* PakGetLastError();
 
-// Whether the archive holds a member of that name (found as PakReadFile finds
-// it); false when the archive is missing or unreadable. Says nothing.
-bool PakHasMember(const char* archivePath, const char* memberName);
-
 // Reads an archive's directory into a new block of *count entries (at least
 // one byte, so that Count 0 still gives a block); null when the archive is
 // missing, not VPAC or shorter than its directory.

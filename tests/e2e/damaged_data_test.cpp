@@ -198,9 +198,10 @@ TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
 
 // A new game walking east into section 28 (as the battle run does) on a tree
 // whose archive of battle sprites has lost the road's three enemies (group 1,
-// the dog, the monkey and the grass snake): no battle starts on the road, and
-// that is said once, naming the section, the group and the files.
-TEST(DamagedData, ARoadWhoseEnemiesHaveNoSpritesStartsNoBattle) {
+// the dog, the monkey and the grass snake): the road's battle starts all the
+// same, its enemies drawn as nothing, and each lost file the battle looked for
+// is said once, however many of that enemy stand in it.
+TEST(DamagedData, ARoadWhoseEnemiesHaveNoSpritesStillFights) {
   const TreeCopy tree;
   const std::vector<std::string> lost = {"BCHR306A.ACF", "BCHR309A.ACF", "BCHR318A.ACF"};
   std::vector<uint8_t> pak = tree.Read("DATA/BATTLE/BCHR.PAK");
@@ -220,11 +221,15 @@ TEST(DamagedData, ARoadWhoseEnemiesHaveNoSpritesStartsNoBattle) {
   const ProgramRun run = RunProgram(FromTitle(script), tree.path());
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_FALSE(run.Starting("event ended: map 28").empty()) << "she reached section 28";
-  EXPECT_TRUE(run.Starting("field battle:").empty()) << "a battle started";
-  ExpectSaidOnce(run.errors, {"map 28 (M_MAP28) starts no random battle: its battle layer names enemy group 1, ",
-                              "(BCHR306A.ACF, BCHR309A.ACF, BCHR318A.ACF are neither in DATA\\Battle\\Chr nor in "
-                              "DATA\\BATTLE\\BCHR.PAK)"});
-  EXPECT_EQ(Count(run.errors, "oskavind:"), 1) << run.errors;
+  EXPECT_EQ(run.Starting("field battle: map 28, group 1,").size(), 1u) << "the road's battle";
+  int said = 0;
+  for (const std::string& l : lost) {
+    const int lines = Count(run.errors, "cannot load DATA\\BATTLE\\BCHR.PAK member " + l + " (");
+    EXPECT_LE(lines, 1) << l << " in:\n" << run.errors;
+    said += lines;
+  }
+  EXPECT_GE(said, 1) << "the battle's enemies are among the lost";
+  EXPECT_EQ(Count(run.errors, "oskavind:"), said) << run.errors;
 }
 
 }  // namespace

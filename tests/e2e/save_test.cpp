@@ -160,9 +160,8 @@ std::string FromTheRoadsFightToTheInnsSave() {
 // The town saved at its inn after the road's fight, loaded again by F1 and
 // walked along: the load sets random battles going by the town's kind, and
 // the town's after-load event keeps them off, as they were when she walked in
-// from the road. No battle starts in the town, nor is one tried there: its
-// battle layer names a group the sample tree does not hold, whose encounter
-// would be refused with a line on standard error, which stays empty.
+// from the road. No battle starts in the town, and nothing is said on
+// standard error.
 TEST(SaveRun, TheTownLoadedAtItsInnStartsNoBattle) {
   const std::string frames = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(frames);
@@ -187,7 +186,7 @@ TEST(SaveRun, TheTownLoadedAtItsInnStartsNoBattle) {
   EXPECT_EQ(Int(saved, 216), 100) << "saved in the town";
   EXPECT_EQ(FieldBattlesOn(run, 28), 1u) << "the road's fight";
   EXPECT_EQ(FieldBattlesOn(run, 100), 0u) << "a battle in the town";
-  EXPECT_EQ(run.errors, "") << "an encounter tried in the town, or a file missing";
+  EXPECT_EQ(run.errors, "") << "a file missing";
 }
 
 }  // namespace

@@ -385,8 +385,6 @@ TEST_F(FieldScene, AStepOnEventThatEndsAtOnceIsNotFiredAgainByTheFieldsPass) {
 }
 
 TEST_F(FieldScene, TheEncounterCounter) {
-  // Off the map the cell names group 0, whose first enemy's sprite is there.
-  ASSERT_TRUE(FixtureLooseAnim(gEnemyTemplates[0].Parts[0].AcfName));
   MapSetEncounter(ENCOUNTER_SWITCH_ON);
   MapSetEncounter(1);
   struct Case {
@@ -432,68 +430,48 @@ TEST_F(FieldScene, TheEncounterCounter) {
   MapSetEncounter(1);
 }
 
-// A random encounter on a cell whose enemy group has no sprite in the data
-// tree (neither loose nor in the archive) starts no battle: the step goes on
-// as if the roll had missed, and the map and group are said once. A group
-// with any of its enemies' sprites fights, and a scripted battle keeps its
-// own group whatever the cell names.
-TEST_F(FieldScene, AnEncounterWhoseGroupHasNoSpritesStartsNoBattle) {
-  constexpr int kGroup = 250;
+// A random encounter on a cell whose enemy group has sprites for none but one
+// of its enemies starts its battle: the enemies without sprites stand in
+// their slots, drawn as nothing, and each file looked for in vain is said
+// once, however many of that enemy stand there and however many battles
+// follow.
+TEST_F(FieldScene, AnEncounterWhoseEnemiesHaveNoSpritesStartsItsBattle) {
+  constexpr int kGroup = 250, kBare = 6, kDrawn = 10;
   const EnemyGroup saved = gEnemyGroups[kGroup];
-  // Every part of an enemy's sprite, loose or as archive members.
-  const auto parts = [](int id) {
-    std::vector<std::string> names;
-    for (int p = 0; p < gEnemyTemplates[id].PartCount; ++p) names.push_back(gEnemyTemplates[id].Parts[p].AcfName);
-    return names;
-  };
-  for (const std::string& name : parts(3)) ASSERT_TRUE(FixtureLooseAnim(name));
-  ASSERT_TRUE(FixtureAnimArchive(parts(10)));
-  std::string none;  // what the group of enemies 4 and 5 lacks
-  for (int id : {4, 5})
-    for (const std::string& name : parts(id)) none += (none.empty() ? "" : ", ") + name;
-  const struct Case {
-    const char* what;
-    std::vector<uint16_t> enemies;
-    int rate;
-    bool battle;
-  } cases[] = {
-      {"every sprite loose", {3}, 1, true},
-      {"no sprite", {4, 5}, 1, false},
-      {"the second enemy's sprite in the archive", {7, 10}, 1, true},
-      {"no sprite, a scripted battle", {4, 5}, ENCOUNTER_SCRIPTED, true},
-  };
-  const std::string sentence = "map 27 (M_MAP27) starts no random battle: its battle layer names enemy group 250";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  std::vector<std::string> drawn, bare;
+  for (int p = 0; p < gEnemyTemplates[kDrawn].PartCount; ++p) drawn.push_back(gEnemyTemplates[kDrawn].Parts[p].AcfName);
+  for (int p = 0; p < gEnemyTemplates[kBare].PartCount; ++p) bare.push_back(gEnemyTemplates[kBare].Parts[p].AcfName);
+  ASSERT_TRUE(FixtureAnimArchive(drawn));
+  // In order: three of the bare enemy and the drawn one in slots 0-3.
+  EnemyGroup g{};
+  const uint16_t ids[] = {kBare, kBare, kDrawn, kBare};
+  for (int e = 0; e < 4; ++e) g.EnemyIds[e] = ids[e], g.Levels[e] = 1;
+  g.Count = 4;
+  g.Mode = 1;
+  gEnemyGroups[kGroup] = g;
+  MapSetEncounter(ENCOUNTER_SWITCH_ON);
+  MapSetEncounter(1);
+  std::string said;
+  for (int battle = 0; battle < 2; ++battle) {
+    SCOPED_TRACE(battle);
     Open(30, 30, 160, 160);
     Player();
     gMapBattleLayers.EnemyGroup[MapGetTileIndex(160, 160)] = kGroup;
-    EnemyGroup g{};
-    for (size_t e = 0; e < c.enemies.size(); ++e) g.EnemyIds[e] = c.enemies[e], g.Levels[e] = 1;
-    g.Count = static_cast<int32_t>(c.enemies.size());
-    gEnemyGroups[kGroup] = g;
-    MapSetEncounter(ENCOUNTER_SWITCH_ON);
-    MapSetEncounter(c.rate);
-    const auto step = [] {
-      gEncounterCounter = 0;
-      GameRandSetState(StateBefore(0));  // the roll hits
-      return MapEncounterStep();
-    };
-    int result = -1;
-    const std::string said = StderrOf([&] { result = step(); });
-    EXPECT_EQ(result, c.battle ? 0 : 1);
-    EXPECT_EQ(gFieldState, c.battle ? FIELD_STATE_FIELD_BATTLE : FIELD_STATE_WALKING);
-    if (c.battle) {
-      EXPECT_EQ(said.find("starts no random battle"), std::string::npos) << said;
-      BattFreeCombatants();
-      continue;
+    gEncounterCounter = 0;
+    GameRandSetState(StateBefore(0));  // the roll hits
+    said += StderrOf([] { EXPECT_EQ(MapEncounterStep(), 0); });
+    EXPECT_EQ(gFieldState, FIELD_STATE_FIELD_BATTLE);
+    EXPECT_EQ(gEncounterCounter, 0u);
+    for (int s = 0; s < 4; ++s) {
+      EXPECT_EQ(gBattEnemyPresent[s], 1) << s;
+      EXPECT_EQ(gBattEnemies[s].Id, ids[s]) << s;
+      EXPECT_EQ(gBattEnemyAnims[s][0] != nullptr, ids[s] == kDrawn) << s;
     }
-    EXPECT_EQ(gEncounterCounter, 1u) << "counted as a step the roll missed";
-    ExpectOneLine(said, {sentence, none, "DATA\\Battle\\Chr", "DATA\\BATTLE\\BCHR.PAK"});
-    EXPECT_EQ(StderrOf([&] { EXPECT_EQ(step(), 1); }), "") << "said once";
+    BattFreeCombatants();
   }
+  for (const std::string& name : bare) ExpectSaidOnce(said, {"DATA\\BATTLE\\BCHR.PAK", name, "missing"});
+  for (const std::string& name : drawn) EXPECT_EQ(said.find(name), std::string::npos) << said;
   gEnemyGroups[kGroup] = saved;
-  MapSetEncounter(1);
 }
 
 TEST_F(FieldScene, ThePartyAfterABattle) {
