@@ -57,8 +57,6 @@ bool SlotUsed(int n) {
   return SaveReadHeader(n, &h) == 1;
 }
 
-const char* CurrentMapScript() { return gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Script : nullptr; }
-
 void StartAfterLoadEvent() {
   MapLoadScript(gMapId);
   if (EvtSeekLabel(MAP_LABEL_AFTER_LOAD)) EvtSceneEnter();
@@ -79,7 +77,7 @@ int SaveWriteSlot(int n) {
   std::memcpy(h.Magic, SAVE_MAGIC, sizeof h.Magic);
   std::memcpy(h.MapName, gMapData.Name, sizeof h.MapName);
   std::memcpy(h.TownName, gLastTownName, sizeof h.TownName);
-  if (const char* script = CurrentMapScript())
+  if (const char* script = MapGetScript(gMapId))
     std::memcpy(h.MapScript, script, strnlen(script, sizeof h.MapScript - 1));
   h.HeroLevel = gGameState.Chars[0].Level;
   std::memcpy(h.PartyList, gGameState.PartyList, sizeof h.PartyList);

@@ -317,6 +317,8 @@ int MapSetRoomScript(int id, const char* name) {
   return 1;
 }
 
+const char* MapGetScript(int id) { return ValidId(id) ? gMapDefs[id].Script : nullptr; }
+
 int MapGetId() { return gMapId; }
 int MapGetKind() { return gMapKind; }
 int MapGetKindArg1() { return gMapKindArgs[0]; }

@@ -104,6 +104,9 @@ int MapRecalcParty();
 int MapFreeTilesets();
 // Sets the script of a room row (320-409) to name; other ids change nothing. 1.
 int MapSetRoomScript(int id, const char* name);
+// The event script of map id; null for a map without one or an id past the
+// table (no map event starts then).
+const char* MapGetScript(int id);
 int MapGetId();
 int MapGetKind();
 int MapGetKindArg1();

@@ -50,9 +50,6 @@ constexpr int kAheadX[8] = {0, -16, -16, -16, 0, 16, 16, 16};
 constexpr int kAheadY[8] = {16, 16, 0, -16, -16, -16, 0, 16};
 enum : int { EVENT_STEP_ON = 1, EVENT_EXAMINE = 2, EVENT_FACED = 4 };
 
-// The current map's event script; null for none (no map event starts then).
-const char* MapScript() { return gMapId >= 0 && gMapId < MAP_COUNT ? gMapDefs[gMapId].Script : nullptr; }
-
 int PlayerFacing() { return gActorSequence[0] % 8; }
 
 void StandStill() { MapSetActorAnim(0, PlayerFacing()); }
@@ -206,7 +203,7 @@ int MapSceneProcess() {
       GfxPresent();
       StawndDraw();
       MapRebuildAfterBattle(gMapId);
-      if (MapScript() && SeekMapLabel(MAP_LABEL_AFTER_BATTLE)) EvtSceneEnter();
+      if (MapGetScript(gMapId) && SeekMapLabel(MAP_LABEL_AFTER_BATTLE)) EvtSceneEnter();
       break;
     default: break;
   }
@@ -246,8 +243,7 @@ int MapArrive() {
 }
 
 int MapLoadScript(int mapId) {
-  const char* name = mapId >= 0 && mapId < MAP_COUNT ? gMapDefs[mapId].Script : nullptr;
-  EvtLoadScript(name);
+  EvtLoadScript(MapGetScript(mapId));
   const EvtScript& s = gEvtScript;
   if (s.Buffer && !EvtHasLabels(s.Buffer, s.Size))
     EvtScriptDamaged(EvtLoadedFrom(), s.Size == 0 ? "it is empty, so none of its events can run"
@@ -257,7 +253,7 @@ int MapLoadScript(int mapId) {
 
 int MapRunEntryEvent(int mapId) {
   MapPlayMusic();
-  if (gMapKind != MAP_KIND_WORLD || mapId < 0 || mapId >= MAP_COUNT || !gMapDefs[mapId].Script) return 1;
+  if (gMapKind != MAP_KIND_WORLD || !MapGetScript(mapId)) return 1;
   MapLoadScript(mapId);
   if (EvtSeekLabel(MAP_LABEL_ARRIVAL)) EvtSceneEnter();
   return 1;
@@ -269,7 +265,7 @@ int MapRunEntryEvent(int mapId) {
 // stack ran out); the next frame tries again.
 int MapRunExitEvent() {
   static bool running = false;
-  if (running || !MapScript() || !SeekMapLabel(MAP_LABEL_EXIT)) return 0;
+  if (running || !MapGetScript(gMapId) || !SeekMapLabel(MAP_LABEL_EXIT)) return 0;
   running = true;
   EvtSceneEnter();
   running = false;
@@ -278,14 +274,14 @@ int MapRunExitEvent() {
 
 int MapExamineTile(int x, int y, int facing) {
   const int label = ExamineLabel(MapGetTileIndex(x, y), facing);
-  if (label < 0 || !MapScript()) return 0;
+  if (label < 0 || !MapGetScript(gMapId)) return 0;
   StartExamineEvent(label);
   StandStill();
   return 1;
 }
 
 int MapExamineFront() {
-  if (!MapScript()) return 0;
+  if (!MapGetScript(gMapId)) return 0;
   const int f = PlayerFacing();
   const ActorPos at = gActorPos[0];
   if (MapExamineTile(at.x + kAheadX[f], at.y + kAheadY[f], f)) return 1;
@@ -316,7 +312,7 @@ int MapStepEvents() {
     return 1;
   }
   if (no == gLastStepEvent) return 1;
-  if (!MapScript() || !SeekMapLabel(no)) return 0;
+  if (!MapGetScript(gMapId) || !SeekMapLabel(no)) return 0;
   StandStill();
   // Recorded before the first pass: an event that ends at once returns to
   // the field, whose next player step must not fire it again.
