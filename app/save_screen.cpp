@@ -99,6 +99,7 @@ int SaveLoadSlot(int n) {
   if (gSaveReturnScene != SCENE_FIELD) SceneChange(SCENE_FIELD);
   MapFreeActors();
   std::memcpy(&gGameState, bytes.data() + SAVE_HEADER_SIZE, sizeof gGameState);
+  SaveSayOddGame(n, gGameState);
   if (gSaveReturnScene >= kTitleScenes)
     MapSceneEnter(h.MapId, h.X, h.Y);
   else

@@ -68,9 +68,10 @@ std::string IdBeyond(const uint16_t* ids, int n, int count, const std::string& l
   return {};
 }
 
-// Why the game state of a slot cannot be played: no one in its party, or a
-// character or an item id beyond its table. Empty when it can.
-std::string GameFault(const GameState& g) {
+// What the game state of a slot holds that the game does not have: no one in
+// its party, or the first character or item id beyond its table. Empty when
+// there is nothing.
+std::string GameOddity(const GameState& g) {
   if (std::all_of(std::begin(g.PartyList), std::end(g.PartyList), [](uint16_t id) { return id == CHAR_NONE; }))
     return "its party holds no one";
   std::string fault = IdBeyond(g.PartyList, PARTY_SLOTS, CHAR_COUNT, "its party holds", "character");
@@ -115,9 +116,16 @@ std::string SaveCheckFile(const uint8_t* bytes, size_t size) {
   if (!std::memchr(h.MapScript, 0, sizeof h.MapScript)) return "its map script name is not ended";
   if (!PlainName(h.MapScript))
     return "its map script name \"" + std::string(h.MapScript) + "\" is not a plain file name";
-  GameState game;
-  std::memcpy(&game, bytes + SAVE_HEADER_SIZE, sizeof game);
-  return GameFault(game);
+  return {};
+}
+
+void SaveSayOddGame(int n, const GameState& game) {
+  const std::string oddity = GameOddity(game);
+  if (oddity.empty()) return;
+  const std::string path = SaveSlotPath(n);
+  const std::string line =
+      "the save file " + path + " of slot " + std::to_string(n + 1) + " is loaded as it stands, though " + oddity;
+  PlatWarnOnce(("save odd:" + path + ":" + oddity).c_str(), line.c_str());
 }
 
 void SaveClearStaleTemporaries() {

@@ -57,12 +57,18 @@ extern const char* const kSaveFileNames[8];
 // folder cannot be made or n names no slot.
 std::string SaveSlotPath(int n);
 
-// Checks the bytes of a slot file: empty when it is sound, else the fault in
-// words. A file is sound only with exactly 4,536 bytes, a MapId of a map that
-// exists, a MapScript ended within its 64 bytes and empty or a plain file name
-// (no "\", "/", ":" or ".."), and a game state with someone in its party and
-// no character or item id beyond its table (0xFFFF is none).
+// Checks the bytes of a slot file: empty when it can be read safely, else the
+// fault in words. Only a file of exactly 4,536 bytes, with a MapId of a map
+// that exists and a MapScript ended within its 64 bytes and empty or a plain
+// file name (no "\", "/", ":" or ".."), can be. Its game state is not
+// checked: any game is loaded as it stands.
 std::string SaveCheckFile(const uint8_t* bytes, size_t size);
+// Says on standard error, once per file and finding, that the game loaded
+// from slot n holds what the game does not have: no one in its party, or a
+// character or an item id beyond its table in one of its lists (0xFFFF is
+// none); the first such list and id are named. Says nothing of any other
+// game.
+void SaveSayOddGame(int n, const GameState& game);
 
 // Writes slot n (0-4) as header and the live game state, replacing the old
 // file only once the new one is whole on disk. 1, or 0 (the old file kept,

@@ -257,17 +257,25 @@ TEST_F(SaveGame, DamagedFilesShowEmptyAndAreRefusedWithTheirFault) {
   EXPECT_EQ(gActorPos[0].x, 700);
 }
 
-// A damaged slot, a short one or one whose header is sound but whose game the
-// game cannot use (no one in the party, a character or an item id beyond its
-// table), shows as empty with its fault, said once however often the list
-// opens, and is not loaded.
-TEST_F(SaveGame, AGameWithNoPartyOrIdsBeyondTheTablesIsRefused) {
-  const std::string good = "map 27\nx 700\ny 300\nscript \"MAP_027.VSR\"\n";
+// A slot whose header is sound but whose game holds what the game does not
+// have (no one in its party, a character or an item id beyond its table) is a
+// used slot: listed, said nowhere while the list opens, and loaded as it
+// stands, which is said once in one line naming the list and the id. Only a
+// file that cannot be read safely (its size here) shows as empty and is not
+// loaded.
+TEST_F(SaveGame, AGameWithNoPartyOrIdsBeyondTheTablesLoadsAndIsSaidOnce) {
+  const std::string good = "map 27\nx 700\ny 300\nscript \"MAP_027.VSR\"\nstory 0 3\n";
+  const auto openThrice = [] {
+    for (int open = 0; open < 3; ++open) {
+      gSceneId = SCENE_FIELD;
+      SaveSceneEnter(0);
+      SaveSceneLeave();
+    }
+  };
   struct Case {
     const char* form;
-    const char* fault;
+    const char* finding;
   } const cases[] = {
-      {"size 4000\n", "it holds 4000 bytes, not 4536"},
       {"party - - - - - - - -\n", "its party holds no one"},
       {"party 0 24 - - - - - -\n", "its party holds character 24, which does not exist"},
       {"poke 264 200 0\n", "its battle line-up holds character 200, which does not exist"},
@@ -279,33 +287,52 @@ TEST_F(SaveGame, AGameWithNoPartyOrIdsBeyondTheTablesIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
     Build(3, good + c.form);
-    const std::string said = StderrOf([] {
-      for (int open = 0; open < 3; ++open) {
-        gSceneId = SCENE_FIELD;
-        SaveSceneEnter(0);
-        SaveSceneLeave();
+    EXPECT_EQ(StderrOf(openThrice), "");
+    SaveHeader h;
+    EXPECT_EQ(SaveReadHeader(3, &h), 1) << "a used slot";
+    const std::vector<uint8_t> file = ReadBytes(Slot(3));
+    const std::string said = StderrOf([&] {
+      for (int load = 0; load < 2; ++load) {
+        gSceneId = SCENE_SAVE;
+        gSaveReturnScene = SCENE_FIELD;
+        EXPECT_EQ(SaveLoadSlot(3), 1);
+        EXPECT_EQ(std::memcmp(file.data() + SAVE_HEADER_SIZE, &gGameState, sizeof gGameState), 0);
+        EXPECT_EQ(gActorPos[0].x, 700);
+        EvtFreeScript();
       }
     });
-    ExpectOneLine(said, {"the save file " + Slot(3) + " of slot 4 is damaged: ", c.fault, "it shows as an empty slot"});
-    SaveHeader h;
-    EXPECT_EQ(SaveReadHeader(3, &h), 0);
-    std::memcpy(gSaveSlots[3].Header.Magic, "QXN7", 4);
-    const GameState game = gGameState;
-    gSceneId = SCENE_SAVE;
-    gSaveReturnScene = SCENE_FIELD;
-    const std::string refused = StderrOf([] {
-      EXPECT_EQ(SaveLoadSlot(3), 0);
-      EXPECT_EQ(SaveLoadSlot(3), 0);
-    });
-    ExpectOneLine(refused, {c.fault, "it is not loaded"});
-    EXPECT_EQ(std::memcmp(&game, &gGameState, sizeof game), 0);
+    ExpectOneLine(said, {"the save file " + Slot(3) + " of slot 4 is loaded as it stands, though ", c.finding});
     gSceneId = SCENE_FIELD;
+    AppInitGameState();
   }
-  // None (0xFFFF) everywhere but one member is a game.
+  // None (0xFFFF) everywhere but one member is a game like any other.
   Build(3, good + "party - - - 2 - - - -\npoke 3636 255 255\n");
-  EXPECT_EQ(StderrOf([] { SaveReadHeaders(); }), "");
+  EXPECT_EQ(StderrOf([] {
+              SaveReadHeaders();
+              gSceneId = SCENE_SAVE;
+              gSaveReturnScene = SCENE_FIELD;
+              EXPECT_EQ(SaveLoadSlot(3), 1);
+              EvtFreeScript();
+            }),
+            "");
+  // A file of the wrong size shows as empty, said once however often the
+  // list opens, and is not loaded.
+  Build(3, good + "size 4000\n");
+  ExpectOneLine(StderrOf(openThrice), {"the save file " + Slot(3) + " of slot 4 is damaged: ",
+                                       "it holds 4000 bytes, not 4536", "it shows as an empty slot"});
   SaveHeader h;
-  EXPECT_EQ(SaveReadHeader(3, &h), 1);
+  EXPECT_EQ(SaveReadHeader(3, &h), 0);
+  std::memcpy(gSaveSlots[3].Header.Magic, "QXN7", 4);
+  const GameState game = gGameState;
+  gSceneId = SCENE_SAVE;
+  gSaveReturnScene = SCENE_FIELD;
+  ExpectOneLine(StderrOf([] {
+                  EXPECT_EQ(SaveLoadSlot(3), 0);
+                  EXPECT_EQ(SaveLoadSlot(3), 0);
+                }),
+                {"it holds 4000 bytes, not 4536", "it is not loaded"});
+  EXPECT_EQ(std::memcmp(&game, &gGameState, sizeof game), 0);
+  gSceneId = SCENE_FIELD;
 }
 
 // A stale temporary file of a slot that is a link to a file outside the save

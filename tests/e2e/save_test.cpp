@@ -3,18 +3,22 @@
 // with the negative transition and whose save screen writes slot 1; a second run loads it from the title's load and,
 // back at the shrine, saves again into slot 2: the same map and place, the story bytes of the first game and the
 // after-load event's mark. A game saved at the town's inn after the road's fight and loaded there starts no
-// battle in the town. Frames are kept under the build folder (frames/e2e-save-*.bmp).
+// battle in the town. A town slot whose lists hold ids beyond the tables loads from the title and plays through
+// every screen that lists them. Frames are kept under the build folder (frames/e2e-save-*.bmp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "e2e/run.h"
+#include "e2e/shot.h"
 
 namespace {
 
@@ -39,6 +43,20 @@ std::string At(int ms) { return std::to_string(ms); }
 uint32_t Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
   const size_t at = 54 + (static_cast<size_t>(479 - y) * 640 + x) * 3;
   return at + 2 < bmp.size() ? bmp[at + 2] << 16 | bmp[at + 1] << 8 | bmp[at] : 0;
+}
+
+// Pixels of a frame's rectangle that are near white (text), and that are
+// clearly coloured (chips, faces).
+bool White(uint32_t p) { return (p >> 16 & 255) >= 230 && (p >> 8 & 255) >= 230 && (p & 255) >= 230; }
+bool Coloured(uint32_t p) {
+  const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+  return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+}
+int Count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(uint32_t)>& is) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += is(s.at(x, y));
+  return n;
 }
 
 // From the field's first frame: the prologue's page, the arrival, a walk left
@@ -187,6 +205,157 @@ TEST(SaveRun, TheTownLoadedAtItsInnStartsNoBattle) {
   EXPECT_EQ(FieldBattlesOn(run, 28), 1u) << "the road's fight";
   EXPECT_EQ(FieldBattlesOn(run, 100), 0u) << "a battle in the town";
   EXPECT_EQ(run.errors, "") << "a file missing";
+}
+
+// A game saved in the town whose lists hold ids the game does not have: item
+// 373 first among its carried items, more beyond the table in its spare
+// equipment, its valuables, and the heroine's and 天心's equipment and
+// battle items. The title's load list shows the slot as a used one; it loads
+// and plays on map 100, whose after-load event runs; the load says once what
+// the game holds. Every screen that lists the party and its things is opened
+// over it as a player would: the items, equipment, status and formation
+// screens, the item shop's sale list and the training hall's fight, whose
+// items command lists 天心's battle items. Each draws such an id as none, and
+// the run ends clean.
+TEST(SaveRun, ATownSlotWithIdsBeyondTheTablesLoadsFromTheTitleAndPlays) {
+  const std::string frames = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(frames);
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-save-odd-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home + "/oskavind");
+  // Below the item shop's counter in the town.
+  constexpr int kItems = kHeader + 3396, kSpare = kHeader + 3652, kValuables = kHeader + 3908;
+  constexpr int kChars = kHeader + 32, kCharSize = 140, kEquip = 118, kAccessory = 126, kBattleItems = 130;
+  auto poke16 = [](int at, int v) {
+    return "poke " + std::to_string(at) + " " + std::to_string(v & 255) + " " + std::to_string(v >> 8) + "\n";
+  };
+  std::string form =
+      "magic \"QXN7\"\ntown \"江戶城下\"\nscript \"MAP_100.VSR\"\nparty 0 1 2 5 - - - -\n"
+      "map 100\nx 104\ny 184\nkind 1\nregs 1 0 0 0 0 0 0 0\nstory 0 1\nmoney 5000\n";
+  form += poke16(kItems, 373) + poke16(kSpare, 4096) + poke16(kValuables, 65534);
+  form += poke16(kChars + kEquip, 500) + poke16(kChars + kAccessory, 373) + poke16(kChars + kBattleItems + 2, 40000);
+  form += poke16(kChars + 5 * kCharSize + kBattleItems + 2, 373) + poke16(kChars + 5 * kCharSize + kEquip + 2, 999);
+  const std::string text = home + "/form.txt";
+  std::ofstream(text) << form;
+  const std::string tool = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + text + " " + home +
+                           "/oskavind/DATA0000.DAT > " + home + "/tool.out 2>&1";
+  ASSERT_EQ(std::system(tool.c_str()), 0) << ReadFile(home + "/tool.out");
+
+  std::string script;
+  int t = 0;
+  auto at = [&](int ms, const std::string& line) { script += std::to_string(t = ms) + " " + line + "\n"; };
+  auto tap = [&](const std::string& key, int wait = 300) { at(t + wait, "tap " + key + " 40"); };
+  auto walk = [&](const std::string& key, int ms, int wait = 200) {
+    at(t + wait, "down " + key);
+    at(t + ms, "up " + key);
+  };
+  auto shot = [&](const std::string& name, int wait = 300) {
+    at(t + wait, "shot " + frames + "/e2e-save-odd-" + name + ".bmp");
+  };
+  // The title: the cards skipped, the menu on its load, the list, slot 1, yes.
+  for (int ms : {300, 800, 2800}) tap("Return", ms - t);
+  shot("list", 300);
+  tap("Return", 100);
+  tap("Return", 400);
+  shot("loaded", 2200);
+  // The items: the carried list and its first row used; the discard question
+  // of that row, answered no; the valuables.
+  tap("F2");
+  tap("Return");
+  shot("items");
+  tap("Return");
+  tap("Space");
+  for (const char* key : {"F2", "Down", "Return", "Return"}) tap(key);
+  shot("discard");
+  tap("Space");
+  tap("Space");
+  for (const char* key : {"F2", "Down", "Down", "Return"}) tap(key);
+  shot("valuables");
+  tap("Space");
+  // The equipment: the heroine's slots, the weapon's list; 天心's.
+  tap("F4");
+  tap("Return");
+  shot("equip-slots");
+  tap("Return");
+  shot("equip-list");
+  tap("Space");
+  tap("Space");
+  for (int i = 0; i < 3; ++i) tap("Right");
+  shot("equip-tenshin");
+  tap("Space");
+  // The status pages of the heroine, the formation swapped and back.
+  tap("F5");
+  tap("Return");
+  shot("status");
+  tap("Return");
+  tap("Return");
+  tap("Space");
+  tap("Space");
+  tap("F6");
+  shot("formation");
+  for (const char* key : {"Return", "Right", "Return", "Space", "Space", "Space"}) tap(key);
+  shot("field", 400);
+  // The item shop's counter, which she stands below: its sale list of the
+  // carried items, then out.
+  tap("Up", 400);
+  tap("Space");
+  tap("Down", 1000);
+  tap("Return");
+  shot("sale", 400);
+  for (int i = 0; i < 3; ++i) tap("Space", 400);
+  // Down to the road and east onto the training hall's stones: 天心's first
+  // spell, the fight and its items command.
+  walk("Down", 400, 400);
+  walk("Right", 4133, 140);
+  walk("Up", 160, 140);
+  // 天心's panel clicked twice: chosen, then confirmed (a first click on the
+  // chosen panel confirms, and the second falls beside the spells).
+  for (int wait : {1400, 400}) {
+    at(t + wait, "mouse 150 300");
+    at(t + 20, "button left down");
+    at(t + 100, "button left up");
+  }
+  tap("Return", 600);
+  for (int i = 0; i < 3; ++i) tap("Right", i ? 300 : 3700);
+  shot("fight-items", 300);
+  tap("Return", 100);
+  tap("Return");
+  tap("Return", 2800);
+  shot("after-fight", 1500);
+  script += std::to_string(t + 600) + " close\n" + std::to_string(t + 800) + " tap Return 40\n";
+  const ProgramRun run = RunProgram(AfterShow(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  const std::string slot = home + "/oskavind/DATA0000.DAT";
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // Said once, and nothing else: no slot called empty or damaged, no file
+  // missing, no fault found by the sanitizers.
+  EXPECT_EQ(run.errors, "oskavind: the save file " + slot +
+                            " of slot 1 is loaded as it stands, though its carried items hold item 373, which does "
+                            "not exist\n");
+  // The after-load event ended on map 100 where she was saved, with the
+  // carried items as saved; then the shop, and the fight's throwing star.
+  const std::vector<std::string> ends = run.Starting("event ended: ");
+  ASSERT_GE(ends.size(), 2u);
+  EXPECT_EQ(ends[0].rfind("event ended: map 100 at 104 184, money 5000, items 373 0 0, valuables 65534,", 0), 0u)
+      << ends[0];
+  EXPECT_EQ(ends[1].rfind("event ended: map 100 at 104 1", 0), 0u) << ends[1];
+  EXPECT_TRUE(run.Traced("battle script Chr_05.vsr label 251")) << "the throwing star";
+  EXPECT_TRUE(run.Starting("field battle:").empty());
+  auto get = [&](const std::string& name) { return ReadShot(frames + "/e2e-save-odd-" + name + ".bmp"); };
+  const Shot list = get("list"), items = get("items"), slots = get("equip-slots"), fight = get("fight-items");
+  for (const Shot* s : {&list, &items, &slots, &fight}) ASSERT_TRUE(s->ok());
+  // The list: slot 1 shows its party's chips, the empty slot 2 none.
+  EXPECT_GT(Count(list, 320, 34, 448, 66, Coloured), 500);
+  EXPECT_EQ(Count(list, 320, 104, 448, 136, Coloured), 0);
+  // Item 373 is a blank row above the walnuts; the heroine's weapon 500 a
+  // blank slot above her armour; 天心's battle item 373 a blank row below
+  // her throwing star.
+  EXPECT_EQ(Count(items, 100, 88, 300, 108, White), 0);
+  EXPECT_GT(Count(items, 100, 108, 300, 128, White), 100);
+  EXPECT_EQ(Count(slots, 135, 128, 285, 148, White), 0);
+  EXPECT_GT(Count(slots, 135, 148, 285, 168, White), 100);
+  EXPECT_GT(Count(fight, 200, 92, 440, 112, White), 100);
+  EXPECT_EQ(Count(fight, 200, 112, 440, 132, White), 0);
 }
 
 }  // namespace
