@@ -42,7 +42,7 @@ struct Screen {
   const char* key;
 };
 constexpr Screen kShortcuts[] = {
-    {"items", "F2"}, {"magic", "F3"}, {"equipment", "F4"}, {"status", "F5"}, {"formation", "F6"},
+    {"load", "F1"}, {"items", "F2"}, {"magic", "F3"}, {"equipment", "F4"}, {"status", "F5"}, {"formation", "F6"},
 };
 
 TEST(ShortcutRun, AShortcutPressedInAScreenOverTheFieldOpensItsScreenWholeWhenThatOneLeaves) {
@@ -75,7 +75,8 @@ TEST(ShortcutRun, AShortcutPressedInAScreenOverTheFieldOpensItsScreenWholeWhenTh
     std::string from, key, opened;
   };
   std::vector<Cell> cells;
-  const std::vector<std::string> rows = {"shop", "options", "items", "magic", "equipment", "status", "formation"};
+  const std::vector<std::string> rows = {"shop",  "options",   "load",   "items",
+                                         "magic", "equipment", "status", "formation"};
   for (const std::string& from : rows)
     for (const Screen& k : kShortcuts) {
       const std::string name = from + "-" + k.key;
