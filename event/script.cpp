@@ -194,19 +194,11 @@ Step EvtOpSetFlag(const uint8_t* in) {
   return Step::Return1;
 }
 
-// A menu of the script opens on its first row: Up or Down pressed before it
-// (walking up to what she examined) does not move it.
-void EvtDropUpDown() {
-  InpDiscardPress(INP_KEY_UP);
-  InpDiscardPress(INP_KEY_DOWN);
-}
-
 Step EvtOpYesNo(const uint8_t* in) {
   S.MenuX = EvtWord(in + 1);
   S.MenuY = EvtWord(in + 3);
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = WinListCreateYesNo();
-  EvtDropUpDown();
   gEvtState = EVT_STATE_YESNO;
   return Step::Yield;
 }
@@ -224,7 +216,6 @@ Step EvtOpPortMenu(const uint8_t* in) {
   rows[count++] = kPortNames[kPortLastRow];
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = WinListCreate(count, kPortMenuWidth, count * WINLIST_ROW_H + 16, rows, nullptr, nullptr);
-  EvtDropUpDown();
   S.MenuX = kPortMenuX;
   S.MenuY = kPortMenuY;
   gEvtState = EVT_STATE_PORTS;

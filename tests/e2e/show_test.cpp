@@ -26,7 +26,7 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
       "4800 down Right\n4900 up Right\n"  // a step east, below the tablet
       "5000 down Up\n5100 up Up\n" +      // facing it
       shot(5300, "field") +
-      "5400 tap Space 40\n" + shot(7000, "question") + "7300 tap Return 40\n" +  // yes
+      "5400 tap Space 40\n" + shot(7000, "question") + "7100 tap Up 40\n7300 tap Return 40\n" +  // yes
       shot(8000, "ending-start") + "8500 tap Return 40\n" + shot(12000, "ending-middle") + shot(18700, "ending-late") +
       shot(20500, "ending-banner") +
       "20700 close\n"
