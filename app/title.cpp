@@ -228,7 +228,9 @@ int TitleSceneProcess() {
       break;
     case TITLE_STATE_MENU_SETUP:
       BuildMenuBackground();
-      gMenuMouseX = gMenuMouseY = -1;  // the menu's first step takes the row under the pointer
+      // A pointer resting over the menu as it appears picks nothing.
+      gMenuMouseX = InpGetMouseX();
+      gMenuMouseY = InpGetMouseY();
       gTitleState = TITLE_STATE_MENU;
       MenuStep();
       break;

@@ -197,7 +197,10 @@ int BattCmdResetState() {
   gBattHelpX = gBattHelpY = 0;
   gBattHelpRow = BATT_HELP_NONE;
   gBattHideAllowed = gBattCheerAllowed = 1;
-  gBattMenuMouseX = gBattMenuMouseY = gBattTargetMouseX = gBattTargetMouseY = -1;
+  // A pointer resting where the command window opens picks nothing until it
+  // moves; the target choice starts the same way.
+  gBattMenuMouseX = gBattTargetMouseX = InpGetMouseX();
+  gBattMenuMouseY = gBattTargetMouseY = InpGetMouseY();
   return 1;
 }
 
@@ -347,6 +350,9 @@ int BattCmdCommit() {
   gBattMenuKind = 0;
   std::fill_n(gBattMenuCursor, BATT_MENU_KINDS, 0);
   PlaceFirstTarget(a);
+  // The cursor follows the pointer once it moves, not where it rests now.
+  gBattTargetMouseX = InpGetMouseX();
+  gBattTargetMouseY = InpGetMouseY();
   return 1;
 }
 

@@ -172,9 +172,10 @@ int FormSceneEnter() {
   return 1;
 }
 
+// Freed before the switch, whose field process may open this screen again.
 int FormSceneLeave() {
-  SceneChange(SCENE_FIELD);
   FreeScreen();
+  SceneChange(SCENE_FIELD);
   return 1;
 }
 

@@ -409,11 +409,13 @@ int StatusSceneEnter() {
   return 1;
 }
 
+// The pictures go before the switch: the field's process runs inside it, and
+// a pending shortcut may open this screen again there.
 int StatusSceneLeave() {
-  SceneChange(SCENE_FIELD);
   PlatFree(S.Background);
   S.Background = nullptr;
   FreeImages();
+  SceneChange(SCENE_FIELD);
   return 1;
 }
 

@@ -332,6 +332,36 @@ TEST_F(BattleCommand, TheLastMemberEndsThePhaseAndGuestsGetAPlaceholder) {
 
 // The help describes the command the mouse brings up: a hover onto another
 // command's icon, and the right button's way back to the previous member.
+// The pointer rests over the magic icon as the battle sets up and by enemy 3
+// as the target choice opens: neither is picked until the pointer moves.
+TEST_F(BattleCommand, APointerRestingWhereTheWindowOpensPicksNothingUntilItMoves) {
+  FrameMouse magic;
+  magic.x = gBattMenuRect.x + gBattMenuIconX[ACT_MAGIC] + 16,
+  magic.y = gBattMenuRect.y + gBattMenuIconY[ACT_MAGIC] + 16;
+  SetFrameInput({}, {}, magic);
+  BattCmdResetState();
+  BattCmdPrepareRound();
+  Frames(8, {}, {}, magic);
+  EXPECT_EQ(gBattMenuKind, ACT_ATTACK) << "the resting pointer took the magic command";
+  ++magic.x;
+  Frames(1, {}, {}, magic);
+  EXPECT_EQ(gBattMenuKind, ACT_MAGIC) << "a move over the icon picks it";
+
+  Highlight(ACT_ATTACK);
+  FrameMouse enemy3;
+  enemy3.x = gBattEnemyX[3], enemy3.y = gBattEnemyY[3] - 16;
+  Frames(1, {}, {}, enemy3);
+  Frames(1, {INP_KEY_CONFIRM}, {}, enemy3);
+  ASSERT_EQ(gBattCmdTargeting, 1);
+  const int first = gBattTargetCursor;
+  ASSERT_NE(first, 3);
+  Frames(3, {}, {}, enemy3);
+  EXPECT_EQ(gBattTargetCursor, first) << "the resting pointer took enemy 3";
+  ++enemy3.x;
+  Frames(1, {}, {}, enemy3);
+  EXPECT_EQ(gBattTargetCursor, 3) << "a move by enemy 3 picks it";
+}
+
 TEST_F(BattleCommand, TheMouseBringsUpTheHelpOfItsCommand) {
   gTechDefs[0].Description = "tech 0";
   gTechDefs[5].Description = "tech 5";

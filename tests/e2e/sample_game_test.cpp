@@ -365,6 +365,9 @@ TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
   p.Walk(51700, 53200, "Down");   // until they attack
   p.Frame(55000, "road");
   for (int t = 55300; t < 103000; t += 350) p.Tap(t, "Return");  // confirmed, and the result window
+  // 天心's first attack goes to the fourth of the pack, so that the snake
+  // lives to spit.
+  for (int t : {55400, 55480, 55560}) p.Tap(t, "Down");
   // The end of the round in which the grass snake's spit poisons 日奈.
   for (int t = 80000; t < 84000; t += 100) p.Frame(t, "tick" + std::to_string(t));
   p.Frame(106000, "after");
