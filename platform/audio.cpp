@@ -127,9 +127,10 @@ bool MixSound(const PlatSound& s, float* out, size_t frames, uint64_t* pos) {
 
 // A playing sound is cut: what it would have played next goes on, fading out.
 void FadeOutLocked(PlatSound* s) {
+  if (!s->playing) return;
   uint32_t rate = 0;
   std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
-  if (!s->playing || stereo.empty()) return;
+  if (stereo.empty()) return;
   uint64_t pos = s->pos;
   MixSound(*s, stereo.data(), stereo.size() / 2, &pos);
   plat::AudioFadeOutLocked(std::move(stereo));
@@ -432,13 +433,15 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
 }
 
 void PlatAudioClose(PlatAudio* audio) {
+  SDL_AudioDeviceID device = 0;
   {
     auto lock = Enter();  // the offline device mixes up to the close
     if (!audio || audio != gAudio) return;
+    device = audio->device;
   }
   // A real device plays out the fades of what was cut just before, most often
   // by the release of every sound before a close.
-  for (const uint32_t until = PlatGetTickCount() + kFadeDrainMs; audio->device && PlatGetTickCount() < until;) {
+  for (const uint32_t until = PlatGetTickCount() + kFadeDrainMs; device && PlatGetTickCount() < until;) {
     {
       std::lock_guard<std::mutex> lock(gLock);
       if (gFades.empty()) break;
@@ -450,7 +453,7 @@ void PlatAudioClose(PlatAudio* audio) {
     if (audio != gAudio) return;
     gAudio = nullptr;
     // The offline device's fades go on in the recording's silence.
-    if (audio->device) gFades.clear();
+    if (device) gFades.clear();
   }
   // Outside the lock: closing waits for a callback that may be waiting for it.
   if (audio->device) SDL_CloseAudioDevice(audio->device);

@@ -195,9 +195,10 @@ void CdClockLocked(Disc* d) {
 // The disc is cut while it plays (stopped, paused, moved or closed): what it
 // would have played next goes on in the mix, fading out.
 void FadeOutLocked(Disc* d) {
+  if (d->mode != PLAT_CD_MODE_PLAYING) return;
   uint32_t rate = 0;
   std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
-  if (d->mode != PLAT_CD_MODE_PLAYING || stereo.empty()) return;
+  if (stereo.empty()) return;
   const int track = d->track, endTrack = d->endTrack;
   const uint64_t pos = d->pos;
   plat::CdMixLocked(stereo.data(), stereo.size() / 2, rate);
