@@ -42,8 +42,9 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t bytes[16]);
 // with PLAT_SOUND_STICKY_FOCUS are heard (the others play on silently); a
 // device opened without a window hears every sound.
 PlatAudio* PlatAudioOpen(PlatWindow* window);
-// Closes the device (it can be opened again). Sounds not yet released stay
-// valid handles and fall silent; release them before or after.
+// Closes the device (it can be opened again), after playing out the fades of
+// sounds cut just before. Sounds not yet released stay valid handles and fall
+// silent; release them before or after.
 void PlatAudioClose(PlatAudio* audio);
 // The output rate in frames per second.
 uint32_t PlatAudioRate();
@@ -55,6 +56,13 @@ bool PlatAudioSetListenerPosition(PlatAudio* audio, float x, float y, float z);
 // would pull them; returns the frames written (0 when the device is closed).
 // For tests and benchmarks on the test mode's offline device.
 size_t PlatAudioRender(int16_t* out, size_t frames);
+// Test mode: records what the offline device mixes as the virtual clock moves
+// into a WAV file at a host path (PlatAudioRate, stereo, 16 bits), frame i at
+// virtual time i / PlatAudioRate s, silent while no device is open; frames
+// PlatAudioRender takes are not in it. The file is whole after every tenth of
+// a second of virtual time and closed at exit; null or "" ends the recording
+// (the file closed). False, said once, when the file cannot be written.
+bool PlatAudioRecord(const char* hostPath);
 
 // Controls a sound is created with; a call on a control it lacks fails.
 enum : uint32_t {
@@ -77,7 +85,9 @@ void PlatSoundRelease(PlatSound* sound);
 // Plays from the current position, once or looping. A sound already playing
 // goes on from where it is; only the looping changes.
 bool PlatSoundPlay(PlatSound* sound, bool looping);
-// Stops the sound; the position stays where it was.
+// Stops the sound at once (status and position say so); what it would have
+// played next fades out in the mix over a few milliseconds, as it does when a
+// playing sound is released, so the cut does not click.
 bool PlatSoundStop(PlatSound* sound);
 // The play position in bytes from the start; setting it moves a playing sound.
 bool PlatSoundSetPosition(PlatSound* sound, size_t byteOffset);
@@ -111,7 +121,8 @@ PlatStream* PlatStreamCreate(PlatAudio* audio);
 bool PlatStreamQueue(PlatStream* stream, const int16_t* frames, size_t count);
 // Frames queued and not yet played.
 size_t PlatStreamQueued(PlatStream* stream);
-// Stops the stream and frees it with what it still holds; accepts null.
+// Stops the stream and frees it with what it still holds (what it would have
+// played next fades out, as a stopped sound's does); accepts null.
 void PlatStreamRelease(PlatStream* stream);
 
 // RIFF chunks, walked as the multimedia file functions walk them: chunk sizes

@@ -1,9 +1,13 @@
 #include "platform/audio.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/audio.h"
@@ -58,6 +62,7 @@ TEST_F(AudioTest, EveryFormatPlaysOnBothChannelsResampled) {
     EXPECT_NEAR(out[200], 0.5f * 32767, tolerance) << c.channels << "ch " << c.bits << "bit";
     EXPECT_NEAR(out[201], (c.channels == 2 ? -0.25f : 0.5f) * 32767, tolerance) << c.channels << "ch " << c.bits;
     PlatSoundRelease(s);
+    RenderFrames(kFadeFrames);
   }
 }
 
@@ -110,13 +115,46 @@ TEST_F(AudioTest, StopKeepsThePosition) {
   Render(300);
   PlatSoundStop(s);
   EXPECT_EQ(PlatSoundGetPosition(s), 600u);
-  EXPECT_EQ(Render(50)[0], 0);
+  EXPECT_EQ(Render(kFadeFrames + 50)[2 * kFadeFrames], 0);
   EXPECT_EQ(PlatSoundGetPosition(s), 600u);
   PlatSoundPlay(s, false);
   EXPECT_NEAR(Render(1)[0], 300.0f / 4000 * 32767, 2) << "goes on with the next frame";
   ASSERT_TRUE(PlatSoundSetPosition(s, 200));
   EXPECT_NEAR(Render(1)[0], 100.0f / 4000 * 32767, 2);
   EXPECT_FALSE(PlatSoundSetPosition(s, 4000));
+}
+
+// A sound stopped or released while it plays is stopped for its caller at
+// once, and fades out in the mix; a sound started with the cut plays at once.
+// The fade survives the buffer: a released one is freed at once.
+TEST_F(AudioTest, ACutSoundStopsAtOnceAndFadesOutInTheMix) {
+  for (bool release : {false, true}) {
+    const std::vector<uint8_t> bytes = WaveSamples(kMono16, std::vector<float>(48000, 0.5f));
+    PlatSound* s = PlatSoundCreate(audio_, kMono16, bytes.size(), 0);
+    ASSERT_TRUE(PlatSoundWrite(s, bytes.data(), bytes.size()));
+    PlatSound* next = Constant(kMono16, 0.25f, 48000);
+    PlatSoundPlay(s, true);
+    Render(100);
+    if (release) {
+      PlatSoundRelease(s);
+    } else {
+      PlatSoundStop(s);
+      EXPECT_EQ(PlatSoundStatus(s), 0u);
+      EXPECT_EQ(PlatSoundGetPosition(s), 200u);
+    }
+    PlatSoundPlay(next, false);
+    ExpectFadeOut(Render(kFadeFrames + 1), 0.5f, 0.25f);
+    if (!release) PlatSoundRelease(s);
+    PlatSoundStop(next);
+    Render(kFadeFrames);
+  }
+  // A stream cut while it holds sound (a movie closed early).
+  PlatStream* stream = PlatStreamCreate(audio_);
+  const std::vector<int16_t> queued(2 * 4800, 16384);
+  PlatStreamQueue(stream, queued.data(), 4800);
+  Render(100);
+  PlatStreamRelease(stream);
+  ExpectFadeOut(Render(kFadeFrames + 1), 0.5f);
 }
 
 TEST_F(AudioTest, VolumeFrequencyAndPlaceNeedTheirControls) {
@@ -245,6 +283,74 @@ TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
   PlatSoundPlay(effect, false);
   EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The frames of a recording (16-bit stereo behind a 44-byte header), and the
+// sizes its header gives.
+struct Recorded {
+  std::vector<int16_t> samples;
+  uint32_t riffSize = 0, dataSize = 0;
+  size_t fileSize = 0;
+  int16_t LeftAtMs(double ms) const { return samples[2 * static_cast<size_t>(ms * 48)]; }
+};
+Recorded ReadRecording(const std::string& path) {
+  Recorded r;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  r.fileSize = bytes.size();
+  if (bytes.size() < 44) return r;
+  r.riffSize = PlatGetLe32(&bytes[4]);
+  r.dataSize = PlatGetLe32(&bytes[40]);
+  EXPECT_EQ(PlatGetLe16(&bytes[22]), 2u) << "channels";
+  EXPECT_EQ(PlatGetLe32(&bytes[24]), 48000u) << "rate";
+  EXPECT_EQ(PlatGetLe16(&bytes[34]), 16u) << "bits";
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) r.samples.push_back(static_cast<int16_t>(PlatGetLe16(&bytes[i])));
+  return r;
+}
+
+TEST(AudioRecording, TheMixOnTheVirtualClockSilentWhileTheDeviceIsClosed) {
+  TempDir dir;
+  TestModeScope testMode;
+  const std::string path = dir.path() + "/mix.wav";
+  const PlatWaveFormat f = WavePcmFormat(22050, 1, 16);
+  const std::vector<uint8_t> bytes = WaveSamples(f, std::vector<float>(22050, 0.5f));
+  // Plays the half-scale sound looping for ms on a device of its own.
+  const auto playFor = [&](uint32_t ms) {
+    PlatAudio* audio = PlatAudioOpen(nullptr);
+    ASSERT_NE(audio, nullptr);
+    PlatSound* s = PlatSoundCreate(audio, f, bytes.size(), 0);
+    PlatSoundWrite(s, bytes.data(), bytes.size());
+    PlatSoundPlay(s, true);
+    PlatTestAdvance(ms);
+    PlatSoundRelease(s);
+    PlatAudioClose(audio);
+  };
+  PlatTestAdvance(10);
+  ASSERT_TRUE(PlatAudioRecord(path.c_str()));
+  PlatTestAdvance(10);
+  playFor(150);
+  // Whole after every tenth of a second: the header holds what the file does.
+  Recorded sofar = ReadRecording(path);
+  EXPECT_GE(sofar.dataSize, 100u * 48 * 4);
+  EXPECT_EQ(sofar.fileSize, 44 + size_t{sofar.dataSize});
+  EXPECT_EQ(sofar.riffSize, 36 + sofar.dataSize);
+  PlatTestAdvance(30);
+  playFor(40);
+  ASSERT_TRUE(PlatAudioRecord(nullptr));
+  const Recorded r = ReadRecording(path);
+  ASSERT_EQ(r.samples.size(), size_t{240} * 48 * 2) << "a frame for each 1/48000 s from virtual time 0";
+  EXPECT_EQ(r.dataSize, r.samples.size() * 2);
+  EXPECT_EQ(r.riffSize, 36 + r.dataSize);
+  const int16_t half = 16384;
+  for (double ms : {0.0, 9.0, 19.9, 180.0, 199.9}) EXPECT_EQ(r.LeftAtMs(ms), 0) << ms << " ms: no device";
+  for (double ms : {20.0, 100.0, 169.9, 200.0, 239.9}) EXPECT_NEAR(r.LeftAtMs(ms), half, 2) << ms << " ms: playing";
+  // The sound released just before the close fades out after it.
+  EXPECT_GT(r.LeftAtMs(170), half * 9 / 10);
+  EXPECT_EQ(r.LeftAtMs(175), 0);
 }
 
 }  // namespace
