@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -46,12 +48,26 @@ namespace {
 constexpr uint32_t kOutputRate = 48000;
 constexpr uint16_t kCallbackFrames = 1024;
 constexpr int32_t kSilent = -10000;
+// The test mode's recording is written out in pieces of this many frames.
+constexpr size_t kRecordPieceFrames = kOutputRate / 10;
+
+// The test mode's recording: the mix on the virtual clock, frame i at virtual
+// time i / kOutputRate s, silent while no device is open.
+struct Recording {
+  FILE* file = nullptr;
+  std::string path;
+  uint64_t frames = 0;  // frames of the timeline recorded (in the file or pending)
+  uint64_t inFile = 0;  // frames the file holds
+  std::vector<uint8_t> pending;
+};
 
 std::mutex gLock;
 PlatAudio* gAudio = nullptr;
 std::vector<PlatSound*> gSounds;    // every sound not yet released
 std::vector<PlatStream*> gStreams;  // every stream not yet released
 std::vector<float> gMix;            // the accumulator of one mix
+std::vector<int16_t> gPcm;          // one mix as the device takes it
+Recording gRecording;
 
 float VolumeGain(int32_t centibels) {
   if (centibels <= kSilent) return 0.0f;
@@ -121,6 +137,11 @@ size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frame
   return n;
 }
 
+void ToPcm(int16_t* out, size_t frames) {
+  for (size_t i = 0; i < frames * 2; ++i)
+    out[i] = static_cast<int16_t>(std::lrint(std::clamp(gMix[i], -32768.0f, 32767.0f)));
+}
+
 // Mixes every playing sound and the disc into gMix, then into out when given.
 void MixLocked(int16_t* out, size_t frames) {
   gMix.assign(frames * 2, 0.0f);
@@ -145,9 +166,50 @@ void MixLocked(int16_t* out, size_t frames) {
   }
   plat::CdMixLocked(gMix.data(), frames, gAudio->rate);
   gAudio->renderedFrames += frames;
-  if (!out) return;
-  for (size_t i = 0; i < frames * 2; ++i)
-    out[i] = static_cast<int16_t>(std::lrint(std::clamp(gMix[i], -32768.0f, 32767.0f)));
+  if (out) ToPcm(out, frames);
+}
+
+// Writes the recording's pending frames to its file and the sizes they make
+// into its header, so the file is whole after every piece.
+void FlushRecordingLocked() {
+  Recording& r = gRecording;
+  if (!r.file || r.pending.empty()) return;
+  const bool ok = std::fwrite(r.pending.data(), 1, r.pending.size(), r.file) == r.pending.size();
+  r.inFile += r.pending.size() / 4;
+  r.pending.clear();
+  const uint64_t bytes = std::min<uint64_t>(r.inFile * 4, UINT32_MAX - 36);
+  uint8_t size[4];
+  PlatPutLe32(size, static_cast<uint32_t>(36 + bytes));
+  bool sized = std::fseek(r.file, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, r.file) == 4;
+  PlatPutLe32(size, static_cast<uint32_t>(bytes));
+  sized = sized && std::fseek(r.file, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, r.file) == 4;
+  sized = sized && std::fseek(r.file, 0, SEEK_END) == 0;
+  if (!ok || !sized || std::fflush(r.file) != 0) {
+    PlatWarnOnce("audio record", ("the sound recording " + r.path + " cannot be written; it ends here").c_str());
+    std::fclose(r.file);
+    r.file = nullptr;
+  }
+}
+
+// Appends frames of the mix (interleaved stereo) to the recording.
+void RecordLocked(const int16_t* stereo, size_t frames) {
+  Recording& r = gRecording;
+  if (!r.file) return;
+  const size_t at = r.pending.size();
+  r.pending.resize(at + frames * 4);
+  for (size_t i = 0; i < frames * 2; ++i) PlatPutLe16(&r.pending[at + 2 * i], static_cast<uint16_t>(stereo[i]));
+  r.frames += frames;
+  if (r.pending.size() >= kRecordPieceFrames * 4) FlushRecordingLocked();
+}
+
+// Brings the recording up to frame due of its timeline while no device mixes:
+// silence.
+void RecordGapLocked(uint64_t due) {
+  while (gRecording.file && gRecording.frames < due) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(due - gRecording.frames, 4096));
+    gPcm.assign(n * 2, 0);
+    RecordLocked(gPcm.data(), n);
+  }
 }
 
 void Callback(void*, Uint8* stream, int len) {
@@ -170,6 +232,19 @@ std::unique_lock<std::mutex> Enter() {
   return lock;
 }
 
+void FinishRecordingLocked() {
+  FlushRecordingLocked();
+  if (gRecording.file) std::fclose(gRecording.file);
+  gRecording = Recording{};
+}
+
+// At exit, however the program ends: the time up to the end, and the file closed.
+void FinishRecordingAtExit() {
+  std::lock_guard<std::mutex> lock(gLock);
+  plat::AudioCatchUpLocked();
+  FinishRecordingLocked();
+}
+
 }  // namespace
 
 namespace plat {
@@ -179,11 +254,25 @@ std::mutex& AudioLock() { return gLock; }
 bool AudioMixerRunningLocked() { return gAudio != nullptr; }
 
 void AudioCatchUpLocked() {
-  if (!gAudio || gAudio->device != 0 || !PlatTestMode()) return;
+  if (!PlatTestMode() || (gAudio && gAudio->device != 0)) return;
   const uint64_t now = VirtualNow();
+  if (!gAudio) {
+    RecordGapLocked(now * kOutputRate / 1000);
+    return;
+  }
   if (now < gAudio->openedAt) return;
   const uint64_t due = (now - gAudio->openedAt) * gAudio->rate / 1000;
-  while (gAudio->renderedFrames < due) MixLocked(nullptr, std::min<uint64_t>(due - gAudio->renderedFrames, 4096));
+  while (gAudio->renderedFrames < due) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(due - gAudio->renderedFrames, 4096));
+    gPcm.resize(n * 2);
+    MixLocked(gPcm.data(), n);
+    RecordLocked(gPcm.data(), n);
+  }
+}
+
+void AudioClockMoved() {
+  std::lock_guard<std::mutex> lock(gLock);
+  AudioCatchUpLocked();
 }
 
 size_t MixPcm(float* stereo, size_t outFrames, const uint8_t* data, size_t frames, size_t available,
@@ -264,6 +353,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
       delete audio;
       return nullptr;
     }
+    if (PlatTestMode()) RecordGapLocked(audio->openedAt * kOutputRate / 1000);
     gAudio = audio;
   }
   if (audio->device) SDL_PauseAudioDevice(audio->device, 0);
@@ -272,7 +362,7 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
 
 void PlatAudioClose(PlatAudio* audio) {
   {
-    std::lock_guard<std::mutex> lock(gLock);
+    auto lock = Enter();  // the offline device mixes up to the close
     if (!audio || audio != gAudio) return;
     gAudio = nullptr;
   }
@@ -292,6 +382,36 @@ bool PlatAudioSetListenerPosition(PlatAudio* audio, float x, float y, float z) {
   audio->listener[0] = x;
   audio->listener[1] = y;
   audio->listener[2] = z;
+  return true;
+}
+
+bool PlatAudioRecord(const char* hostPath) {
+  static bool atExit = false;
+  std::lock_guard<std::mutex> lock(gLock);
+  plat::AudioCatchUpLocked();
+  FinishRecordingLocked();
+  if (!hostPath || !*hostPath) return true;
+  FILE* file = std::fopen(hostPath, "wb");
+  // The header of a 16-bit stereo PCM file; its sizes follow the samples.
+  uint8_t header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E',
+                        'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   2,   0};
+  PlatPutLe32(header + 24, kOutputRate);
+  PlatPutLe32(header + 28, kOutputRate * 4);
+  PlatPutLe16(header + 32, 4);
+  PlatPutLe16(header + 34, 16);
+  std::memcpy(header + 36, "data", 4);
+  if (!file || std::fwrite(header, 1, sizeof header, file) != sizeof header || std::fflush(file) != 0) {
+    if (file) std::fclose(file);
+    PlatWarnOnce("audio record", (std::string("the sound recording ") + hostPath + " cannot be written").c_str());
+    return false;
+  }
+  gRecording.file = file;
+  gRecording.path = hostPath;
+  // The timeline starts at virtual time 0: silence up to where it stands now.
+  RecordGapLocked(gAudio && gAudio->device == 0 ? gAudio->openedAt * kOutputRate / 1000 + gAudio->renderedFrames
+                                                : plat::VirtualNow() * kOutputRate / 1000);
+  if (!atExit) std::atexit(FinishRecordingAtExit);
+  atExit = true;
   return true;
 }
 

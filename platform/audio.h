@@ -55,6 +55,13 @@ bool PlatAudioSetListenerPosition(PlatAudio* audio, float x, float y, float z);
 // would pull them; returns the frames written (0 when the device is closed).
 // For tests and benchmarks on the test mode's offline device.
 size_t PlatAudioRender(int16_t* out, size_t frames);
+// Test mode: records what the offline device mixes as the virtual clock moves
+// into a WAV file at a host path (PlatAudioRate, stereo, 16 bits), frame i at
+// virtual time i / PlatAudioRate s, silent while no device is open; frames
+// PlatAudioRender takes are not in it. The file is whole after every tenth of
+// a second of virtual time and closed at exit; null or "" ends the recording
+// (the file closed). False, said once, when the file cannot be written.
+bool PlatAudioRecord(const char* hostPath);
 
 // Controls a sound is created with; a call on a control it lacks fails.
 enum : uint32_t {

@@ -80,7 +80,7 @@ void VirtualThreadEnded();                          // its last step, on the thr
 void VirtualWaitQuiet();                            // main thread: until every layer thread sleeps or ended
 void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565);
 bool TakeFault(int& counter);    // counts down an injected fault; true when it fires
-void TestModeFromEnvironment();  // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE
+void TestModeFromEnvironment();  // OSKAVIND_TEST, OSKAVIND_TEST_SCRIPT, OSKAVIND_TEST_TRACE, OSKAVIND_TEST_AUDIO
 
 // The dialog kit's font (font.cpp): draws UTF-8 text into ARGB pixels.
 struct TextStyle {
@@ -96,8 +96,10 @@ void ReleaseUiFont();
 // audio.cpp: the mixer. Its lock is held while mixing and by every sound and
 // CD call; the functions below expect it held.
 std::mutex& AudioLock();
-void AudioCatchUpLocked();       // test mode: mixes what the virtual clock says is due
+void AudioCatchUpLocked();       // test mode: mixes (and records) what the virtual clock says is due
+void AudioClockMoved();          // the virtual clock moved: the same, taking the lock
 bool AudioMixerRunningLocked();  // whether a device (or the offline one) mixes
+
 // Mixes PCM frames of data into stereo (interleaved floats at 16-bit scale),
 // from *pos (frames in 32.32 fixed point, moved on) by step a frame, until
 // outFrames are mixed or the position reaches frames. The frame after i is

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/audio.h"
 #include "platform/internal.h"
 #include "platform/system.h"
 
@@ -154,6 +155,7 @@ void VirtualAdvanceTo(uint64_t target) {
   }
   if (target > gNow) gNow = target;
   lock.unlock();
+  AudioClockMoved();
   PumpEventsNow();
 }
 
@@ -251,6 +253,7 @@ void TestModeFromEnvironment() {
         gFaults.failLockAt = std::atoi(item.c_str() + 9);
     }
   }
+  if (const char* audio = std::getenv("OSKAVIND_TEST_AUDIO"); audio && *audio) PlatAudioRecord(audio);
   if (const char* script = std::getenv("OSKAVIND_TEST_SCRIPT")) {
     if (std::string why; !PlatTestRunScriptFile(script, &why))
       std::fprintf(stderr, "oskavind: cannot read test script %s: %s\n", script, why.c_str());
@@ -274,6 +277,7 @@ void PlatTestBegin() {
 }
 
 void PlatTestEnd() {
+  PlatAudioRecord(nullptr);
   gTestMode = false;
   gClockChanged.notify_all();
   ResetState();

@@ -5,7 +5,8 @@
 // same frames); input is injected at virtual times; every presented frame is
 // copied; faults can be injected. The program enters it with the environment
 // variable OSKAVIND_TEST=1 (OSKAVIND_TEST_SCRIPT names a script of timed input,
-// see PlatTestRunScriptFile), unit tests with PlatTestBegin.
+// see PlatTestRunScriptFile; OSKAVIND_TEST_AUDIO a WAV file the mix is
+// recorded into, see PlatAudioRecord), unit tests with PlatTestBegin.
 #pragma once
 
 #include <cstddef>

@@ -122,10 +122,12 @@ inline std::string TestDataHome() {
 // Starts the program in folder with the script of timed input; waits for it.
 // faults: the OSKAVIND_TEST_FAULTS value (empty for none); settings: the
 // settings file (empty: the settings live in memory only); dataHome: the
-// XDG_DATA_HOME the saves go under (empty: the test's own, TestDataHome).
+// XDG_DATA_HOME the saves go under (empty: the test's own, TestDataHome);
+// audio: a WAV file the mix is recorded into on the virtual clock (empty:
+// none; see e2e/audio.h).
 inline ProgramRun RunProgram(const std::string& script, const std::string& folder = OSKAVIND_SAMPLE_DIR,
                              const std::string& faults = "", const std::string& settings = "",
-                             const std::string& dataHome = "") {
+                             const std::string& dataHome = "", const std::string& audio = "") {
   static int serial = 0;
   const std::string base =
       std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
@@ -152,6 +154,10 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
       unsetenv("OSKAVIND_SETTINGS");
     else
       setenv("OSKAVIND_SETTINGS", settings.c_str(), 1);
+    if (audio.empty())
+      unsetenv("OSKAVIND_TEST_AUDIO");
+    else
+      setenv("OSKAVIND_TEST_AUDIO", audio.c_str(), 1);
     execl(OSKAVIND_BIN, OSKAVIND_BIN, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,9 +1,13 @@
 #include "platform/audio.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/audio.h"
@@ -245,6 +249,71 @@ TEST(AudioFocus, InTheBackgroundOnlyStickySoundsAreHeard) {
   EXPECT_EQ(PlatSoundStatus(music), uint32_t{PLAT_SOUND_PLAYING | PLAT_SOUND_LOOPING});
   PlatSoundPlay(effect, false);
   EXPECT_NEAR(RenderFrames(16)[8], 0.5f * 32767, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The frames of a recording (16-bit stereo behind a 44-byte header), and the
+// sizes its header gives.
+struct Recorded {
+  std::vector<int16_t> samples;
+  uint32_t riffSize = 0, dataSize = 0;
+  size_t fileSize = 0;
+  int16_t LeftAtMs(double ms) const { return samples[2 * static_cast<size_t>(ms * 48)]; }
+};
+Recorded ReadRecording(const std::string& path) {
+  Recorded r;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  r.fileSize = bytes.size();
+  if (bytes.size() < 44) return r;
+  r.riffSize = PlatGetLe32(&bytes[4]);
+  r.dataSize = PlatGetLe32(&bytes[40]);
+  EXPECT_EQ(PlatGetLe16(&bytes[22]), 2u) << "channels";
+  EXPECT_EQ(PlatGetLe32(&bytes[24]), 48000u) << "rate";
+  EXPECT_EQ(PlatGetLe16(&bytes[34]), 16u) << "bits";
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) r.samples.push_back(static_cast<int16_t>(PlatGetLe16(&bytes[i])));
+  return r;
+}
+
+TEST(AudioRecording, TheMixOnTheVirtualClockSilentWhileTheDeviceIsClosed) {
+  TempDir dir;
+  TestModeScope testMode;
+  const std::string path = dir.path() + "/mix.wav";
+  const PlatWaveFormat f = WavePcmFormat(22050, 1, 16);
+  const std::vector<uint8_t> bytes = WaveSamples(f, std::vector<float>(22050, 0.5f));
+  // Plays the half-scale sound looping for ms on a device of its own.
+  const auto playFor = [&](uint32_t ms) {
+    PlatAudio* audio = PlatAudioOpen(nullptr);
+    ASSERT_NE(audio, nullptr);
+    PlatSound* s = PlatSoundCreate(audio, f, bytes.size(), 0);
+    PlatSoundWrite(s, bytes.data(), bytes.size());
+    PlatSoundPlay(s, true);
+    PlatTestAdvance(ms);
+    PlatSoundRelease(s);
+    PlatAudioClose(audio);
+  };
+  PlatTestAdvance(10);
+  ASSERT_TRUE(PlatAudioRecord(path.c_str()));
+  PlatTestAdvance(10);
+  playFor(150);
+  // Whole after every tenth of a second: the header holds what the file does.
+  Recorded sofar = ReadRecording(path);
+  EXPECT_GE(sofar.dataSize, 100u * 48 * 4);
+  EXPECT_EQ(sofar.fileSize, 44 + size_t{sofar.dataSize});
+  EXPECT_EQ(sofar.riffSize, 36 + sofar.dataSize);
+  PlatTestAdvance(30);
+  playFor(40);
+  ASSERT_TRUE(PlatAudioRecord(nullptr));
+  const Recorded r = ReadRecording(path);
+  ASSERT_EQ(r.samples.size(), size_t{240} * 48 * 2) << "a frame for each 1/48000 s from virtual time 0";
+  EXPECT_EQ(r.dataSize, r.samples.size() * 2);
+  EXPECT_EQ(r.riffSize, 36 + r.dataSize);
+  const int16_t half = 16384;
+  for (double ms : {0.0, 9.0, 19.9, 180.0, 199.9}) EXPECT_EQ(r.LeftAtMs(ms), 0) << ms << " ms: no device";
+  for (double ms : {20.0, 100.0, 169.9, 200.0, 239.9}) EXPECT_NEAR(r.LeftAtMs(ms), half, 2) << ms << " ms: playing";
 }
 
 }  // namespace
