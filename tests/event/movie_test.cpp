@@ -181,21 +181,23 @@ TEST_F(MovieSceneTest, TwoMoviesInOnePassReturnToTheScriptAndLeakNothing) {
 }
 
 // The music manager keeps its music through a movie: afterwards the music of
-// before plays again unasked, within a poll of the sound thread: a WAV music
-// from its start, a CD track on (restarted when it ended during the movie).
+// before plays again unasked, within a poll of the sound thread (a WAV music
+// from its start, a CD track on), and a CD track is started again at its end.
 TEST_F(MovieSceneTest, TheMusicOfBeforePlaysAgainAfterTheMovie) {
   WriteSceneMovie();
   int wav = -1;
   for (int n = 0; n < BGM_COUNT && wav < 0; ++n)
     if (gBgmTable[n].Source == BGM_SOURCE_WAV) wav = n;
   ASSERT_GE(wav, 0);
+  // Both a second long, longer than the movie.
   WriteConstantWave(std::string("BGM/") + gBgmFileNames[gBgmTable[wav].Index], 0.25f, 48000);
-  constexpr int kCd = 5;  // 100 ms, shorter than the movie
-  WriteConstantWave("CD/TRACK05.WAV", 0.5f, 4800);
+  constexpr int kCd = 5;
+  WriteConstantWave("CD/TRACK05.WAV", 0.5f, 48000);
   ASSERT_EQ(CdaOpen(nullptr), 1);
   SndStartThread();
   for (auto [music, level] : {std::pair{wav, 0.25f}, std::pair{kCd, 0.5f}}) {
     SCOPED_TRACE(music);
+    const uint32_t asked = PlatGetTickCount();
     SndRequestBgm(music);
     PlatTestAdvance(SND_THREAD_PERIOD_MS);
     EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "before";
@@ -209,6 +211,9 @@ TEST_F(MovieSceneTest, TheMusicOfBeforePlaysAgainAfterTheMovie) {
     PlatTestAdvance(SND_THREAD_PERIOD_MS);
     EXPECT_EQ(gBgmCurrent, music);
     EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "after";
+    // Past the end of its first second, by more than a poll: playing again.
+    PlatTestAdvance(asked + 1200 - PlatGetTickCount());
+    EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "at its end, started again";
     gEvtWindows[0].Active = 0;
     EvtFreeScript();
     gSceneId = SCENE_FIELD;

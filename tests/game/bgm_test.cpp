@@ -123,8 +123,6 @@ TEST_F(BgmTest, AMusicWithoutItsTrackFileIsSilentAndTheNextCdMusicPlays) {
   SndRequestBgm(5);
   PlatTestAdvance(50);
   EXPECT_NEAR(LeftAt(RenderFrames(1), 0), 0.2f, 0.001f);
-  PlatTestAdvance(400);
-  EXPECT_EQ(CdaIsPlaying(), 1) << "restarted at its end";
 }
 
 TEST_F(BgmTest, MusicOnTrackZeroRestartsTrackZeroNotItsOwnNumber) {
