@@ -48,8 +48,19 @@ namespace {
 constexpr uint32_t kOutputRate = 48000;
 constexpr uint16_t kCallbackFrames = 1024;
 constexpr int32_t kSilent = -10000;
+// A sound cut while it plays fades to silence over this time instead of
+// jumping to zero, as a sound card's mixer does: the jump would click.
+constexpr uint32_t kFadeMs = 4;
+// How long closing a real device waits for the fades it still plays.
+constexpr uint32_t kFadeDrainMs = 100;
 // The test mode's recording is written out in pieces of this many frames.
 constexpr size_t kRecordPieceFrames = kOutputRate / 10;
+
+// What a cut sound would have played next, already faded to silence.
+struct Fade {
+  std::vector<float> stereo;
+  size_t at = 0;  // frames played
+};
 
 // The test mode's recording: the mix on the virtual clock, frame i at virtual
 // time i / kOutputRate s, silent while no device is open.
@@ -65,6 +76,7 @@ std::mutex gLock;
 PlatAudio* gAudio = nullptr;
 std::vector<PlatSound*> gSounds;    // every sound not yet released
 std::vector<PlatStream*> gStreams;  // every stream not yet released
+std::vector<Fade> gFades;           // cut sounds fading out
 std::vector<float> gMix;            // the accumulator of one mix
 std::vector<int16_t> gPcm;          // one mix as the device takes it
 Recording gRecording;
@@ -92,6 +104,36 @@ void SoundGains(const PlatSound& s, const PlatAudio& a, float* left, float* righ
 
 uint64_t Step(uint32_t sourceRate, uint32_t outputRate) {
   return (static_cast<uint64_t>(sourceRate) << 32) / outputRate;
+}
+
+// The gains a playing sound is heard with now: those of its volume and place,
+// or none while the window is in the background and the sound not sticky.
+void HeardGains(const PlatSound& s, float* left, float* right) {
+  SoundGains(s, *gAudio, left, right);
+  const bool background = gAudio->hasWindow && !plat::WindowHasFocus();  // a dialog of the game keeps it
+  if (background && !(s.flags & PLAT_SOUND_STICKY_FOCUS)) *left = *right = 0.0f;
+}
+
+// Mixes the sound from *pos into out for frames frames; false when a one-shot
+// sound reached its end on the way.
+bool MixSound(const PlatSound& s, float* out, size_t frames, uint64_t* pos) {
+  float gl, gr;
+  HeardGains(s, &gl, &gr);
+  const uint64_t step = Step(s.frequency ? s.frequency : s.format.samplesPerSec, gAudio->rate);
+  const size_t mixed =
+      plat::MixPcm(out, frames, s.data.data(), s.frames, s.frames, s.format, pos, step, gl, gr, s.looping);
+  return s.looping || mixed == frames;
+}
+
+// A playing sound is cut: what it would have played next goes on, fading out.
+void FadeOutLocked(PlatSound* s) {
+  if (!s->playing) return;
+  uint32_t rate = 0;
+  std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
+  if (stereo.empty()) return;
+  uint64_t pos = s->pos;
+  MixSound(*s, stereo.data(), stereo.size() / 2, &pos);
+  plat::AudioFadeOutLocked(std::move(stereo));
 }
 
 template <int Bits, int Channels>
@@ -137,24 +179,29 @@ size_t MixFrames(float* out, size_t outFrames, const uint8_t* data, size_t frame
   return n;
 }
 
+// Adds the fades into gMix (frames frames) and forgets those that ended.
+void MixFadesLocked(size_t frames) {
+  for (Fade& f : gFades) {
+    const size_t n = std::min(frames, f.stereo.size() / 2 - f.at);
+    for (size_t i = 0; i < 2 * n; ++i) gMix[i] += f.stereo[2 * f.at + i];
+    f.at += n;
+  }
+  gFades.erase(std::remove_if(gFades.begin(), gFades.end(), [](const Fade& f) { return f.at * 2 >= f.stereo.size(); }),
+               gFades.end());
+}
+
 void ToPcm(int16_t* out, size_t frames) {
   for (size_t i = 0; i < frames * 2; ++i)
     out[i] = static_cast<int16_t>(std::lrint(std::clamp(gMix[i], -32768.0f, 32767.0f)));
 }
 
-// Mixes every playing sound and the disc into gMix, then into out when given.
+// Mixes every playing sound, the disc and the fades into gMix, then into out
+// when given.
 void MixLocked(int16_t* out, size_t frames) {
   gMix.assign(frames * 2, 0.0f);
-  const bool background = gAudio->hasWindow && !plat::WindowHasFocus();  // a dialog of the game keeps it
   for (PlatSound* s : gSounds) {
     if (!s->playing) continue;
-    float gl, gr;
-    SoundGains(*s, *gAudio, &gl, &gr);
-    if (background && !(s->flags & PLAT_SOUND_STICKY_FOCUS)) gl = gr = 0.0f;
-    const uint64_t step = Step(s->frequency ? s->frequency : s->format.samplesPerSec, gAudio->rate);
-    const size_t mixed = plat::MixPcm(gMix.data(), frames, s->data.data(), s->frames, s->frames, s->format, &s->pos,
-                                      step, gl, gr, s->looping);
-    if (!s->looping && mixed < frames) {
+    if (!MixSound(*s, gMix.data(), frames, &s->pos)) {
       s->playing = false;
       s->pos = 0;
     }
@@ -165,6 +212,7 @@ void MixLocked(int16_t* out, size_t frames) {
     st->samples.erase(st->samples.begin(), st->samples.begin() + static_cast<std::ptrdiff_t>(n));
   }
   plat::CdMixLocked(gMix.data(), frames, gAudio->rate);
+  MixFadesLocked(frames);
   gAudio->renderedFrames += frames;
   if (out) ToPcm(out, frames);
 }
@@ -203,11 +251,15 @@ void RecordLocked(const int16_t* stereo, size_t frames) {
 }
 
 // Brings the recording up to frame due of its timeline while no device mixes:
-// silence.
+// silence, but for the fades of what was cut as the device closed, which the
+// device played out.
 void RecordGapLocked(uint64_t due) {
   while (gRecording.file && gRecording.frames < due) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(due - gRecording.frames, 4096));
-    gPcm.assign(n * 2, 0);
+    gMix.assign(n * 2, 0.0f);
+    MixFadesLocked(n);
+    gPcm.resize(n * 2);
+    ToPcm(gPcm.data(), n);
     RecordLocked(gPcm.data(), n);
   }
 }
@@ -257,7 +309,10 @@ void AudioCatchUpLocked() {
   if (!PlatTestMode() || (gAudio && gAudio->device != 0)) return;
   const uint64_t now = VirtualNow();
   if (!gAudio) {
-    RecordGapLocked(now * kOutputRate / 1000);
+    if (gRecording.file)
+      RecordGapLocked(now * kOutputRate / 1000);
+    else
+      gFades.clear();  // nobody hears them
     return;
   }
   if (now < gAudio->openedAt) return;
@@ -273,6 +328,23 @@ void AudioCatchUpLocked() {
 void AudioClockMoved() {
   std::lock_guard<std::mutex> lock(gLock);
   AudioCatchUpLocked();
+}
+
+std::vector<float> AudioFadeBufferLocked(uint32_t* rate) {
+  if (!gAudio) return {};
+  *rate = gAudio->rate;
+  return std::vector<float>(2 * static_cast<size_t>(gAudio->rate * kFadeMs / 1000), 0.0f);
+}
+
+void AudioFadeOutLocked(std::vector<float> stereo) {
+  const size_t frames = stereo.size() / 2;
+  if (frames == 0) return;
+  for (size_t i = 0; i < frames; ++i) {
+    const float gain = static_cast<float>(frames - i) / static_cast<float>(frames + 1);
+    stereo[2 * i] *= gain;
+    stereo[2 * i + 1] *= gain;
+  }
+  gFades.push_back({std::move(stereo), 0});
 }
 
 size_t MixPcm(float* stereo, size_t outFrames, const uint8_t* data, size_t frames, size_t available,
@@ -361,10 +433,27 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
 }
 
 void PlatAudioClose(PlatAudio* audio) {
+  SDL_AudioDeviceID device = 0;
   {
     auto lock = Enter();  // the offline device mixes up to the close
     if (!audio || audio != gAudio) return;
+    device = audio->device;
+  }
+  // A real device plays out the fades of what was cut just before, most often
+  // by the release of every sound before a close.
+  for (const uint32_t until = PlatGetTickCount() + kFadeDrainMs; device && PlatGetTickCount() < until;) {
+    {
+      std::lock_guard<std::mutex> lock(gLock);
+      if (gFades.empty()) break;
+    }
+    SDL_Delay(2);
+  }
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (audio != gAudio) return;
     gAudio = nullptr;
+    // The offline device's fades go on in the recording's silence.
+    if (device) gFades.clear();
   }
   // Outside the lock: closing waits for a callback that may be waiting for it.
   if (audio->device) SDL_CloseAudioDevice(audio->device);
@@ -449,6 +538,7 @@ void PlatSoundRelease(PlatSound* sound) {
     auto lock = Enter();
     auto it = std::find(gSounds.begin(), gSounds.end(), sound);
     if (it == gSounds.end()) return;
+    FadeOutLocked(sound);
     gSounds.erase(it);
   }
   delete sound;
@@ -465,6 +555,7 @@ bool PlatSoundPlay(PlatSound* sound, bool looping) {
 bool PlatSoundStop(PlatSound* sound) {
   auto lock = Enter();
   if (!Live(sound)) return false;
+  FadeOutLocked(sound);
   sound->playing = false;
   return true;
 }
@@ -600,9 +691,17 @@ size_t PlatStreamQueued(PlatStream* stream) {
 
 void PlatStreamRelease(PlatStream* stream) {
   {
-    std::lock_guard<std::mutex> lock(gLock);
+    auto lock = Enter();
     auto it = std::find(gStreams.begin(), gStreams.end(), stream);
     if (it == gStreams.end()) return;
+    // Cut while it still holds sound: what comes next fades out.
+    uint32_t rate = 0;
+    std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
+    const size_t n = std::min(stereo.size(), stream->samples.size());
+    if (n > 0) {
+      std::copy(stream->samples.begin(), stream->samples.begin() + static_cast<std::ptrdiff_t>(n), stereo.begin());
+      plat::AudioFadeOutLocked(std::move(stereo));
+    }
     gStreams.erase(it);
   }
   delete stream;

@@ -42,8 +42,9 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t bytes[16]);
 // with PLAT_SOUND_STICKY_FOCUS are heard (the others play on silently); a
 // device opened without a window hears every sound.
 PlatAudio* PlatAudioOpen(PlatWindow* window);
-// Closes the device (it can be opened again). Sounds not yet released stay
-// valid handles and fall silent; release them before or after.
+// Closes the device (it can be opened again), after playing out the fades of
+// sounds cut just before. Sounds not yet released stay valid handles and fall
+// silent; release them before or after.
 void PlatAudioClose(PlatAudio* audio);
 // The output rate in frames per second.
 uint32_t PlatAudioRate();
@@ -84,7 +85,9 @@ void PlatSoundRelease(PlatSound* sound);
 // Plays from the current position, once or looping. A sound already playing
 // goes on from where it is; only the looping changes.
 bool PlatSoundPlay(PlatSound* sound, bool looping);
-// Stops the sound; the position stays where it was.
+// Stops the sound at once (status and position say so); what it would have
+// played next fades out in the mix over a few milliseconds, as it does when a
+// playing sound is released, so the cut does not click.
 bool PlatSoundStop(PlatSound* sound);
 // The play position in bytes from the start; setting it moves a playing sound.
 bool PlatSoundSetPosition(PlatSound* sound, size_t byteOffset);
@@ -118,7 +121,8 @@ PlatStream* PlatStreamCreate(PlatAudio* audio);
 bool PlatStreamQueue(PlatStream* stream, const int16_t* frames, size_t count);
 // Frames queued and not yet played.
 size_t PlatStreamQueued(PlatStream* stream);
-// Stops the stream and frees it with what it still holds; accepts null.
+// Stops the stream and frees it with what it still holds (what it would have
+// played next fades out, as a stopped sound's does); accepts null.
 void PlatStreamRelease(PlatStream* stream);
 
 // RIFF chunks, walked as the multimedia file functions walk them: chunk sizes

@@ -205,6 +205,23 @@ void CdClockLocked(Disc* d) {
   }
 }
 
+// The disc is cut while it plays (stopped, paused, moved or closed): what it
+// would have played next goes on in the mix, fading out.
+void FadeOutLocked(Disc* d) {
+  if (d->mode != PLAT_CD_MODE_PLAYING) return;
+  uint32_t rate = 0;
+  std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
+  if (stereo.empty()) return;
+  const int track = d->track, endTrack = d->endTrack;
+  const uint64_t pos = d->pos;
+  plat::CdMixLocked(stereo.data(), stereo.size() / 2, rate);
+  d->track = track;
+  d->endTrack = endTrack;
+  d->pos = pos;
+  d->mode = PLAT_CD_MODE_PLAYING;
+  plat::AudioFadeOutLocked(std::move(stereo));
+}
+
 // Takes the audio lock with the disc brought up to time: by the offline
 // mixer in the test mode, by the clock while no mixer runs.
 std::unique_lock<std::mutex> Enter() {
@@ -243,8 +260,10 @@ int PlatCdOpen(const char* hostRoot) {
 
 void PlatCdClose(int device) {
   std::unique_ptr<Disc> closed;
-  std::lock_guard<std::mutex> lock(plat::AudioLock());
-  if (Find(device)) closed = std::move(gDisc);
+  auto lock = Enter();
+  if (!Find(device)) return;
+  FadeOutLocked(gDisc.get());
+  closed = std::move(gDisc);
 }
 
 bool PlatCdSetTimeFormatTmsf(int device) {
@@ -275,7 +294,10 @@ bool PlatCdPlay(int device, int fromTrack, int toTrack) {
   if (fromTrack > 0 && d->tracks[fromTrack - 1].path.empty()) SayNoFile(*d, fromTrack);
   const int start = fromTrack > 0 ? fromTrack : d->track;
   if (toTrack != 0 && toTrack <= start) return false;
-  if (fromTrack > 0) MoveTo(d, fromTrack);
+  if (fromTrack > 0) {
+    FadeOutLocked(d);
+    MoveTo(d, fromTrack);
+  }
   d->endTrack = toTrack;
   d->mode = PLAT_CD_MODE_PLAYING;
   return true;
@@ -285,6 +307,7 @@ bool PlatCdStop(int device) {
   auto lock = Enter();
   Disc* d = Find(device);
   if (!d) return false;
+  FadeOutLocked(d);
   d->mode = PLAT_CD_MODE_STOPPED;
   return true;
 }
@@ -293,6 +316,7 @@ bool PlatCdPause(int device) {
   auto lock = Enter();
   Disc* d = Find(device);
   if (!d) return false;
+  FadeOutLocked(d);
   if (d->mode == PLAT_CD_MODE_PLAYING) d->mode = PLAT_CD_MODE_PAUSED;
   return true;
 }
@@ -301,6 +325,7 @@ bool PlatCdSeek(int device, int track) {
   auto lock = Enter();
   Disc* d = Find(device);
   if (!d || !d->tmsf || track < 1 || track > static_cast<int>(d->tracks.size())) return false;
+  FadeOutLocked(d);
   d->mode = PLAT_CD_MODE_STOPPED;
   MoveTo(d, track);
   return true;

@@ -11,7 +11,9 @@
 // notification; every call is safe from any thread. While no sound device is
 // open the disc makes no sound but plays on by the tick count, so a play still
 // ends when its tracks would. A track file that fails to read ends that track
-// for the play under way only.
+// for the play under way only. A disc stopped, paused, moved or closed while
+// it plays says so at once, and what it would have played next fades out in
+// the mix over a few milliseconds, so the cut does not click.
 #pragma once
 
 #include <cstdint>

@@ -99,6 +99,12 @@ std::mutex& AudioLock();
 void AudioCatchUpLocked();       // test mode: mixes (and records) what the virtual clock says is due
 void AudioClockMoved();          // the virtual clock moved: the same, taking the lock
 bool AudioMixerRunningLocked();  // whether a device (or the offline one) mixes
+// A sound cut while it plays fades out: a zeroed stereo buffer of the fade's
+// length at the mixer's rate (set in *rate; empty while no mixer runs) to mix
+// what the sound would have played next into, then handed back to be played
+// on from now, fading to silence.
+std::vector<float> AudioFadeBufferLocked(uint32_t* rate);
+void AudioFadeOutLocked(std::vector<float> stereo);
 
 // Mixes PCM frames of data into stereo (interleaved floats at 16-bit scale),
 // from *pos (frames in 32.32 fixed point, moved on) by step a frame, until

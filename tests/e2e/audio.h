@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -118,36 +119,68 @@ struct Heard {
 namespace audio_detail {
 
 // The mono samples (the two channels' mean) of frames [from, to).
-inline std::vector<float> Mono(const Audio& a, size_t from, size_t to) {
-  std::vector<float> m;
-  for (size_t i = from; i < to && i < a.frames(); ++i) m.push_back(0.5f * (a.samples[2 * i] + a.samples[2 * i + 1]));
+inline std::vector<double> Mono(const Audio& a, size_t from, size_t to) {
+  std::vector<double> m;
+  for (size_t i = from; i < to && i < a.frames(); ++i) m.push_back(0.5 * (a.samples[2 * i] + a.samples[2 * i + 1]));
   return m;
 }
 
-// Means of blocks of d samples.
-inline std::vector<float> Blocks(const std::vector<float>& m, size_t d) {
-  std::vector<float> b(m.size() / d, 0.0f);
-  for (size_t i = 0; i < b.size() * d; ++i) b[i / d] += m[i] / static_cast<float>(d);
-  return b;
+// The discrete Fourier transform in place (a power of two long), or its inverse.
+inline void Fft(std::vector<std::complex<double>>& a, bool inverse) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const double angle = (inverse ? 2 : -2) * M_PI / static_cast<double>(len);
+    const std::complex<double> turn(std::cos(angle), std::sin(angle));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w(1);
+      for (size_t j = 0; j < len / 2; ++j, w *= turn) {
+        const std::complex<double> u = a[i + j], v = a[i + j + len / 2] * w;
+        a[i + j] = u + v;
+        a[i + j + len / 2] = u - v;
+      }
+    }
+  }
+  if (inverse)
+    for (std::complex<double>& x : a) x /= static_cast<double>(n);
 }
 
-// The normalised correlation of pattern with signal at each lag from lag0
-// to lag1 (exclusive); the best lag and its value.
-inline std::pair<size_t, double> BestLag(const std::vector<float>& signal, const std::vector<float>& pattern,
-                                         size_t lag0, size_t lag1) {
+// The normalised correlation of pattern with signal at every lag k from 0 on
+// with k + pattern.size() <= signal.size(): 1 where signal holds a louder or
+// quieter copy of it. By blocks of a transform (overlap-save), so a long
+// pattern costs no more than a short one.
+inline std::vector<double> Correlation(const std::vector<double>& signal, const std::vector<double>& pattern) {
+  const size_t length = pattern.size();
+  if (length == 0 || signal.size() < length) return {};
+  size_t n = 4096;
+  while (n < 4 * length) n <<= 1;
+  std::vector<std::complex<double>> p(n), block(n);
   double pp = 0;
-  for (float v : pattern) pp += static_cast<double>(v) * v;
-  std::pair<size_t, double> best{lag0, -1.0};
-  for (size_t k = lag0; k < lag1 && k + pattern.size() <= signal.size(); ++k) {
-    double sp = 0, ss = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-      sp += static_cast<double>(signal[k + i]) * pattern[i];
-      ss += static_cast<double>(signal[k + i]) * signal[k + i];
-    }
-    const double c = ss > 0 && pp > 0 ? sp / std::sqrt(ss * pp) : 0.0;
-    if (c > best.second) best = {k, c};
+  for (size_t i = 0; i < length; ++i) {
+    p[i] = pattern[i];
+    pp += pattern[i] * pattern[i];
   }
-  return best;
+  Fft(p, false);
+  std::vector<double> energy(signal.size() + 1, 0.0);  // running sums of squares
+  for (size_t i = 0; i < signal.size(); ++i) energy[i + 1] = energy[i] + signal[i] * signal[i];
+  const size_t lags = signal.size() - length + 1, step = n - length + 1;
+  std::vector<double> c(lags, 0.0);
+  for (size_t b = 0; b < lags; b += step) {
+    for (size_t i = 0; i < n; ++i) block[i] = b + i < signal.size() ? signal[b + i] : 0.0;
+    Fft(block, false);
+    for (size_t i = 0; i < n; ++i) block[i] *= std::conj(p[i]);
+    Fft(block, true);
+    for (size_t k = 0; k < step && b + k < lags; ++k) {
+      const double ss = energy[b + k + length] - energy[b + k];
+      c[b + k] = ss > 0 && pp > 0 ? block[k].real() / std::sqrt(ss * pp) : 0.0;
+    }
+  }
+  return c;
 }
 
 // <r, s> and <s, s> of recording frames from at on against the source from
@@ -170,62 +203,55 @@ inline void Project(const Audio& rec, const Audio& src, size_t at, size_t i, siz
 
 }  // namespace audio_detail
 
-// Finds where source starts playing in the recording between fromMs and toMs
-// (of several starts there, the one whose opening matches best), its level,
-// and how long it is heard from there: played out to its end, or, looping,
-// round and round, until a stretch of 10 ms in which it is not heard where it
-// would sound (its share of the recording strays from its level by more
-// than half).
-// The opening (its first 40 ms that are not silent) is matched by correlation
-// of 8-frame means, then frame by frame, so a long range stays cheap.
+// Finds where source starts playing in the recording between fromMs and toMs,
+// its level, and how long it is heard from there, once or, looping, round and
+// round, until it stops (cut, played out, or at the recording's end; one stop
+// is looked for, the one that tells the recording best). Its opening (up to 170 ms from its first frame that is not
+// near silent) is matched by correlation at every frame of the range; of
+// several starts there that match as well as the best (a loop's rounds), the
+// first. A match of 1 means the recording holds it alone; other sounds over
+// it, or a like sound in its place, lower it.
 inline Heard FindSound(const Audio& recording, const Audio& sourceFile, double fromMs, double toMs,
                        bool looping = false) {
   using namespace audio_detail;
   Heard h;
   if (!recording.ok() || !sourceFile.ok() || sourceFile.frames() == 0) return h;
   const Audio src = AtRate(sourceFile, recording.rate);
-  const size_t rate = recording.rate, block = 8;
   // The opening: from the source's first frame above -40 dB of full scale.
   size_t s0 = 0;
   while (s0 < src.frames() && std::fabs(src.samples[2 * s0]) < 328 && std::fabs(src.samples[2 * s0 + 1]) < 328) ++s0;
-  const size_t length = std::min(src.frames() - std::min(s0, src.frames()), rate * 40 / 1000);
-  if (length < 4 * block) return h;
-  const std::vector<float> opening = Mono(src, s0, s0 + length);
-  // Coarse lags in blocks from a block boundary, then frames around the best.
-  const size_t from = recording.FrameAt(fromMs) / block * block, to = recording.FrameAt(toMs);
-  const std::vector<float> span = Mono(recording, from, to + s0 + length + 2 * block);
-  const auto coarse = BestLag(Blocks(span, block), Blocks(opening, block), 0, (to - from + s0) / block + 1);
-  const size_t near = coarse.first * block;
-  const auto fine = BestLag(span, opening, near > 2 * block ? near - 2 * block : 0, near + 2 * block);
-  h.match = std::max(0.0, fine.second);
-  if (from + fine.first < s0) return h;
-  const size_t start = from + fine.first - s0;
+  const size_t length = std::min<size_t>(src.frames() - std::min(s0, src.frames()), 8192);
+  if (length < 64) return h;
+  const size_t from = recording.FrameAt(fromMs), to = std::max(from, recording.FrameAt(toMs));
+  const std::vector<double> c = Correlation(Mono(recording, from + s0, to + s0 + length), Mono(src, s0, s0 + length));
+  if (c.empty()) return h;
+  const double best = *std::max_element(c.begin(), c.end());
+  size_t k = 0;
+  while (k + 1 < c.size() && !(c[k] >= best - 0.001 && c[k] >= c[k + 1] && (k == 0 || c[k] >= c[k - 1]))) ++k;
+  h.match = std::max(0.0, c[k]);
+  const size_t start = from + k;
   h.startMs = recording.Ms(start);
-  h.found = h.match > 0.5 && start >= recording.FrameAt(fromMs) && start < to;
-  // The level over the opening's first 200 ms.
+  h.found = h.match > 0.5 && start < to;
+  // The level over its first 200 ms but the first 5, where it may play over
+  // the fade-out of a sound cut as it starts.
+  const size_t skip = recording.rate / 200;
   double rs, ss;
-  Project(recording, src, start + s0, s0, rate / 5, looping, &rs, &ss);
+  Project(recording, src, start + skip, skip, recording.rate / 5, looping, &rs, &ss);
   const double gain = ss > 0 ? rs / ss : 0;
   h.levelDb = gain > 0 ? 20.0 * std::log10(gain) : -200.0;
-  // Heard in windows of 2 ms while it plays, where it sounds at all.
-  const size_t window = rate / 500, quiet = 5;
-  size_t unheard = 0, firstUnheard = 0, end = recording.frames();
-  for (size_t i = 0; gain > 0 && start + i < recording.frames(); i += window) {
-    if (!looping && i >= src.frames()) {
-      end = start + src.frames();
-      break;
+  // The end: for every frame from the start, how much closer the source at
+  // that level brings what is heard than silence would (other sounds add as
+  // much as they take away); it is heard up to where that adds up most.
+  double sum = 0, most = 0;
+  size_t end = start;
+  for (size_t i = 0; gain > 0 && start + i < recording.frames(); ++i) {
+    if (!looping && i >= src.frames()) break;
+    const size_t j = i % src.frames();
+    for (size_t ch = 0; ch < 2; ++ch) {
+      const double r = recording.samples[2 * (start + i) + ch], v = gain * src.samples[2 * j + ch];
+      sum += 2 * r * v - v * v;
     }
-    Project(recording, src, start + i, i % src.frames(), window, looping, &rs, &ss);
-    if (ss < window * 2 * 328.0 * 328.0) continue;  // the source is near silent here
-    if (std::fabs(rs / ss - gain) <= gain / 2) {
-      unheard = 0;
-      continue;
-    }
-    if (unheard++ == 0) firstUnheard = start + i;
-    if (unheard == quiet) {
-      end = firstUnheard;
-      break;
-    }
+    if (sum > most) most = sum, end = start + i + 1;
   }
   h.endMs = recording.Ms(std::min(end, recording.frames()));
   return h;

@@ -1,13 +1,16 @@
 // The running program's sound: without a device (the sound thread's life with
 // one is shown by the shell's close run), and as its recording on the virtual
-// clock holds it.
+// clock holds it: the show's track and the title's music, a music change and
+// a voice cut by a key without a click, the music volume setting.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "e2e/audio.h"
 #include "e2e/run.h"
+#include "e2e/shot.h"
 
 namespace {
 
@@ -19,6 +22,19 @@ const char* const kQuit =
 std::string RecordingPath(const std::string& name) {
   return std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + name + ".wav";
 }
+
+// A sound file of the sample tree, by its path under the tree.
+Audio SampleSound(const std::string& path) { return ReadAudio(std::string(OSKAVIND_SAMPLE_DIR) + "/" + path); }
+
+// The title's music, the world map's CD track and the step-on cell's voice.
+const char* const kTitleMusic = "BGM/BGM17.WAV";
+const char* const kRoadTrack = "CD/TRACK03.WAV";
+const char* const kStepOnVoice = "VOICE/V027_01.WAV";
+
+constexpr double kFrameMs = 1000.0 / 30;
+// A step between two samples no music of the sample tree makes by itself
+// where these runs measure (theirs stay below 1000): a click.
+constexpr float kClickStep = 1500;
 
 TEST(Sound, WithoutADeviceTheGameSaysSoAndRunsMute) {
   ProgramRun run = RunProgram(kQuit, OSKAVIND_SAMPLE_DIR, "noaudio");
@@ -41,17 +57,116 @@ TEST(Sound, TheRecordingHoldsTheShowsTrackThenTheTitlesMusicOnTheVirtualClock) {
   EXPECT_LE(rec.Ms(rec.frames()), kShowSkipMs + 1400);
   // The show plays CD track 2 until the key skips it; the title's music 17
   // takes over at the sound thread's next poll and loops to the exit.
-  const Heard track = FindSound(rec, ReadAudio(std::string(OSKAVIND_SAMPLE_DIR) + "/CD/TRACK02.WAV"), 0, kShowSkipMs);
+  const Heard track = FindSound(rec, SampleSound("CD/TRACK02.WAV"), 0, kShowSkipMs);
   ASSERT_TRUE(track.found);
   EXPECT_NEAR(track.levelDb, 0, 0.01);
-  const Heard title = FindSound(rec, ReadAudio(std::string(OSKAVIND_SAMPLE_DIR) + "/BGM/BGM17.WAV"), kShowSkipMs,
-                                kShowSkipMs + 500, true);
+  const Heard title = FindSound(rec, SampleSound(kTitleMusic), kShowSkipMs, kShowSkipMs + 500, true);
   ASSERT_TRUE(title.found);
   EXPECT_NEAR(title.startMs, kShowSkipMs, 50 + 33);
-  EXPECT_NEAR(track.endMs, title.startMs, 1) << "the track stops where the title's music starts";
+  // The quiet track under the louder music: its end is found within some ms.
+  EXPECT_NEAR(track.endMs, title.startMs, 20) << "the track stops where the title's music starts";
   EXPECT_NEAR(title.levelDb, 0, 0.01);
   EXPECT_GE(title.endMs, rec.Ms(rec.frames()) - 200) << "until the exit closes the device";
   std::remove(path.c_str());
+}
+
+// The new game's prologue page is turned late enough that the title's music
+// is at its loudest when the field's takes over: a cut there would click.
+TEST(Sound, TheTitlesMusicFadesIntoTheFieldsWithoutAClick) {
+  const std::string path = RecordingPath("change");
+  const ProgramRun run = RunProgram(FromTitle("2300 tap Return 40\n3500 close\n3700 tap Return 40\n"),
+                                    OSKAVIND_SAMPLE_DIR, "", "", "", path);
+  ASSERT_EQ(run.exitCode, 0);
+  const Audio rec = ReadAudio(path);
+  const Heard title = FindSound(rec, SampleSound(kTitleMusic), kShowSkipMs, kShowSkipMs + 500, true);
+  ASSERT_TRUE(title.found);
+  const Heard road = FindSound(rec, SampleSound(kRoadTrack), title.endMs - 100, title.endMs + 100, true);
+  ASSERT_TRUE(road.found);
+  EXPECT_GT(road.match, 0.99) << "the road's track alone";
+  EXPECT_NEAR(road.levelDb, 0, 0.01);
+  // The field's music starts where the title's was stopped, soon after the
+  // page: the fade-out takes no time from it.
+  EXPECT_NEAR(title.endMs, road.startMs, 5);
+  EXPECT_GT(road.startMs, kNewGameMs + 2300);
+  EXPECT_LT(road.startMs, kNewGameMs + 2300 + 150);
+  const Step step = LargestStep(rec, road.startMs - 10, road.startMs + 10);
+  EXPECT_LT(step.size, kClickStep) << "a click at " << step.atMs << " ms";
+  std::remove(path.c_str());
+}
+
+// The step-on cell's voice, recorded with frames saved every 10 ms around
+// it: it starts with the frame that shows its window, and the key pressed
+// while it plays cuts it within a frame, without a click.
+TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
+  const std::string path = RecordingPath("voice");
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  const auto shotPath = [&](int ms) { return folder + "/e2e-sound-voice-" + std::to_string(ms) + ".bmp"; };
+  constexpr int kFirstShot = 5600, kLastShot = 5900, kKey = 6100;
+  std::string script = "2000 tap Return 40\n4500 down Right\n6500 up Right\n";
+  for (int ms = kFirstShot; ms <= kLastShot; ms += 10) script += std::to_string(ms) + " shot " + shotPath(ms) + "\n";
+  script += std::to_string(kKey) + " tap Return 40\n7000 close\n7200 tap Return 40\n";
+  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", "", path);
+  ASSERT_EQ(run.exitCode, 0);
+  const Audio rec = ReadAudio(path);
+  const Audio voiceFile = SampleSound(kStepOnVoice);
+  const Heard voice = FindSound(rec, voiceFile, kNewGameMs + kFirstShot, kNewGameMs + kLastShot);
+  ASSERT_TRUE(voice.found);
+  EXPECT_NEAR(voice.levelDb, 0, 0.5) << "over the road's music";
+  // The window: the first frame whose window rectangle is as it stays.
+  const Shot last = ReadShot(shotPath(kLastShot));
+  ASSERT_TRUE(last.ok());
+  int shown = -1;
+  for (int ms = kFirstShot; ms <= kLastShot && shown < 0; ms += 10) {
+    const Shot s = ReadShot(shotPath(ms));
+    int same = 0, count = 0;
+    for (int y = 232; y < 360; ++y)
+      for (int x = 102; x < 538; ++x, ++count) same += s.at(x, y) == last.at(x, y);
+    if (same > count * 95 / 100) shown = ms;
+  }
+  for (int ms = kFirstShot; ms <= kLastShot; ms += 10) std::remove(shotPath(ms).c_str());
+  ASSERT_GT(shown, kFirstShot) << "the window was not yet shown in the first frame";
+  // Shown in a frame presented after shown - 10 and by shown.
+  EXPECT_GE(voice.startMs, kNewGameMs + shown - 10 - kFrameMs);
+  EXPECT_LE(voice.startMs, kNewGameMs + shown + kFrameMs);
+  // The key cuts it within a frame, long before its end, and smoothly.
+  const double length = voiceFile.Ms(voiceFile.frames());
+  ASSERT_GT(voice.startMs + length, kNewGameMs + kKey + 200) << "still playing when the key comes";
+  EXPECT_GE(voice.endMs, kNewGameMs + kKey);
+  EXPECT_LE(voice.endMs, kNewGameMs + kKey + 2 * kFrameMs);
+  const Step playing = LargestStep(rec, voice.startMs + 50, voice.endMs - 10);
+  const Step cut = LargestStep(rec, voice.endMs - 5, voice.endMs + 5);
+  EXPECT_LE(cut.size, playing.size + 100) << "a click at " << cut.atMs << " ms";
+  std::remove(path.c_str());
+}
+
+// The music volume setting, read at start-up, sets the level of the title's
+// music: the cosine law of the level 0-128.
+TEST(Sound, TheMusicVolumeSettingSetsTheTitlesMusicLevel) {
+  const struct {
+    int volume;
+    double db;  // 1 for silence
+  } cases[] = {{128, 0}, {100, -5.47}, {80, -16.14}, {64, -29.30}, {0, 1}};
+  const Audio music = SampleSound(kTitleMusic);
+  for (const auto& c : cases) {
+    const std::string settings = RecordingPath("volume") + ".ini", path = RecordingPath("volume");
+    char value[16];
+    std::snprintf(value, sizeof value, "%08x", c.volume);
+    std::ofstream(settings) << "[Software\\KZP\\MIRVALEK]\nBGMVolume = dword:" << value << "\n";
+    const ProgramRun run =
+        RunProgram(AfterShow("700 close\n900 tap Return 40\n"), OSKAVIND_SAMPLE_DIR, "", settings, "", path);
+    ASSERT_EQ(run.exitCode, 0) << c.volume;
+    const Audio rec = ReadAudio(path);
+    if (c.db > 0) {
+      EXPECT_LT(LevelDb(rec, kShowSkipMs + 100, kShowSkipMs + 600), -150) << "silent at volume 0";
+    } else {
+      const Heard title = FindSound(rec, music, kShowSkipMs, kShowSkipMs + 100, true);
+      EXPECT_TRUE(title.found) << c.volume;
+      EXPECT_NEAR(title.levelDb, c.db, 0.01) << c.volume;
+    }
+    std::remove(path.c_str());
+    std::remove(settings.c_str());
+  }
 }
 
 }  // namespace

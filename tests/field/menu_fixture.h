@@ -67,9 +67,10 @@ class MenuField : public ::testing::Test {
     (right ? m.rightPressed : m.leftPressed) = true;
     Pass({}, {}, m);
   }
-  // The effect playing now (0-2), -1 for none; the slot is emptied.
+  // The effect playing now (0-2), -1 for none; the slot is emptied. It is
+  // heard once an effect it cut has faded out.
   static int LastSe() {
-    const float v = LeftAt(RenderFrames(1), 0);
+    const float v = LeftAt(RenderFrames(kFadeFrames + 1), kFadeFrames);
     SndPlaySe(99);  // no such file: nothing plays after this
     for (int n = 0; n < 3; ++n)
       if (std::fabs(v - kSeLevel[n]) < 0.01f) return n;

@@ -112,10 +112,11 @@ class MiniTest : public ::testing::Test {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
-  // The effect playing now (the last one started), or -1 for none.
+  // The effect playing now (the last one started), or -1 for none, heard
+  // once an effect it cut has faded out.
   static int Effect() {
     if (!SndIsWavePlaying(0)) return -1;
-    return static_cast<int>(std::lround(LeftAt(RenderFrames(1), 0) * 128));
+    return static_cast<int>(std::lround(LeftAt(RenderFrames(kFadeFrames + 1), kFadeFrames) * 128));
   }
   static void NoEffect() { SndStopWave(0); }
 

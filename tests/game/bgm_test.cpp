@@ -156,10 +156,11 @@ TEST_F(BgmTest, AnEffectCutsThePreviousOne) {
   SndPlaySe(4);
   EXPECT_EQ(SndIsWavePlaying(0), 1);
   SndPlaySe(0);
-  EXPECT_NEAR(LeftAt(RenderFrames(1), 0), 0.1f, 0.001f);
+  // The cut one fades out under the new one, then the new one plays alone.
+  EXPECT_NEAR(LeftAt(RenderFrames(kFadeFrames + 1), kFadeFrames), 0.1f, 0.001f);
   SndPlaySe(3);  // no such file: the slot is emptied and nothing plays
   EXPECT_EQ(SndIsWavePlaying(0), 0);
-  EXPECT_EQ(LeftAt(RenderFrames(1), 0), 0.0f);
+  EXPECT_EQ(LeftAt(RenderFrames(kFadeFrames + 1), kFadeFrames), 0.0f);
 }
 
 // An audio root that names a file is said once, by its setting, in place of

@@ -57,6 +57,7 @@ TEST_F(CdaTest, PlayZeroGoesOnFromWhereTheDiscStopped) {
   RenderFrames(kTrack / 2);
   ASSERT_EQ(CdaStop(), 1);
   EXPECT_EQ(CdaIsPlaying(), 0);
+  RenderFrames(kFadeFrames);
   ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
   ASSERT_EQ(CdaPlay(0), 1);
   ExpectHeard(Listen(2), Heard({{0.2f, 5}, {0.4f, 10}, {0.0f, 5}}));
@@ -67,6 +68,7 @@ TEST_F(CdaTest, APausedDiscCountsAsPlayingAndPlayZeroResumesIt) {
   RenderFrames(kTrack / 2);
   ASSERT_EQ(CdaPause(), 1);
   EXPECT_EQ(CdaIsPlaying(), 1);
+  RenderFrames(kFadeFrames);
   ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
   CdaPlay(0);
   ExpectHeard(Listen(1), Heard({{0.4f, 5}, {0.0f, 5}}));
@@ -85,6 +87,7 @@ TEST_F(CdaTest, AFailedCommandClosesTheDevice) {
     EXPECT_EQ(CdaIsPlaying(), 0);
     EXPECT_EQ(CdaPlay(2), 0);
     EXPECT_EQ(CdaStop(), 0);
+    RenderFrames(kFadeFrames);
     ExpectHeard(Listen(1), Heard({{0.0f, 10}}));
   }
 }

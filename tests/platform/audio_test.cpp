@@ -62,6 +62,7 @@ TEST_F(AudioTest, EveryFormatPlaysOnBothChannelsResampled) {
     EXPECT_NEAR(out[200], 0.5f * 32767, tolerance) << c.channels << "ch " << c.bits << "bit";
     EXPECT_NEAR(out[201], (c.channels == 2 ? -0.25f : 0.5f) * 32767, tolerance) << c.channels << "ch " << c.bits;
     PlatSoundRelease(s);
+    RenderFrames(kFadeFrames);
   }
 }
 
@@ -114,13 +115,46 @@ TEST_F(AudioTest, StopKeepsThePosition) {
   Render(300);
   PlatSoundStop(s);
   EXPECT_EQ(PlatSoundGetPosition(s), 600u);
-  EXPECT_EQ(Render(50)[0], 0);
+  EXPECT_EQ(Render(kFadeFrames + 50)[2 * kFadeFrames], 0);
   EXPECT_EQ(PlatSoundGetPosition(s), 600u);
   PlatSoundPlay(s, false);
   EXPECT_NEAR(Render(1)[0], 300.0f / 4000 * 32767, 2) << "goes on with the next frame";
   ASSERT_TRUE(PlatSoundSetPosition(s, 200));
   EXPECT_NEAR(Render(1)[0], 100.0f / 4000 * 32767, 2);
   EXPECT_FALSE(PlatSoundSetPosition(s, 4000));
+}
+
+// A sound stopped or released while it plays is stopped for its caller at
+// once, and fades out in the mix; a sound started with the cut plays at once.
+// The fade survives the buffer: a released one is freed at once.
+TEST_F(AudioTest, ACutSoundStopsAtOnceAndFadesOutInTheMix) {
+  for (bool release : {false, true}) {
+    const std::vector<uint8_t> bytes = WaveSamples(kMono16, std::vector<float>(48000, 0.5f));
+    PlatSound* s = PlatSoundCreate(audio_, kMono16, bytes.size(), 0);
+    ASSERT_TRUE(PlatSoundWrite(s, bytes.data(), bytes.size()));
+    PlatSound* next = Constant(kMono16, 0.25f, 48000);
+    PlatSoundPlay(s, true);
+    Render(100);
+    if (release) {
+      PlatSoundRelease(s);
+    } else {
+      PlatSoundStop(s);
+      EXPECT_EQ(PlatSoundStatus(s), 0u);
+      EXPECT_EQ(PlatSoundGetPosition(s), 200u);
+    }
+    PlatSoundPlay(next, false);
+    ExpectFadeOut(Render(kFadeFrames + 1), 0.5f, 0.25f);
+    if (!release) PlatSoundRelease(s);
+    PlatSoundStop(next);
+    Render(kFadeFrames);
+  }
+  // A stream cut while it holds sound (a movie closed early).
+  PlatStream* stream = PlatStreamCreate(audio_);
+  const std::vector<int16_t> queued(2 * 4800, 16384);
+  PlatStreamQueue(stream, queued.data(), 4800);
+  Render(100);
+  PlatStreamRelease(stream);
+  ExpectFadeOut(Render(kFadeFrames + 1), 0.5f);
 }
 
 TEST_F(AudioTest, VolumeFrequencyAndPlaceNeedTheirControls) {
@@ -314,6 +348,9 @@ TEST(AudioRecording, TheMixOnTheVirtualClockSilentWhileTheDeviceIsClosed) {
   const int16_t half = 16384;
   for (double ms : {0.0, 9.0, 19.9, 180.0, 199.9}) EXPECT_EQ(r.LeftAtMs(ms), 0) << ms << " ms: no device";
   for (double ms : {20.0, 100.0, 169.9, 200.0, 239.9}) EXPECT_NEAR(r.LeftAtMs(ms), half, 2) << ms << " ms: playing";
+  // The sound released just before the close fades out after it.
+  EXPECT_GT(r.LeftAtMs(170), half * 9 / 10);
+  EXPECT_EQ(r.LeftAtMs(175), 0);
 }
 
 }  // namespace

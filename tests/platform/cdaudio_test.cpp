@@ -157,6 +157,38 @@ TEST_F(CdTest, AFailedReadEndsOnlyThatPlay) {
   EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
 }
 
+// A disc stopped, paused, moved to another track or closed while it plays
+// says so at once and fades out in the mix; the track it moves to plays at
+// once.
+TEST_F(CdTest, ADiscCutWhileItPlaysFadesOut) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.5f, 48000);
+  WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.25f, 48000);
+  Open();
+  const struct {
+    const char* name;
+    bool (*cut)(int device);
+    uint32_t mode;
+    float next;
+  } cases[] = {
+      {"stop", [](int d) { return PlatCdStop(d); }, PLAT_CD_MODE_STOPPED, 0},
+      {"pause", [](int d) { return PlatCdPause(d); }, PLAT_CD_MODE_PAUSED, 0},
+      {"seek", [](int d) { return PlatCdSeek(d, 3); }, PLAT_CD_MODE_STOPPED, 0},
+      {"play", [](int d) { return PlatCdPlay(d, 3, 0); }, PLAT_CD_MODE_PLAYING, 0.25f},
+      {"close", [](int d) { return PlatCdClose(d), true; }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(PlatCdPlay(device_, 2, 0)) << c.name;
+    RenderFrames(100);
+    ASSERT_TRUE(c.cut(device_)) << c.name;
+    if (c.mode) {
+      EXPECT_EQ(Mode(), c.mode) << c.name;
+    }
+    ExpectFadeOut(RenderFrames(kFadeFrames + 1), 0.5f, c.next);
+    PlatCdStop(device_);
+    RenderFrames(kFadeFrames);
+  }
+}
+
 TEST_F(CdTest, CommandsCheckTheirArguments) {
   WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
   WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.5f, 480);
