@@ -199,7 +199,7 @@ TEST_F(MovieSceneTest, TheMusicOfBeforePlaysAgainAfterTheMovie) {
     SCOPED_TRACE(music);
     const uint32_t asked = PlatGetTickCount();
     SndRequestBgm(music);
-    PlatTestAdvance(SND_THREAD_PERIOD_MS);
+    PlatTestAdvance(SND_THREAD_PERIOD_MS + 10);  // past the fade of the music it cuts
     EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "before";
     Start(Script(0));
     ASSERT_EQ(gSceneId, SCENE_MOVIE);

@@ -90,7 +90,7 @@ TEST_F(CdTest, ATrackWithoutAFilePlaysAsSilenceSaidOnce) {
   });
   ExpectOneLine(said, {"CD track 3 has no file CD\\TRACK03.WAV under " + dir_.path() + ": it stays silent"});
   ASSERT_TRUE(PlatCdPlay(device_, 4, 0));
-  EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.5f, 0.001f);
+  EXPECT_NEAR(LeftAt(RenderFrames(600), 50), 0.5f, 0.001f);  // played out: no fade under the next play
   ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
   const std::vector<int16_t> out = RenderFrames(1000);
   EXPECT_NEAR(LeftAt(out, 100), 0.25f, 0.001f);
