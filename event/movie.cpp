@@ -19,33 +19,32 @@ namespace {
 
 constexpr const char* kSceneMovie = "test.AVI";
 
-// The movie takes the sound device. Freeing the WAV music leaves the music
-// stopped, as a stop request would, so that asking for it again plays it.
-void ReleaseSoundForMovie() {
-  if (SndRelease()) {
-    gBgmRequested = BGM_STOP;
-    gBgmCurrent = BGM_STOP;
-  }
+// A movie takes the sound device (SndRelease) and gives it back here; the
+// music manager keeps what it plays. A CD track plays on meanwhile; a WAV
+// music went with the device and starts again once the device is back.
+void RestoreSoundAfterMovie(PlatWindow* window) {
+  SndInit(window);
+  SndBgmRestartWave();
 }
 
 }  // namespace
 
 int MoviePlayInWindow(PlatWindow* window, const char* path) {
-  ReleaseSoundForMovie();
+  SndRelease();
   gMovieDevice = PlatMovieOpen(window, path, PLAT_MOVIE_STRETCH);
   return gMovieDevice ? 1 : 0;
 }
 
 int MoviePlayCentredWait(PlatWindow* window, const char* path) {
-  ReleaseSoundForMovie();
+  SndRelease();
   gMovieDevice = PlatMovieOpen(window, path, PLAT_MOVIE_CENTRED);
   if (!gMovieDevice) {
-    SndInit(window);
+    RestoreSoundAfterMovie(window);
     return 0;
   }
   while (!PlatMovieIsOver(gMovieDevice)) PlatSleep(1);
   MovieClose();
-  SndInit(window);
+  RestoreSoundAfterMovie(window);
   return 1;
 }
 
@@ -82,7 +81,7 @@ int MovieSceneProcess() {
 
 void MovieSceneLeave() {
   MovieClose();
-  SndInit(gMainWnd);
+  RestoreSoundAfterMovie(gMainWnd);
   UiDrawFieldFrame(nullptr, 0, 0);
   SceneChange(gMovieReturnScene);
 }

@@ -93,6 +93,14 @@ int SndBgmKeepLooping(int restart) {
   return 1;
 }
 
+void SndBgmRestartWave() {
+  uint8_t current = gBgmCurrent;
+  // Only when the sound thread has not moved on meanwhile: a music it starts
+  // now loads into the new device.
+  if (InTable(current) && gBgmTable[current].Source == BGM_SOURCE_WAV)
+    gBgmCurrent.compare_exchange_strong(current, BGM_NONE);
+}
+
 void SndThreadProc(void*) {
   while (gSndThreadRun) {
     const uint8_t wanted = gBgmRequested;

@@ -54,6 +54,10 @@ void SndThreadProc(void*);
 int SndBgmHalt();
 int SndBgmSwitch();
 int SndBgmKeepLooping(int restart);
+// After the sound device was opened again (a movie released it): a WAV music
+// went with the old device's buffer, so the next poll starts the requested
+// music afresh. CD music plays on by itself.
+void SndBgmRestartWave();
 
 // The audio root: the folder holding BGM\, VOICE\ and CD\ (the setting
 // AudioRoot; empty, meaning the working directory, when it is not set).

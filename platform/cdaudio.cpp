@@ -1,6 +1,7 @@
 #include "platform/cdaudio.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -129,6 +130,18 @@ std::vector<std::string> TrackFiles(const std::string& root) {
   return names;
 }
 
+// Says once that track n, which the disc lists, has no file under the root.
+void SayNoFile(const Disc& d, int n) {
+  std::string root = d.tracks[n - 1].root;
+  char cwd[4096];
+  if (root.empty()) root = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  char name[16];
+  std::snprintf(name, sizeof name, "TRACK%02d.WAV", n);
+  const std::string text =
+      "CD track " + std::to_string(n) + " has no file CD\\" + name + " under " + root + ": it stays silent";
+  PlatWarnOnce(("cd track:" + root + ":" + std::to_string(n)).c_str(), text.c_str());
+}
+
 void CdClockLocked(Disc* d);
 
 }  // namespace
@@ -225,15 +238,17 @@ int PlatCdOpen(const char* hostRoot) {
   const std::vector<std::string> files = TrackFiles(root);
   auto disc = std::make_unique<Disc>();
   int count = 0;
+  bool audio = false;
   for (int n = 1; n <= kMaxTracks; ++n) {
     Track t;
     t.root = root;
     t.path = files[n];
     t.audio = !t.path.empty() && ReadTrack(root, &t);
-    if (t.audio) count = n;
+    if (!t.path.empty()) count = n;
+    audio = audio || t.audio;
     disc->tracks.push_back(std::move(t));
   }
-  if (count == 0) return -1;
+  if (!audio) return -1;
   disc->tracks.resize(static_cast<size_t>(count));
   std::lock_guard<std::mutex> lock(plat::AudioLock());
   if (gDisc) return -1;
@@ -275,7 +290,8 @@ bool PlatCdPlay(int device, int fromTrack, int toTrack) {
   Disc* d = Find(device);
   const int count = d ? static_cast<int>(d->tracks.size()) : 0;
   if (!d || !d->tmsf || fromTrack < 0 || fromTrack > count || toTrack < 0 || toTrack > count) return false;
-  if (fromTrack > 0 && !d->tracks[fromTrack - 1].audio) return false;
+  // A track not ripped is no missing drive: it plays as silence, and the rest of the disc plays on.
+  if (fromTrack > 0 && d->tracks[fromTrack - 1].path.empty()) SayNoFile(*d, fromTrack);
   const int start = fromTrack > 0 ? fromTrack : d->track;
   if (toTrack != 0 && toTrack <= start) return false;
   if (fromTrack > 0) {

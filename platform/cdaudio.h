@@ -2,10 +2,12 @@
 //
 // The disc is a folder of ripped tracks, CD\TRACKnn.WAV (nn = 01-99) under an
 // audio root, played by the layer's mixer as one disc: its tracks are 1 to the
-// highest number with a file, and a number without a file is a track without
-// audio (such as a game disc's data track 1), which cannot be played and which
-// a play running through it skips. Without any track file the device cannot
-// be opened, exactly as without a drive. Commands never block and send no
+// highest number with a file. A track without a file, or whose file holds no
+// playable audio (such as a game disc's data track 1, or a track not ripped),
+// plays as silence that ends at once, and a play running through it skips it;
+// a play asked of a track without a file says so once. Without any track that
+// holds audio the device cannot be opened, exactly as without a drive.
+// Commands never block and send no
 // notification; every call is safe from any thread. While no sound device is
 // open the disc makes no sound but plays on by the tick count, so a play still
 // ends when its tracks would. A track file that fails to read ends that track
@@ -45,8 +47,8 @@ bool PlatCdSetTimeFormatTmsf(int device);
 bool PlatCdStatus(int device, PlatCdStatusItem item, uint32_t* reply);
 // Plays from the start of fromTrack (0: from the current position) up to the
 // start of toTrack (0: to the end of the disc), returning at once. Fails in a
-// time format other than TMSF, for a track outside the disc, a from track
-// without audio, or a to track not after the from track.
+// time format other than TMSF, for a track outside the disc, or a to track not
+// after the from track.
 bool PlatCdPlay(int device, int fromTrack, int toTrack);
 // Stops playback; the position stays.
 bool PlatCdStop(int device);

@@ -1,8 +1,9 @@
 // The sample tree's sounds, made by code: short effects DATA\SOUND\SE\000-004
 // and others, the sample line-up's level-up voices under DATA\Battle\Se, and
 // at the top of the tree (the audio root when the game runs there) two pieces
-// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, three ripped CD tracks,
-// CD\TRACK03.WAV (the world map's music), CD\TRACK04.WAV (the towns') and
+// of WAV music, BGM\BGM17.WAV and BGM\BGM18.WAV, five ripped CD tracks,
+// CD\TRACK03.WAV (the world map's music), CD\TRACK04.WAV (the towns'),
+// CD\TRACK06.WAV (the inner rooms'), CD\TRACK09.WAV (the random battles') and
 // CD\TRACK10.WAV (the training battle's), and
 // an event's voice line, VOICE\V027_01.WAV.
 #include <sys/stat.h>
@@ -147,6 +148,22 @@ bool BuildSounds(const std::string&, const std::string& out) {
   AddLine(&training, {{64, 0.5f}, {67, 0.5f}, {64, 0.5f}, {71, 1}, {69, 0.5f}, {67, 0.5f}, {64, 2}}, 144, 0.25f, 4.0f);
   AddLine(&training, {{40, 4}, {43, 4}}, 144, 0.3f, 1.0f);
   if (!WriteMono(out + "/CD/TRACK10.WAV", training)) return false;
+  // Track 6, the inner rooms (the dark room's file is also row 381's): a
+  // hushed phrase over two long low notes.
+  std::vector<float> rooms;
+  AddLine(&rooms, {{69, 2}, {72, 1}, {71, 1}, {69, 2}, {65, 2}, {64, 4}}, 84, 0.22f, 1.2f);
+  AddLine(&rooms, {{45, 6}, {40, 6}}, 84, 0.25f, 0.4f);
+  if (!WriteMono(out + "/CD/TRACK06.WAV", rooms)) return false;
+  // Track 9, the random battles: a driving figure in D minor over a bass that
+  // moves every two beats.
+  std::vector<float> battle;
+  AddLine(&battle,
+          {{62, 0.5f}, {65, 0.5f}, {69, 0.5f}, {65, 0.5f}, {70, 0.5f}, {69, 0.5f}, {65, 1},    {62, 0.5f}, {65, 0.5f},
+           {69, 0.5f}, {74, 0.5f}, {72, 0.5f}, {70, 0.5f}, {69, 1},    {67, 0.5f}, {70, 0.5f}, {74, 0.5f}, {70, 0.5f},
+           {69, 0.5f}, {65, 0.5f}, {64, 1},    {62, 0.5f}, {64, 0.5f}, {65, 0.5f}, {67, 0.5f}, {69, 2}},
+          160, 0.24f, 5.0f);
+  AddLine(&battle, {{38, 2}, {38, 2}, {34, 2}, {34, 2}, {36, 2}, {36, 2}, {33, 2}, {33, 2}}, 160, 0.3f, 2.0f);
+  if (!WriteMono(out + "/CD/TRACK09.WAV", battle)) return false;
 
   // A voice line: a lilting phrase of short syllables, about a second long.
   if (!MakeDir(out + "/VOICE")) return false;

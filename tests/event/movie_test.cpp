@@ -3,8 +3,10 @@
 #include "event_fixture.h"
 #include "game/bgm.h"
 #include "game/shell.h"
+#include "media/cdaudio.h"
 #include "media/sound.h"
 #include "platform/movie.h"
+#include "platform/system.h"
 #include "support/audio.h"
 #include "tools/avi.h"
 
@@ -18,10 +20,17 @@ class MovieSceneTest : public EvtTest {
     gMovieSeenUp = 0;
   }
   void TearDown() override {
+    // A test that ran the sound thread ends it first.
+    gSndThreadRun = 0;
+    PlatThreadJoin(gSndThread, 1000);
+    gSndThread = nullptr;
+    gSndThreadRun = 1;
+    CdaClose();
     MovieClose();
     SndRelease();
     gBgmRequested = BGM_NONE;
     gBgmCurrent = BGM_NONE;
+    gBgmCdState = 0;
     EvtTest::TearDown();
   }
   // "test.AVI" of frames frames at 10 a second, with a tone.
@@ -171,28 +180,44 @@ TEST_F(MovieSceneTest, TwoMoviesInOnePassReturnToTheScriptAndLeakNothing) {
   EXPECT_NE(gDSound, nullptr);
 }
 
-TEST_F(MovieSceneTest, TheMusicOfBeforeAskedAgainPlays) {
+// The music manager keeps its music through a movie: afterwards the music of
+// before plays again unasked, within a poll of the sound thread (a WAV music
+// from its start, a CD track on), and a CD track is started again at its end.
+TEST_F(MovieSceneTest, TheMusicOfBeforePlaysAgainAfterTheMovie) {
   WriteSceneMovie();
-  // A WAV music playing from the audio root.
   int wav = -1;
   for (int n = 0; n < BGM_COUNT && wav < 0; ++n)
     if (gBgmTable[n].Source == BGM_SOURCE_WAV) wav = n;
   ASSERT_GE(wav, 0);
-  WriteConstantWave(std::string("BGM/") + gBgmFileNames[gBgmTable[wav].Index], 0.25f, 4800);
-  SndRequestBgm(wav);
-  SndBgmSwitch();
-  ASSERT_NE(gBgmBuffer, nullptr);
-  gSceneId = SCENE_EVENT;
-  MovieSceneEnter(0);
-  EXPECT_EQ(gBgmRequested, BGM_STOP);
-  EXPECT_EQ(gBgmCurrent, BGM_STOP);
-  Frame();
-  Frame({INP_KEY_CONFIRM});
-  ASSERT_NE(gSceneId, SCENE_MOVIE);
-  SndRequestBgm(wav);
-  SndBgmSwitch();
-  ASSERT_NE(gBgmBuffer, nullptr);
-  EXPECT_TRUE(PlatSoundStatus(gBgmBuffer) & PLAT_SOUND_PLAYING);
+  // Both a second long, longer than the movie.
+  WriteConstantWave(std::string("BGM/") + gBgmFileNames[gBgmTable[wav].Index], 0.25f, 48000);
+  constexpr int kCd = 5;
+  WriteConstantWave("CD/TRACK05.WAV", 0.5f, 48000);
+  ASSERT_EQ(CdaOpen(nullptr), 1);
+  SndStartThread();
+  for (auto [music, level] : {std::pair{wav, 0.25f}, std::pair{kCd, 0.5f}}) {
+    SCOPED_TRACE(music);
+    const uint32_t asked = PlatGetTickCount();
+    SndRequestBgm(music);
+    PlatTestAdvance(SND_THREAD_PERIOD_MS + 10);  // past the fade of the music it cuts
+    EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "before";
+    Start(Script(0));
+    ASSERT_EQ(gSceneId, SCENE_MOVIE);
+    PlatTestAdvance(300);
+    Frame();
+    Frame({INP_KEY_CONFIRM});
+    ASSERT_EQ(gSceneId, SCENE_EVENT);
+    EXPECT_EQ(gBgmRequested, music);
+    PlatTestAdvance(SND_THREAD_PERIOD_MS);
+    EXPECT_EQ(gBgmCurrent, music);
+    EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "after";
+    // Past the end of its first second, by more than a poll: playing again.
+    PlatTestAdvance(asked + 1200 - PlatGetTickCount());
+    EXPECT_NEAR(LeftAt(RenderFrames(1), 0), level, 0.001f) << "at its end, started again";
+    gEvtWindows[0].Active = 0;
+    EvtFreeScript();
+    gSceneId = SCENE_FIELD;
+  }
 }
 
 TEST_F(MovieSceneTest, AMissingMovieShowsNothingUntilAPress) {

@@ -109,6 +109,22 @@ TEST_F(BgmTest, ACdRequestPlaysTheTrackAndRestartsItWhenItStops) {
   EXPECT_EQ(gBgmCdState, 0);
 }
 
+// A music whose track was not ripped is silent and said once, however often
+// the manager restarts it; the disc stays open, and the next CD music plays.
+TEST_F(BgmTest, AMusicWithoutItsTrackFileIsSilentAndTheNextCdMusicPlays) {
+  const std::string said = StderrOf([] {
+    SndRequestBgm(3);
+    SndStartThread();
+    PlatTestAdvance(400);
+  });
+  ExpectOneLine(said, {"CD track 3 has no file CD\\TRACK03.WAV under " + root_ + ": it stays silent"});
+  EXPECT_NE(gCdaDevice, -1);
+  EXPECT_EQ(LeftAt(RenderFrames(1), 0), 0.0f);
+  SndRequestBgm(5);
+  PlatTestAdvance(50);
+  EXPECT_NEAR(LeftAt(RenderFrames(1), 0), 0.2f, 0.001f);
+}
+
 TEST_F(BgmTest, MusicOnTrackZeroRestartsTrackZeroNotItsOwnNumber) {
   SndRequestBgm(35);  // a play of track 35 would fail and close the disc
   SndStartThread();

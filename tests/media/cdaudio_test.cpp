@@ -78,7 +78,7 @@ TEST_F(CdaTest, APausedDiscCountsAsPlayingAndPlayZeroResumesIt) {
 }
 
 TEST_F(CdaTest, AFailedCommandClosesTheDevice) {
-  for (auto fail : {+[] { return CdaPlay(1); }, +[] { return CdaPlay(4); }, +[] { return CdaSeek(9); }}) {
+  for (auto fail : {+[] { return CdaPlay(4); }, +[] { return CdaSeek(0); }, +[] { return CdaSeek(9); }}) {
     CdaClose();
     ASSERT_EQ(CdaOpen(nullptr, dir_.path().c_str()), 1);
     CdaPlay(2);

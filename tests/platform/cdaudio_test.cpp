@@ -42,30 +42,60 @@ TEST_F(CdTest, NoTrackFileNoDisc) {
   EXPECT_EQ(PlatCdOpen(dir_.path().c_str()), -1);
 }
 
-// A track file that cannot serve is said once at opening; one cut short
-// plays what it holds, and is said too.
+// A track file that cannot serve is said once at opening and its track plays
+// as silence; one cut short plays what it holds, and is said too. The disc
+// lists its tracks up to the highest file, whether or not it holds audio.
 TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
   const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
   std::vector<uint8_t> cut = WavePcmFile(f, WaveSamples(f, std::vector<float>(480, 0.25f)));
   mkdir((dir_.path() + "/CD").c_str(), 0777);
-  WaveWriteFile(dir_.path() + "/CD/TRACK02.WAV", std::vector<uint8_t>(cut.begin(), cut.begin() + 30));
+  WaveWriteFile(dir_.path() + "/CD/TRACK04.WAV", std::vector<uint8_t>(cut.begin(), cut.begin() + 30));
   cut.resize(cut.size() - 480);
   WaveWriteFile(dir_.path() + "/CD/TRACK03.WAV", cut);
   const std::string said = StderrOf([&] {
     Open();
     PlatCdClose(device_);
     Open();
+    EXPECT_TRUE(PlatCdPlay(device_, 4, 0));
+    EXPECT_EQ(LeftAt(RenderFrames(100), 50), 0.0f);
+    EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
   });
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
   for (const std::string& part :
-       {"cannot load CD\\TRACK02.WAV (" + dir_.path() + "/CD/TRACK02.WAV): malformed: it has no whole format chunk",
+       {"cannot load CD\\TRACK04.WAV (" + dir_.path() + "/CD/TRACK04.WAV): malformed: it has no whole format chunk",
         "CD\\TRACK03.WAV (" + dir_.path() +
             "/CD/TRACK03.WAV) is damaged: truncated: its data chunk claims 960 bytes, the file holds 480 of them; it "
             "plays what it holds"})
     EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
-  EXPECT_FALSE(PlatCdPlay(device_, 2, 0)) << "no audio in track 2";
+  uint32_t tracks = 0;
+  ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
+  EXPECT_EQ(tracks, 4u);
   ASSERT_TRUE(PlatCdPlay(device_, 3, 0));
   EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
+}
+
+// A track the disc lists but that was not ripped is no missing drive: its play
+// succeeds and is silent, ending at once, and is said once; the other tracks
+// play, and a play running through it skips it.
+TEST_F(CdTest, ATrackWithoutAFilePlaysAsSilenceSaidOnce) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
+  WriteConstantWave(dir_.path() + "/CD/TRACK04.WAV", 0.5f, 480);
+  Open();
+  const std::string said = StderrOf([&] {
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_TRUE(PlatCdPlay(device_, 3, 4)) << round;
+      EXPECT_EQ(LeftAt(RenderFrames(100), 50), 0.0f);
+      EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
+    }
+  });
+  ExpectOneLine(said, {"CD track 3 has no file CD\\TRACK03.WAV under " + dir_.path() + ": it stays silent"});
+  ASSERT_TRUE(PlatCdPlay(device_, 4, 0));
+  EXPECT_NEAR(LeftAt(RenderFrames(600), 50), 0.5f, 0.001f);  // played out: no fade under the next play
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  const std::vector<int16_t> out = RenderFrames(1000);
+  EXPECT_NEAR(LeftAt(out, 100), 0.25f, 0.001f);
+  EXPECT_NEAR(LeftAt(out, 700), 0.5f, 0.001f) << "track 3 skipped";
+  EXPECT_EQ(LeftAt(out, 990), 0.0f);
 }
 
 TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {
@@ -94,18 +124,6 @@ TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {
   const std::vector<int16_t> sound = RenderFrames(70000);
   PlatSoundRelease(s);
   EXPECT_EQ(disc, sound);
-}
-
-TEST_F(CdTest, APlayRunsOnThroughATrackWithoutAudio) {
-  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
-  WriteConstantWave(dir_.path() + "/CD/TRACK04.WAV", 0.5f, 480);
-  Open();
-  EXPECT_FALSE(PlatCdPlay(device_, 3, 4)) << "no audio in track 3";
-  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
-  const std::vector<int16_t> out = RenderFrames(1000);
-  EXPECT_NEAR(LeftAt(out, 100), 0.25f, 0.001f);
-  EXPECT_NEAR(LeftAt(out, 700), 0.5f, 0.001f);
-  EXPECT_EQ(LeftAt(out, 990), 0.0f);
 }
 
 // Without a sound device the disc still moves on by the clock.
@@ -184,7 +202,7 @@ TEST_F(CdTest, CommandsCheckTheirArguments) {
   struct Case {
     int from, to;
     bool ok;
-  } cases[] = {{2, 3, true},  {3, 0, true},  {0, 0, true},  {1, 2, false},
+  } cases[] = {{2, 3, true},  {3, 0, true},  {0, 0, true},  {1, 2, true},
                {4, 0, false}, {3, 3, false}, {2, 4, false}, {-1, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(PlatCdPlay(device_, c.from, c.to), c.ok) << c.from << " to " << c.to;
   EXPECT_FALSE(PlatCdSeek(device_, 0));
