@@ -5,6 +5,7 @@
 // its file plays silence where the sample means to be heard.
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -34,17 +35,27 @@ constexpr uint8_t kShowMusic = 0x01, kShowStop = 255;
 // (negative: -track).
 using Requests = std::map<int, std::set<std::string>>;
 
+// The names of an archive's members, in upper case.
+std::set<std::string> MemberNames(const char* archive) {
+  std::set<std::string> names;
+  int count = 0;
+  PakEntry* dir = PakReadDirectory(archive, &count);
+  for (int i = 0; i < count; ++i) {
+    std::string name = dir[i].Name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.insert(name);
+  }
+  PlatFree(dir);
+  return names;
+}
+
 // The names of the scripts the tree holds: loose under DATA\EVENT\SCR\ and
 // members of the archive.
 std::set<std::string> ScriptNames() {
-  std::set<std::string> names;
+  std::set<std::string> names = MemberNames(kScriptArchive);
   const std::string loose = PlatResolvePath(nullptr, "DATA\\EVENT\\SCR", false);
   if (!loose.empty())
     for (const auto& e : std::filesystem::directory_iterator(loose)) names.insert(e.path().filename().string());
-  int count = 0;
-  PakEntry* dir = PakReadDirectory(kScriptArchive, &count);
-  for (int i = 0; i < count; ++i) names.insert(dir[i].Name);
-  PlatFree(dir);
   return names;
 }
 
@@ -101,11 +112,15 @@ TEST_F(SampleMusic, EveryMusicTheSampleAsksForHasItsFile) {
   Requests requests;
   // The map table's music of every map the tree holds.
   int maps = 0;
+  const std::set<std::string> archived = MemberNames(kMapArchive);
   for (int id = 0; id < MAP_COUNT; ++id) {
     const char* stem = gMapDefs[id].Stem;
     if (!stem) continue;
-    const std::string mpd = std::string(stem) + ".MPD";
-    if (!PlatFileExists(("DATA\\FIELD\\MAP\\" + mpd).c_str()) && !PakHasMember(kMapArchive, mpd.c_str())) continue;
+    std::string mpd = std::string(stem) + ".MPD";
+    if (!PlatFileExists(("DATA\\FIELD\\MAP\\" + mpd).c_str())) {
+      for (char& c : mpd) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (!archived.count(mpd)) continue;
+    }
     requests[gMapDefs[id].Music].insert("map " + std::to_string(id));
     ++maps;
   }
