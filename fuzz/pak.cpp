@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = FuzzWriteInput("pak", data, size);
   if (path.empty()) return 0;
   FuzzForEachMember(path.c_str(), 64, [&](const char* name) {
-    PlatFree(PakReadFile(path.c_str(), name));
+    PlatFree(PakReadFile(path.c_str(), name, nullptr));
     PakHasMember(path.c_str(), name);
   });
-  PlatFree(PakReadFile(path.c_str(), "NOT.HERE"));
+  PlatFree(PakReadFile(path.c_str(), "NOT.HERE", nullptr));
   PakHasMember(path.c_str(), "NOT.HERE");
   std::remove(path.c_str());
   return 0;
