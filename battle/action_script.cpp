@@ -228,9 +228,10 @@ int BattScrLoad(const char* name) {
 
 int BattScrLoadPak(const char* name) {
   if (gBattScrLoaded) BattScrReset();
-  uint8_t* block = name ? PakReadFile(kScriptArchive, name) : nullptr;
+  std::string cutShort;
+  uint8_t* block = name ? PakReadFile(kScriptArchive, name, &cutShort) : nullptr;
   if (!block) return 0;
-  PakSayIfCutShort(kScriptArchive, name);
+  PakSayIfCutShort(kScriptArchive, name, cutShort);
   gFromPath = kScriptArchive;
   gFromMember = name;
   std::vector<uint8_t> bytes(block, block + PakGetLastSize());

@@ -637,7 +637,7 @@ int BattApplyReceive(BattChar* c, BattChar* base, ReceiveStatus* rs, int* timers
 
   const uint16_t add = rs->RAddStatus;
   // Tests follow which statuses land.
-  if (add && (party || enemy))
+  if (add && (party || enemy) && PlatTestMode())
     PlatTestTrace(std::string("battle status: ") + (party ? "party " : "enemy ") + std::to_string(slot) + " gets " +
                   std::to_string(add));
   if (add & STATUS_SILENCE) timers[TIMER_SILENCE] = GameRand() % 5 + 4;

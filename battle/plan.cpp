@@ -272,11 +272,6 @@ int BattAiPlanGuests() {
   return 1;
 }
 
-int BattResetPlan() {
-  std::memset(gGuestIdle, 0, sizeof gGuestIdle);
-  return 1;
-}
-
 int BattAiTargetForGuest(int scope, int slot, int column) {
   if (!PartySlot(slot) || column < 0 || column >= AI_COLUMNS || !GuestRow(slot)) return -1;
   const int rule = GuestRow(slot)->Rule[column];

@@ -81,8 +81,6 @@ extern AiRow gEnemyAi[AI_ENEMY_ROWS];
 int BattPhaseTurnStart();
 // Rolls every able guest's command. 1.
 int BattAiPlanGuests();
-// Forgets the guests an earlier plan left idle. 1.
-int BattResetPlan();
 // Append the party's and the enemies' rows. 1.
 int BattQueuePartyActions();
 int BattQueueEnemyActions();

@@ -207,7 +207,6 @@ int BattResetState() {
   gBattActionCount = 0;
   gBattActionCur = 0;
   std::memset(gBattActionIsCounter, 0, sizeof gBattActionIsCounter);
-  BattResetPlan();
   gBattRoundCount = 0;
   gBattPhase = BATT_PHASE_COMMAND;
   gBattOutcome = OUTCOME_NONE;

@@ -282,16 +282,13 @@ int BattAnnounceLevelUp(int slot) {
 }
 
 int BattLoadDigits() {
-  if (gBattDigits || gBattDigitsFailure.Remembered()) return 1;
-  gBattDigits = UiLoadBmpOrCgr("DATA\\GRP\\Num16x24.BMP", "Num16x24.cgr");
-  gBattDigitsFailure.Note(gBattDigits);
+  UiLoadOnDemand(gBattDigits, gBattDigitsFailure,
+                 [] { return UiLoadBmpOrCgr("DATA\\GRP\\Num16x24.BMP", "Num16x24.cgr"); });
   return 1;
 }
 
 int BattFreeDigits() {
-  GfxFreeImage(gBattDigits);
-  gBattDigits = nullptr;
-  gBattDigitsFailure = {};
+  UiFreeOnDemand(gBattDigits, gBattDigitsFailure);
   return 1;
 }
 

@@ -112,7 +112,7 @@ void BM_PakRead200(benchmark::State& state) {
   for (const std::string& n : names) list.push_back(n.c_str());
   PakBuild("BENCH.PAK", list.data(), 500);
   for (auto _ : state)
-    for (int i = 0; i < 200; ++i) PlatFree(PakReadFile("BENCH.PAK", list[(i * 7) % 500]));
+    for (int i = 0; i < 200; ++i) PlatFree(PakReadFile("BENCH.PAK", list[(i * 7) % 500], nullptr));
   state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_PakRead200)->Unit(benchmark::kMillisecond);

@@ -448,14 +448,15 @@ uint8_t* EvtReadScriptFile(const char* name, uint32_t* size, EvtScriptFrom* from
   if (uint8_t* block = EvtReadLoose(loose, size)) return block;
   PlatLoadFailed(loose.c_str(), nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
   if (from) *from = {kArchive, name};
-  uint8_t* block = PakReadFile(kArchive, name);
+  std::string cutShort;
+  uint8_t* block = PakReadFile(kArchive, name, &cutShort);
   if (block && PakGetLastSize() == 0) {
     // A member of no bytes holds no event.
     PlatFree(block);
     PlatLoadFailed(kArchive, name, PLAT_LOAD_TRUNCATED, "the member is empty");
     return nullptr;
   }
-  if (block) PakSayIfCutShort(kArchive, name);
+  if (block) PakSayIfCutShort(kArchive, name, cutShort);
   *size = block ? PakGetLastSize() : 0;
   return block;
 }

@@ -137,13 +137,14 @@ bool ReadLoose(const char* name, size_t size, Parser parse) {
 
 // A member of the map archive, parsed; the block is freed on every path.
 bool ReadMember(const char* name, Parser parse) {
-  uint8_t* block = PakReadFile(kMapArchive, name);
+  std::string cutShort;
+  uint8_t* block = PakReadFile(kMapArchive, name, &cutShort);
   if (!block) return false;
   Refusal r;
   const bool ok = parse(block, PakGetLastSize(), &r);
   PlatFree(block);
   if (ok)
-    PakSayIfCutShort(kMapArchive, name);
+    PakSayIfCutShort(kMapArchive, name, cutShort);
   else
     PlatLoadFailed(kMapArchive, name, r.fault, r.why.c_str());
   return ok;

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
   const std::string path = FuzzWriteInput("pak", data, size);
   if (path.empty()) return 0;
-  FuzzForEachMember(path.c_str(), 64, [&](const char* name) { PlatFree(PakReadFile(path.c_str(), name)); });
-  PlatFree(PakReadFile(path.c_str(), "NOT.HERE"));
+  std::string cutShort;
+  FuzzForEachMember(path.c_str(), 64, [&](const char* name) { PlatFree(PakReadFile(path.c_str(), name, &cutShort)); });
+  PlatFree(PakReadFile(path.c_str(), "NOT.HERE", &cutShort));
   std::remove(path.c_str());
   return 0;
 }

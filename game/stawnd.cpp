@@ -89,20 +89,13 @@ int DrawRow(int r) {
 }  // namespace
 
 int StawndLoad() {
-  if (!gStawndCgr && !gStawndFailure.Remembered()) {
-    gStawndCgr = UiLoadCgr("STAWND.CGR");
-    gStawndFailure.Note(gStawndCgr);
-  }
-  return gStawndCgr ? 1 : 0;
+  return UiLoadOnDemand(gStawndCgr, gStawndFailure, [] { return UiLoadCgr("STAWND.CGR"); }) ? 1 : 0;
 }
 
 int StawndFree() {
-  const bool held = gStawndCgr || gSmallFaceCgr;
-  gStawndFailure = gSmallFaceFailure = {};
-  GfxFreeImage(gStawndCgr);
-  GfxFreeImage(gSmallFaceCgr);
-  gStawndCgr = gSmallFaceCgr = nullptr;
-  return held ? 1 : 0;
+  const bool window = UiFreeOnDemand(gStawndCgr, gStawndFailure);
+  const bool faces = UiFreeOnDemand(gSmallFaceCgr, gSmallFaceFailure);
+  return window || faces ? 1 : 0;
 }
 
 int StawndDraw() {
@@ -142,12 +135,10 @@ int StawndDrawFace(int r) {
   const int c = RowChar(r);
   const CharRecord* record = PartyGetCharRecord(c);
   if (!record) return 0;
-  if (!gSmallFaceCgr && !gSmallFaceFailure.Remembered()) {
-    gSmallFaceCgr = CgrLoadFromPak("DATA\\FACE.PAK", "SFACE.CGR");
-    gSmallFaceFailure.Note(gSmallFaceCgr);
-  }
+  const GfxImage* faces =
+      UiLoadOnDemand(gSmallFaceCgr, gSmallFaceFailure, [] { return CgrLoadFromPak("DATA\\FACE.PAK", "SFACE.CGR"); });
   const int x = gStawndRowX[r];
-  UiDrawCell(nullptr, 0, 0, x, kFaceY, gSmallFaceCgr, kSmallFace * (c % kSmallFacesPerRow),
+  UiDrawCell(nullptr, 0, 0, x, kFaceY, faces, kSmallFace * (c % kSmallFacesPerRow),
              kSmallFace * (c / kSmallFacesPerRow), kSmallFace, kSmallFace, 0);
   if (!InBattle()) {
     if (record->Status & STATUS_POISON)

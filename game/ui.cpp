@@ -60,20 +60,33 @@ bool FaceCell(int face, int* sx, int* sy) {
   return true;
 }
 
-// The held sheet when it is the one asked for, loading it otherwise unless it
-// failed to load in this scene.
-const GfxImage* FaceSheet(int sheet) {
-  if (sheet < 0 || sheet >= FACE_SHEETS) return nullptr;
-  if (sheet != gFaceSheet && !gFaceFailure[sheet].Remembered()) FaceLoad(sheet);
-  return sheet == gFaceSheet ? gFaceCgr : nullptr;
-}
-
 // Frees the held sheet; the failures stay remembered.
 void ReleaseFaceSheet() {
   GfxFreeImage(gFaceCgr);
   gFaceCgr = nullptr;
   gFaceSheet = -1;
 }
+
+// The held sheet when it is the one asked for; otherwise the sheet is loaded,
+// unless it failed to load in this scene, and held in place of the old one,
+// which stays held when the new one does not load.
+const GfxImage* FaceSheet(int sheet) {
+  if (sheet < 0 || sheet >= FACE_SHEETS) return nullptr;
+  if (sheet == gFaceSheet) return gFaceCgr;
+  GfxImage* loaded = nullptr;
+  UiLoadOnDemand(loaded, gFaceFailure[sheet], [sheet] {
+    char name[16];
+    std::snprintf(name, sizeof name, "FACE_%02d.CGR", sheet);
+    return CgrLoadFromPak(kFaceArchive, name);
+  });
+  if (!loaded) return nullptr;
+  ReleaseFaceSheet();
+  gFaceCgr = loaded;
+  gFaceSheet = sheet;
+  return gFaceCgr;
+}
+
+GfxImage* LoadChips() { return UiLoadCgr("CHRCHIP.CGR"); }
 
 }  // namespace
 
@@ -91,6 +104,14 @@ bool UiLoadFailure::Remembered() const { return failed && scene == SceneGetChang
 void UiLoadFailure::Note(const GfxImage* loaded) {
   failed = loaded == nullptr;
   scene = SceneGetChangeCount();
+}
+
+bool UiFreeOnDemand(GfxImage*& image, UiLoadFailure& failure) {
+  failure = {};
+  if (!image) return false;
+  GfxFreeImage(image);
+  image = nullptr;
+  return true;
 }
 
 GfxImage* UiLoadBmpOrCgr(const char* bmpPath, const char* cgrName) {
@@ -146,14 +167,8 @@ int UiDrawNumberOnSurface(PlatSurface* surface, int x, int y, int value, int dig
 
 int FaceLoad(int sheet) {
   if (sheet < 0 || sheet >= FACE_SHEETS) return 0;
-  ReleaseFaceSheet();
-  char name[16];
-  std::snprintf(name, sizeof name, "FACE_%02d.CGR", sheet);
-  gFaceCgr = CgrLoadFromPak(kFaceArchive, name);
-  gFaceFailure[sheet].Note(gFaceCgr);
-  if (!gFaceCgr) return 0;
-  gFaceSheet = sheet;
-  return 1;
+  gFaceFailure[sheet] = {};
+  return FaceSheet(sheet) ? 1 : 0;
 }
 
 int FaceFree() {
@@ -180,25 +195,16 @@ int FaceDrawMirrored(int sheet, int face, uint16_t* dst, int pitch, int height, 
 
 int ChipLoad() {
   ChipFree();
-  gChipCgr = UiLoadCgr("CHRCHIP.CGR");
-  gChipFailure.Note(gChipCgr);
-  return gChipCgr ? 1 : 0;
+  return UiLoadOnDemand(gChipCgr, gChipFailure, LoadChips) ? 1 : 0;
 }
 
-int ChipFree() {
-  gChipFailure = {};
-  if (!gChipCgr) return 0;
-  GfxFreeImage(gChipCgr);
-  gChipCgr = nullptr;
-  return 1;
-}
+int ChipFree() { return UiFreeOnDemand(gChipCgr, gChipFailure) ? 1 : 0; }
 
 int ChipDraw(uint16_t* dst, int pitch, int height, int x, int y, int id) {
   if (!dst || id < 0 || id == 0xFFFF) return 0;
-  if (!gChipCgr && !gChipFailure.Remembered()) ChipLoad();
-  if (id < kChipSmallIds)
-    return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipW * id, 0, kChipW, kChipBigSize, 1);
-  return UiDrawCell(dst, pitch, height, x, y, gChipCgr, kChipBigSize * (id - kChipSmallIds), kChipBigSize, kChipBigSize,
+  const GfxImage* chips = UiLoadOnDemand(gChipCgr, gChipFailure, LoadChips);
+  if (id < kChipSmallIds) return UiDrawCell(dst, pitch, height, x, y, chips, kChipW * id, 0, kChipW, kChipBigSize, 1);
+  return UiDrawCell(dst, pitch, height, x, y, chips, kChipBigSize * (id - kChipSmallIds), kChipBigSize, kChipBigSize,
                     kChipBigSize, 1);
 }
 
@@ -215,11 +221,7 @@ GfxImage* gScreenCgr = nullptr;
 UiLoadFailure gScreenFailure;
 
 GfxImage* ScreenImage() {
-  if (!gScreenCgr && !gScreenFailure.Remembered()) {
-    gScreenCgr = UiLoadCgr("Screen.CGR");
-    gScreenFailure.Note(gScreenCgr);
-  }
-  return gScreenCgr;
+  return UiLoadOnDemand(gScreenCgr, gScreenFailure, [] { return UiLoadCgr("Screen.CGR"); });
 }
 
 int DrawScreenPart(uint16_t* dst, int pitch, int height, bool frame) {
@@ -339,9 +341,7 @@ int UiFillGradient4(uint16_t* dst, int pitch, int height, int x, int y, int w, i
 }
 
 void UiFreeImages() {
-  GfxFreeImage(gScreenCgr);
-  gScreenCgr = nullptr;
-  gScreenFailure = {};
+  UiFreeOnDemand(gScreenCgr, gScreenFailure);
   WinFreeSkin();
   StawndFree();
   FaceFree();

@@ -26,6 +26,19 @@ struct UiLoadFailure {
   // Notes how a try went.
   void Note(const GfxImage* loaded);
 };
+// The picture held in image; when none is held, load () is tried unless it
+// failed in this scene, and the try is noted in failure.
+template <typename Load>
+GfxImage* UiLoadOnDemand(GfxImage*& image, UiLoadFailure& failure, Load load) {
+  if (!image && !failure.Remembered()) {
+    image = load();
+    failure.Note(image);
+  }
+  return image;
+}
+// Frees the picture held in image and forgets a failed try; true when a
+// picture was held.
+bool UiFreeOnDemand(GfxImage*& image, UiLoadFailure& failure);
 
 // A picture kept in two forms: the loose 8-bit BMP at bmpPath, else
 // UiLoadCgr (cgrName). A broken BMP is said, and the archive then not blamed.
@@ -68,7 +81,8 @@ constexpr int FACE_SHEETS = 18;
 // failed to load in this scene) at (x + 4, y + 4).
 int FaceDraw(int sheet, int face, uint16_t* dst, int pitch, int height, int x, int y);
 int FaceDrawMirrored(int sheet, int face, uint16_t* dst, int pitch, int height, int x, int y);
-// Loads a sheet in place of the one held; 0 when it does not load.
+// Loads a sheet in place of the one held, which stays held when the new one
+// does not load (0 then).
 int FaceLoad(int sheet);
 // Frees the sheet held and forgets the sheets that failed to load.
 int FaceFree();

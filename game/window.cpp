@@ -26,24 +26,15 @@ void DrawTile(uint16_t* dst, int pitch, int height, int x, int y, const GfxImage
 
 const GfxImage* WinGetSkin() {
   // A skin that failed to load is looked for again only in the next scene.
-  if (!gWindowCgr && !gSkinFailure.Remembered()) WinLoadSkin();
-  return gWindowCgr;
+  return UiLoadOnDemand(gWindowCgr, gSkinFailure, [] { return UiLoadCgr("WINDOW.CGR"); });
 }
 
 int WinLoadSkin() {
   WinFreeSkin();
-  gWindowCgr = UiLoadCgr("WINDOW.CGR");
-  gSkinFailure.Note(gWindowCgr);
-  return gWindowCgr ? 1 : 0;
+  return WinGetSkin() ? 1 : 0;
 }
 
-int WinFreeSkin() {
-  gSkinFailure = {};
-  if (!gWindowCgr) return 0;
-  GfxFreeImage(gWindowCgr);
-  gWindowCgr = nullptr;
-  return 1;
-}
+int WinFreeSkin() { return UiFreeOnDemand(gWindowCgr, gSkinFailure) ? 1 : 0; }
 
 int WinDrawFrameMode(uint16_t* dst, int pitch, int height, int x, int y, int w, int h, uint16_t colour, int framed,
                      int mode) {

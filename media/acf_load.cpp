@@ -186,12 +186,13 @@ AcfData* AcfLoadFile(const char* path, bool archiveFollows) {
 }
 
 AcfData* AcfLoadFromPak(const char* archivePath, const char* memberName) {
-  uint8_t* member = PakReadFile(archivePath, memberName);
+  std::string cutShort;
+  uint8_t* member = PakReadFile(archivePath, memberName, &cutShort);
   if (!member) return nullptr;
   AcfData* d = AcfLoadFromMemory(member, PakGetLastSize());
   PlatFree(member);
   if (d)
-    PakSayIfCutShort(archivePath, memberName);
+    PakSayIfCutShort(archivePath, memberName, cutShort);
   else
     PlatLoadFailed(archivePath, memberName, gFault, gWhy.c_str());
   return d;

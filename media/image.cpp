@@ -261,13 +261,14 @@ GfxImage* CgrLoadFile(const char* path) {
 }
 
 GfxImage* CgrLoadFromPak(const char* archivePath, const char* memberName) {
-  uint8_t* block = PakReadFile(archivePath, memberName);
+  std::string cutShort;
+  uint8_t* block = PakReadFile(archivePath, memberName, &cutShort);
   if (!block) return nullptr;
   std::string why;
   GfxImage* image = LoadBlock(block, PakGetLastSize(), &why);
   PlatFree(block);
   if (image)
-    PakSayIfCutShort(archivePath, memberName);
+    PakSayIfCutShort(archivePath, memberName, cutShort);
   else if (!why.empty())
     PlatLoadFailed(archivePath, memberName, PLAT_LOAD_MALFORMED, why.c_str());
   return image;

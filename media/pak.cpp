@@ -21,8 +21,6 @@ uint8_t gPakHeader[PAK_HEADER_SIZE];
 PakEntry* gPakDirectory;
 int gPakCount;
 uint32_t gPakLastSize;
-// Why the block the last read returned was cut short; empty when it is whole.
-std::string gPakCutShort;
 // How much of its members' bytes an archive cut short holds, for the
 // diagnostics.
 std::string gPakCutArchive;
@@ -162,8 +160,8 @@ bool WriteArchive(const char* archivePath, const std::vector<PakEntry>& director
 
 }  // namespace
 
-uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
-  gPakCutShort.clear();
+uint8_t* PakReadFile(const char* archivePath, const char* memberName, std::string* cutShort) {
+  if (cutShort) cutShort->clear();
   if (!archivePath || !memberName) return nullptr;
   const auto failed = [&] {
     PlatLoadFailed(archivePath, memberName, gPakFault, gPakError);
@@ -211,16 +209,14 @@ uint8_t* PakReadFile(const char* archivePath, const char* memberName) {
   gPakLastSize = decodedSize;
   // A stream cut short leaves the rest of the block zero; the caller, which
   // may still refuse what it holds, says so if it uses the member.
-  LzssLastDecodeCutShort(&gPakCutShort);
+  if (cutShort) LzssLastDecodeCutShort(cutShort);
   return decoded;
 }
 
 uint32_t PakGetLastSize() { return gPakLastSize; }
 
-void PakSayIfCutShort(const char* archivePath, const char* memberName) {
-  if (!gPakCutShort.empty())
-    PlatDataDamaged(archivePath, memberName, (gPakCutShort + "; the rest is left blank").c_str());
-  gPakCutShort.clear();
+void PakSayIfCutShort(const char* archivePath, const char* memberName, const std::string& cutShort) {
+  if (!cutShort.empty()) PlatDataDamaged(archivePath, memberName, (cutShort + "; the rest is left blank").c_str());
 }
 
 const char* PakGetLastError() { return gPakError; }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int PAK_HEADER_SIZE = 8;
 constexpr int PAK_NAME_SIZE = 16;
@@ -24,15 +25,16 @@ static_assert(offsetof(PakEntry, Offset) == 16 && offsetof(PakEntry, Size) == 20
 // VTL1) and sets the last size; null when the archive is missing or malformed,
 // the member is not found, runs past the end of the archive, or its block
 // cannot be allocated. Names are compared without regard to case; the first
-// equal entry wins.
-uint8_t* PakReadFile(const char* archivePath, const char* memberName);
+// equal entry wins. *cutShort (when not null) says why the member's VTL1 stream
+// ended before its block was full (the rest of the block is zero); it is empty
+// when the block is whole.
+uint8_t* PakReadFile(const char* archivePath, const char* memberName, std::string* cutShort);
 // The size of the block the last successful PakReadFile returned.
 uint32_t PakGetLastSize();
-// Says once on standard error that the member the last PakReadFile returned is
-// damaged when its VTL1 stream ended before its block was full (the rest of the
-// block is zero). Callers call it once the block has passed their own checks,
-// so that a member they refuse is said once, by the refusal.
-void PakSayIfCutShort(const char* archivePath, const char* memberName);
+// Says once on standard error that the member is damaged when PakReadFile gave
+// a cut-short reason for it. Callers call it once the block has passed their
+// own checks, so that a member they refuse is said once, by the refusal.
+void PakSayIfCutShort(const char* archivePath, const char* memberName, const std::string& cutShort);
 // Why the last PakReadFile or PakReadDirectory failed, in words ("not a VPAC
 // archive", "the member runs past the end of the archive", ...). A failed
 // PakReadFile is also said once on standard error (PlatLoadFailed): for the

@@ -225,8 +225,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 bool PlatFileReplace(const std::string& hostPath, const PlatBytes* pieces, size_t count, const char* what,
                      std::string* why) {
+  // Only a file (or a link to one) is kept; a folder or a link to nothing is no file.
   struct stat st;
-  const ReplaceFailure failed{what, hostPath, why, lstat(hostPath.c_str(), &st) == 0};
+  const ReplaceFailure failed{what, hostPath, why, stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)};
   const bool faults = PlatTestMode();
   const PlatTestFaults& f = PlatTestFaultsRef();
   const size_t cut = hostPath.find_last_of('/');

@@ -62,10 +62,11 @@ std::string gTracePath;
 // run, and those due to wake that have not yet.
 std::string AwaitedLocked() {
   std::string names;
+  std::set<std::string> named;
   const auto add = [&](std::thread::id id) {
     auto it = gThreadNames.find(id);
     const std::string name = it == gThreadNames.end() ? "new" : it->second;
-    if (names.find(name) == std::string::npos) names += (names.empty() ? "" : ", ") + name;
+    if (named.insert(name).second) names += (names.empty() ? "" : ", ") + name;
   };
   for (std::thread::id id : gAwake) add(id);
   for (auto [wake, id] : gWakeTimes)
@@ -294,6 +295,11 @@ void PlatTestAt(uint32_t atMs, std::function<void()> fn) {
     return a.at < b.at || (a.at == b.at && a.order < b.order);
   });
   gSchedule.insert(pos, std::move(s));
+}
+
+std::string PlatTestAwaitedThreads() {
+  std::lock_guard<std::mutex> lock(gClockMutex);
+  return AwaitedLocked();
 }
 
 bool PlatTestKey(const char* sdlKeyName, bool down) {

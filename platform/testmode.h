@@ -42,6 +42,9 @@ PlatTestFaults& PlatTestFaultsRef();
 void PlatTestAdvance(uint32_t ms);
 // Runs fn on the main thread when the virtual clock reaches atMs.
 void PlatTestAt(uint32_t atMs, std::function<void()> fn);
+// The names of the layer threads the clock waits for now (those that run, and
+// those due to wake), as the trace names them when they take long: "a, b".
+std::string PlatTestAwaitedThreads();
 
 // Input, delivered through the same path as the devices' events. Keys are
 // named as SDL names them ("Escape", "Return", "A", "F1", "Left Alt").

@@ -88,9 +88,10 @@ int PakExtract(int argc, char** argv) {
   for (const std::string& name : names) {
     // The archive reader says a member it cannot read, and one cut short,
     // which is written as far as it goes with the rest zero.
-    uint8_t* block = PakReadFile(archive, name.c_str());
+    std::string cutShort;
+    uint8_t* block = PakReadFile(archive, name.c_str(), &cutShort);
     if (!block) return 1;
-    PakSayIfCutShort(archive, name.c_str());
+    PakSayIfCutShort(archive, name.c_str(), cutShort);
     const bool ok = WriteFile(out + "/" + name, block, PakGetLastSize());
     PlatFree(block);
     if (!ok) return ToolFail("cannot write " + out + "/" + name);

@@ -24,6 +24,8 @@ class BattlePlan : public ::testing::Test {
  protected:
   void SetUp() override {
     BattResetState();
+    // A plan with nobody there: no guest of an earlier test stays idle.
+    BattAiPlanGuests();
     savedGuests_ = std::vector<AiRow>(gGuestAi, gGuestAi + AI_GUEST_ROWS);
     savedEnemies_ = std::vector<AiRow>(gEnemyAi, gEnemyAi + AI_ENEMY_ROWS);
     for (int i = 0; i < 4; ++i) {

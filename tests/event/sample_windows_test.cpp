@@ -42,7 +42,7 @@ std::vector<Script> SampleScripts() {
   int count = 0;
   PakEntry* dir = PakReadDirectory("DATA\\EVENT\\VSR.PAK", &count);
   for (int i = 0; dir && i < count; ++i) {
-    uint8_t* bytes = PakReadFile("DATA\\EVENT\\VSR.PAK", dir[i].Name);
+    uint8_t* bytes = PakReadFile("DATA\\EVENT\\VSR.PAK", dir[i].Name, nullptr);
     if (!bytes) continue;
     scripts.push_back({dir[i].Name, {bytes, bytes + PakGetLastSize()}});
     PlatFree(bytes);

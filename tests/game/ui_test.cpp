@@ -222,19 +222,23 @@ TEST_F(UiTest, PiecesNumberedOutsideTheirPicturesDrawNothing) {
   }
 }
 
-TEST_F(UiTest, AFaceSheetIsLoadedOnceForTwoFaces) {
+// A sheet is read once for two faces, and one that fails to load leaves the
+// held sheet in place: after the first read the archive holds sheet 1's faces
+// as sheet 0 and no sheet 1, so a second read of sheet 0 would show.
+TEST_F(UiTest, AFaceSheetIsLoadedOnceAndKeptWhenAnotherFails) {
   Canvas<uint16_t> canvas(SCREEN_W, SCREEN_H);
   ASSERT_EQ(FaceDraw(0, 0, canvas.px(), 640, 480, 0, 0), 1);
-  ASSERT_TRUE(PlatFileDelete("DATA\\FACE.PAK"));
+  ASSERT_TRUE(FixtureSavePak("DATA\\FACE.PAK", {{"FACE_00.CGR", FixturePortraits(1)}}));
   // The held sheet serves the next face; mirrored, its right half comes first.
   EXPECT_EQ(FaceDraw(0, 1, canvas.px(), 640, 480, 200, 0), 1);
   EXPECT_EQ(FixtureIndex(canvas.at(205, 5)), FX_FACE_LEFT + 1);
   EXPECT_EQ(FaceDrawMirrored(0, 1, canvas.px(), 640, 480, 200, 200), 1);
   EXPECT_EQ(FixtureIndex(canvas.at(205, 205)), FX_FACE_RIGHT + 1);
   EXPECT_EQ(FixtureIndex(canvas.at(320, 205)), FX_FACE_LEFT + 1);
-  // Another sheet must be loaded, and the archive is gone.
-  EXPECT_EQ(FaceDraw(1, 0, canvas.px(), 640, 480, 400, 0), 0);
-  EXPECT_EQ(FaceDraw(0, 0, canvas.px(), 640, 480, 400, 0), 0);
+  // Another sheet is not in the archive; sheet 0 is still the one held.
+  ExpectOneLine(StderrOf([&] { EXPECT_EQ(FaceDraw(1, 0, canvas.px(), 640, 480, 400, 0), 0); }), {"FACE_01.CGR"});
+  EXPECT_EQ(FaceDraw(0, 0, canvas.px(), 640, 480, 400, 200), 1);
+  EXPECT_EQ(FixtureIndex(canvas.at(405, 205)), FX_FACE_LEFT) << "sheet 0 read again";
 }
 
 TEST_F(UiTest, BarsMeasureTheValueAgainstTheMaximumAndShortOnesTakeTheAlarmFont) {

@@ -65,7 +65,7 @@ Bytes Vtl1(uint32_t decodedSize, const Bytes& stream) {
 
 // The member's bytes and PakGetLastSize, or "null" when the read fails.
 std::string Read(const char* archive, const char* member) {
-  uint8_t* block = PakReadFile(archive, member);
+  uint8_t* block = PakReadFile(archive, member, nullptr);
   if (!block) return "null";
   std::string s(block, block + PakGetLastSize());
   PlatFree(block);
@@ -158,12 +158,24 @@ TEST(PakReadFile, CompressedMembers) {
   WriteBytes("T.PAK", Archive({{"SHORT", Vtl1(6, {0xFF, 'a', 'b'})},
                                {"CUT", Str("VTL1\x02")},
                                {"HUGE", Vtl1(0xFFFFFF00, {0xFF, 'a'})},
-                               {"RAWSHORT", Str("VTL")}}));
+                               {"RAWSHORT", Str("VTL")},
+                               {"WHOLE", Vtl1(2, {0xFF, 'a', 'b'})}}));
   // A stream shorter than the header says: the block keeps the size, zero-filled.
   EXPECT_EQ(Read("T.PAK", "SHORT"), std::string("ab\0\0\0\0", 6));
   EXPECT_EQ(Read("T.PAK", "CUT"), "null");   // "VTL1" but no whole header
   EXPECT_EQ(Read("T.PAK", "HUGE"), "null");  // a size that cannot be allocated
   EXPECT_EQ(Read("T.PAK", "RAWSHORT"), "VTL");
+  // Why a block was cut short comes back with it; a whole member gives no reason.
+  struct Case {
+    const char* member;
+    const char* cutShort;
+  };
+  for (const Case& c : {Case{"SHORT", "truncated: its compressed stream gives 2 of its 6 bytes"}, Case{"WHOLE", ""},
+                        Case{"RAWSHORT", ""}, Case{"CUT", ""}}) {
+    std::string cutShort = "from an earlier read";
+    PlatFree(PakReadFile("T.PAK", c.member, &cutShort));
+    EXPECT_EQ(cutShort, c.cutShort) << c.member;
+  }
 }
 
 // A 237-byte archive whose one member, a 205-byte VTL1 block, asks for

@@ -111,19 +111,38 @@ TEST(Files, AStaleTemporaryThatIsALinkIsNeverWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_directory(temp));
 }
 
-// A failed replace of a file that was not there says that no file is made,
-// not that a previous one is kept.
+// A failed replace where no file stood says that no file is made, not that a
+// previous one is kept: nothing at the path, a link to nothing, or a folder
+// (which the rename cannot replace). Each stays as it was.
 TEST(Files, AFailedReplaceOfNoFileSaysNoneIsMade) {
   TempDir dir;
   TestModeScope test;
-  const std::string path = dir.path() + "/NEW.DAT", bytes = "x";
+  const std::string bytes = "x";
   const PlatBytes piece{bytes.data(), bytes.size()};
-  PlatTestFaultsRef().failReplaceRename = true;
-  const std::string said = StderrOf([&] { EXPECT_FALSE(PlatFileReplace(path, &piece, 1, "the test slot")); });
-  PlatTestFaultsRef() = PlatTestFaults{};
-  ExpectOneLine(said, {"cannot write the test slot (" + path + "): renaming over the file failed", "no file is made"});
-  EXPECT_EQ(said.find("previous"), std::string::npos) << said;
-  EXPECT_FALSE(std::filesystem::exists(path));
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+    bool injectRename;  // a link is renamed over, so only a fault makes that fail
+  } cases[] = {
+      {"nothing", [](const std::string&) {}, true},
+      {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".GONE", p); }, true},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path() + "/" + c.name + ".DAT";
+    c.make(path);
+    PlatTestFaultsRef().failReplaceRename = c.injectRename;
+    const std::string said = StderrOf([&] { EXPECT_FALSE(PlatFileReplace(path, &piece, 1, "the test slot")); });
+    PlatTestFaultsRef() = PlatTestFaults{};
+    ExpectOneLine(said,
+                  {"cannot write the test slot (" + path + "): renaming over the file failed", "no file is made"});
+    EXPECT_EQ(said.find("previous"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::is_regular_file(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/a link to nothing.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/a folder.DAT"));
 }
 
 TEST(Files, TheSaveFolderFollowsXdgDataHomeAndIsMade) {

@@ -107,4 +107,33 @@ TEST(TestModeClock, AThreadThatTakesLongHoldsTheClockUntilItSleeps) {
   for (const std::string& line : PlatTestTraceLines()) EXPECT_EQ(line.rfind("clock:", 0), std::string::npos) << line;
 }
 
+// The clock names every thread it waits for, one whose name is part of
+// another's too: here the first due runs on while the other two are due.
+TEST(TestModeClock, EachAwaitedThreadIsNamedOnce) {
+  TestModeScope testMode;
+  struct State {
+    std::atomic<int> woken{0};
+    std::atomic<bool> hold{true};
+  } state;
+  const auto wakeAndHold = [](void* arg) {
+    auto& s = *static_cast<State*>(arg);
+    PlatSleep(10);
+    ++s.woken;
+    while (s.hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  std::vector<PlatThread*> threads;
+  for (const char* name : {"sound-rec", "sound", "sound"})
+    threads.push_back(PlatThreadCreate(wakeAndHold, &state, name));
+  std::string awaited;
+  std::thread look([&] {
+    while (state.woken == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    awaited = PlatTestAwaitedThreads();
+    state.hold = false;
+  });
+  PlatTestAdvance(10);
+  look.join();
+  EXPECT_EQ(awaited, "sound-rec, sound");
+  for (PlatThread* t : threads) EXPECT_TRUE(PlatThreadJoin(t, 100));
+}
+
 }  // namespace
