@@ -6,7 +6,6 @@
 // source as well as the destination), so layers at any scroll position and
 // pictures of any size draw only what they hold.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
