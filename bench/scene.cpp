@@ -1,8 +1,8 @@
 // A drawn frame of each view of the event scene, in both pixel layouts (the
 // argument: 1 for 565, 0 for 555): the stage with three layers and sixteen
 // characters with shadows, the picture view with picture 7 fading in and an
-// overlay, the panorama, and the field view under four windows of text;
-// beside a plain copy of the screen's bytes.
+// overlay, the panorama, and the field view under four windows of text and
+// under one; beside a plain copy of the screen's bytes.
 #include "event/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +15,11 @@
 
 #include "bench/baseline.h"
 #include "bench/bench_util.h"
+#include "bench/beside.h"
 #include "event/script.h"
 #include "game/gamestate.h"
 #include "game/ui.h"
+#include "media/acf.h"
 #include "media/display.h"
 #include "media/media.h"
 #include "media/text.h"
@@ -76,7 +78,10 @@ class SceneBench {
     }
     for (int i = 0; i < EVT_PICTURES; ++i) EvtPictureLoad(i, "!");
     for (int i = 0; i < EVT_OVERLAYS; ++i) EvtOverlaySetAnim(i, 255);
-    for (int w = 0; w < EVT_WINDOWS; ++w) EvtWindowClose(w);
+    for (int w = 0; w < EVT_WINDOWS; ++w) {
+      EvtWindowClose(w);
+      gEvtWindows[w].Active = 0;
+    }
     AcfAnimFree(gEvtSceneCtx.Marker);
     gEvtSceneCtx.Marker = nullptr;
   }
@@ -127,18 +132,42 @@ void BM_Panorama(benchmark::State& state) {
 }
 BENCHMARK(BM_Panorama)->Arg(0)->Arg(1);
 
+// Times the frame beside a copy of the screen's bytes (x_memcpy).
+void RunBeside(benchmark::State& state) {
+  std::vector<uint16_t> copy(SCREEN_W * SCREEN_H);
+  TimeBeside(state, "x_memcpy", 0, Memcpy(copy.data(), gScreenBuf, sizeof gScreenBuf), [] {
+    EvtSceneDrawView();
+    benchmark::DoNotOptimize(gScreenBuf);
+  });
+}
+
+void OpenWindow(int w, int style, int x, int y) {
+  EvtWindow& win = gEvtWindows[w];
+  win = EvtWindow{1, style, x, y, EVT_WINDOW_W, EVT_WINDOW_H, 0, w, {}, {}, nullptr, 0, 0};
+  std::strcpy(win.Name, kName);
+  std::strcpy(win.Text, kText);
+}
+
 void BM_FieldWithWindows(benchmark::State& state) {
   SceneBench bench(state.range(0));
-  for (int w = 0; w < EVT_WINDOWS; ++w) {
-    EvtWindow& win = gEvtWindows[w];
-    win = EvtWindow{1, w % 3, 40 + 40 * w, 40 + 60 * w, EVT_WINDOW_W, EVT_WINDOW_H, 0, w, {}, {}, nullptr, 0, 0};
-    std::strcpy(win.Name, kName);
-    std::strcpy(win.Text, kText);
-  }
+  for (int w = 0; w < EVT_WINDOWS; ++w) OpenWindow(w, w % 3, 40 + 40 * w, 40 + 60 * w);
   gEvtSceneCtx.ViewMode = EVT_VIEW_FIELD;
-  Run(state);
+  RunBeside(state);
 }
-BENCHMARK(BM_FieldWithWindows)->Arg(0)->Arg(1);
+BENCHMARK(BM_FieldWithWindows)->Arg(0)->Arg(1)->UseManualTime();
+
+// The common page: one window low in the view, its page marker showing.
+void BM_FieldWithAWindow(benchmark::State& state) {
+  SceneBench bench(state.range(0));
+  OpenWindow(0, 0, 102, 232);
+  gEvtSceneCtx.ViewMode = EVT_VIEW_FIELD;
+  gEvtState = EVT_STATE_WAIT;
+  gEvtScript.Wait = EVT_WAIT_KEY;
+  AcfAnimStep(gEvtSceneCtx.Marker);
+  RunBeside(state);
+  gEvtState = EVT_STATE_RUN;
+}
+BENCHMARK(BM_FieldWithAWindow)->Arg(0)->Arg(1)->UseManualTime();
 
 BENCHMARK(BM_ScreenCopyBaseline);
 

@@ -6,6 +6,8 @@
 // source as well as the destination), so layers at any scroll position and
 // pictures of any size draw only what they hold.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -59,26 +61,64 @@ constexpr uint32_t kBlockingFrameMs = 32;
 
 uint16_t* const S = gScreenBuf;
 
-// The view of the last frame written with windows or a menu over it, as
-// composed beneath them and as written: when they have closed since, a
-// picture of that frame can be given back the view without them.
+// The rows of the view that the last frame written with windows or a menu
+// over it holds where they may draw, as composed beneath them and as written:
+// when they have closed since, a picture of that frame can be given back
+// those rows without them.
 struct CoveredView {
   bool valid = false;
+  int top = 0, bottom = 0;  // screen rows
   std::vector<uint16_t> under, over;
 };
 CoveredView gCovered;
 
-void CopyView(const uint16_t* screen, std::vector<uint16_t>* view) {
-  view->resize(static_cast<size_t>(EVT_VIEW_W) * EVT_VIEW_H);
-  for (int y = 0; y < EVT_VIEW_H; ++y)
-    std::memcpy(view->data() + static_cast<size_t>(y) * EVT_VIEW_W, screen + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X,
+// How far past its box a window's text shadow, or a list's cursor and scroll
+// arrows, may reach: a skin tile.
+constexpr int kCoverReach = 16;
+
+// The page marker stands this far above a window's bottom edge.
+constexpr int kMarkerRise = 6;
+
+int MarkerY(const EvtWindow& w) { return w.Y + w.Height - kMarkerRise; }
+
+// The screen rows within the view that the open windows and menu may draw
+// on, from top to bottom; false when they draw on none.
+bool CoveredRows(int* top, int* bottom) {
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
+  auto add = [&](int64_t from, int64_t to) {
+    lo = std::min(lo, from);
+    hi = std::max(hi, to);
+  };
+  const AcfFrame* marker = AcfAnimGetFrame(gEvtSceneCtx.Marker);
+  const AcfCommand* step = AcfAnimGetCommand(gEvtSceneCtx.Marker);
+  for (const EvtWindow& w : gEvtWindows) {
+    if (!w.Active) continue;
+    add(int64_t{w.Y} - kCoverReach, int64_t{w.Y} + w.Height + kCoverReach);
+    if (w.Picture) add(int64_t{w.Y} + w.PicDy, int64_t{w.Y} + w.PicDy + w.Picture->Height);
+    if (marker) {
+      // Wherever its hot spot and offset put the frame.
+      const int64_t reach = marker->Height + std::abs(marker->HotY) + (step ? std::abs(step->Dy) : 0);
+      add(MarkerY(w) - reach, MarkerY(w) + reach);
+    }
+  }
+  if (const WinList* m = gEvtSceneCtx.Menu)
+    add(int64_t{gEvtScript.MenuY} - kCoverReach, int64_t{gEvtScript.MenuY} + m->Height + kCoverReach);
+  *top = static_cast<int>(std::clamp<int64_t>(lo, EVT_VIEW_Y, EVT_VIEW_Y + EVT_VIEW_H));
+  *bottom = static_cast<int>(std::clamp<int64_t>(hi, EVT_VIEW_Y, EVT_VIEW_Y + EVT_VIEW_H));
+  return *top < *bottom;
+}
+
+void CopyRows(const uint16_t* screen, int top, int bottom, std::vector<uint16_t>* rows) {
+  rows->resize(static_cast<size_t>(bottom - top) * EVT_VIEW_W);
+  for (int y = top; y < bottom; ++y)
+    std::memcpy(rows->data() + static_cast<size_t>(y - top) * EVT_VIEW_W, screen + y * SCREEN_W + EVT_VIEW_X,
                 EVT_VIEW_W * sizeof(uint16_t));
 }
 
-bool ViewIs(const uint16_t* screen, const std::vector<uint16_t>& view) {
-  for (int y = 0; y < EVT_VIEW_H; ++y)
-    if (std::memcmp(view.data() + static_cast<size_t>(y) * EVT_VIEW_W,
-                    screen + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X, EVT_VIEW_W * sizeof(uint16_t)) != 0)
+bool RowsAre(const uint16_t* screen, int top, int bottom, const std::vector<uint16_t>& rows) {
+  for (int y = top; y < bottom; ++y)
+    if (std::memcmp(rows.data() + static_cast<size_t>(y - top) * EVT_VIEW_W, screen + y * SCREEN_W + EVT_VIEW_X,
+                    EVT_VIEW_W * sizeof(uint16_t)) != 0)
       return false;
   return true;
 }
@@ -236,12 +276,12 @@ void EvtSceneDrawView() {
     else if (mode == EVT_VIEW_PICTURE)
       GfxAddColourRect(S, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, tint, tint, tint);
   }
-  const bool covered = mode != EVT_VIEW_PICTURE && Covered();
-  if (covered) CopyView(S, &gCovered.under);
+  CoveredView& c = gCovered;
+  c.valid = mode != EVT_VIEW_PICTURE && CoveredRows(&c.top, &c.bottom);
+  if (c.valid) CopyRows(S, c.top, c.bottom, &c.under);
   if (mode != EVT_VIEW_PICTURE) EvtWindowsDraw();
   if (gEvtSceneCtx.Menu) WinListDraw(gEvtSceneCtx.Menu, gEvtScript.MenuX, gEvtScript.MenuY);
-  if (covered) CopyView(S, &gCovered.over);
-  gCovered.valid = covered;
+  if (c.valid) CopyRows(S, c.top, c.bottom, &c.over);
   if (mode == EVT_VIEW_PICTURE)
     GfxWriteSurfaceRect(nullptr, 0, 0, S, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
   else
@@ -250,11 +290,12 @@ void EvtSceneDrawView() {
 }
 
 int EvtUncoverClosedWindows(uint16_t* picture) {
-  if (!gCovered.valid || Covered() || !ViewIs(picture, gCovered.over)) return 0;
-  for (int y = 0; y < EVT_VIEW_H; ++y)
-    std::memcpy(picture + (EVT_VIEW_Y + y) * SCREEN_W + EVT_VIEW_X,
-                gCovered.under.data() + static_cast<size_t>(y) * EVT_VIEW_W, EVT_VIEW_W * sizeof(uint16_t));
-  gCovered.valid = false;
+  CoveredView& c = gCovered;
+  if (!c.valid || Covered() || !RowsAre(picture, c.top, c.bottom, c.over)) return 0;
+  for (int y = c.top; y < c.bottom; ++y)
+    std::memcpy(picture + y * SCREEN_W + EVT_VIEW_X, c.under.data() + static_cast<size_t>(y - c.top) * EVT_VIEW_W,
+                EVT_VIEW_W * sizeof(uint16_t));
+  c.valid = false;
   return 1;
 }
 
@@ -286,7 +327,7 @@ int EvtWindowDraw(int w) {
     TxtDraw(S, SCREEN_W, SCREEN_H, u + 24, t + 8, v - 32, g - 15, win.Text, kTextSize, kTextColour);
     TxtSetLineStart(0);
   }
-  if (EvtWaitsForKey()) AcfAnimDraw(gEvtSceneCtx.Marker, S, SCREEN_W, SCREEN_H, u + v / 2, win.Y + win.Height - 6, 0);
+  if (EvtWaitsForKey()) AcfAnimDraw(gEvtSceneCtx.Marker, S, SCREEN_W, SCREEN_H, u + v / 2, MarkerY(win), 0);
   return 1;
 }
 

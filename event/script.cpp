@@ -31,7 +31,6 @@ EvtScript gEvtScript = [] {
   return s;
 }();
 int gEvtState = EVT_STATE_RUN;
-uint32_t gEvtPassFrames = EVT_PASS_FRAMES;
 
 namespace {
 
@@ -39,8 +38,13 @@ constexpr const char* kLooseFolder = "DATA\\EVENT\\SCR\\";
 constexpr const char* kArchive = "DATA\\EVENT\\VSR.PAK";
 constexpr const char* kDecodeError = "Script Decode Error!!\n";
 
-// The view-mode redraws the current pass has made.
+// The view-mode redraws the current pass has made since it last presented a
+// frame of another kind (a fade's, a zoom's, a cut-in's), and the present
+// count after the last of them.
 int gPassRedraws = 0;
+uint32_t gRedrawPresents = 0;
+// The frames one pass may present (EVT_PASS_FRAMES unless a test lowers it).
+uint32_t gPassFrames = EVT_PASS_FRAMES;
 
 // Puzzle-walk cells: event type 16, panels 0-63 and the exit 128.
 constexpr int kPuzzleCellType = 16;
@@ -170,7 +174,9 @@ Step EvtOpQuit(uint32_t pos) {
 // walk or reset its board.
 Step EvtOpViewMode(const uint8_t* in) {
   const int mode = in[1];
+  if (GfxPresentCount() != gRedrawPresents) gPassRedraws = 0;
   gPassRedraws += EvtViewModeRedraws(EvtSetViewMode(mode), mode);
+  gRedrawPresents = GfxPresentCount();
   if (mode != EVT_VIEW_PUZZLE_WALK && mode != EVT_VIEW_PUZZLE_RESET) return Step::Next;
   EvtFieldPuzzleReset();
   S.WalkCountdown = -1;
@@ -504,17 +510,20 @@ void EvtFreeScript() {
   gEvtState = EVT_STATE_RUN;
 }
 
+void EvtSetPassFrames(uint32_t frames) { gPassFrames = frames; }
+
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
   gPassRedraws = 0;
   const uint32_t presents = GfxPresentCount();
+  gRedrawPresents = presents;
   for (int budget = EVT_PASS_BUDGET;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS || GfxPresentCount() - presents > gEvtPassFrames)
+    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS || GfxPresentCount() - presents > gPassFrames)
       return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);

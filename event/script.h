@@ -17,14 +17,13 @@ constexpr uint8_t EVT_LABEL_BYTE = 0xFE;
 // The longest CHAIN name: "DATA\EVENT\SCR\" and the name fit in 260 bytes.
 constexpr int EVT_SCRIPT_NAME_MAX = 244;
 // Instructions one pass may run, view-mode redraws of the field frame (each
-// presents at once, unpaced) it may make, and frames it may present, before it
-// counts as a script that never yields. Fades, zooms and cut-ins pace their
-// own frames: a pass may chain them for ten minutes of play, far more than any
-// scene does, but not for ever.
+// presents at once, unpaced) it may make with no other frame between them, and
+// frames it may present, before it counts as a script that never yields.
+// Fades, zooms and cut-ins pace their own frames: a pass may chain them for
+// ten minutes of play, far more than any scene does, but not for ever.
 constexpr int EVT_PASS_BUDGET = 1000000;
 constexpr int EVT_PASS_REDRAWS = 100;
 constexpr uint32_t EVT_PASS_FRAMES = 30 * 60 * 10;
-extern uint32_t gEvtPassFrames;  // EVT_PASS_FRAMES
 
 // Runner states (gEvtState).
 enum : int {
@@ -107,6 +106,9 @@ void EvtFreeScript();
 // One pass: runs instructions until one yields. 0 when there is no script or
 // the event ended in this call, else 1.
 int EvtRun();
+// The frames a pass may present before it ends as one that never yields:
+// EVT_PASS_FRAMES, unless a test sets a smaller bound (and puts it back).
+void EvtSetPassFrames(uint32_t frames);
 // The runner, once a frame while the event scene is current: services the
 // pending wait or menu or runs a pass, then steps the tint ramp.
 void EvtUpdate();

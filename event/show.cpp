@@ -56,7 +56,7 @@ const ShowOpLayout kOps[] = {
     {0x12, "pos", "hh"},
     {0x13, "move", "wwcc"},
     {0x14, "rect", "wwww"},
-    {0x15, "mode", "bb"},
+    {0x15, "mode", "cb"},
     {0x16, "scroll", "wwcc"},
     {0x20, "ramp", "whk"},
     {0x21, "bright", "h"},
@@ -335,7 +335,7 @@ int ShowRunCommand(int c) {
       gShowRedraw = 1;
       break;
     case 0x15:
-      ch.DrawMode = in[1];  // unsigned, so that 255 hides and 128 and 129 draw
+      ch.DrawMode = static_cast<int8_t>(in[1]);
       ch.Alpha = in[2];
       break;
     case 0x20:

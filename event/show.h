@@ -32,12 +32,14 @@ enum : int {
   SHOW_STATE_ENDED = 255,
 };
 
-// Draw modes (channels 1-3 draw 0-4, 128 and 129 through the image modes).
+// Draw modes, a signed byte. Channels 1-3 draw 0-4 through the image modes
+// (normal, half, add, subtract, mirrored); a mode that table does not list
+// draws nothing.
 enum : int {
   SHOW_DRAW_NORMAL = 0,
   SHOW_DRAW_ALPHA = 5,
   SHOW_DRAW_SCALED = 6,
-  SHOW_DRAW_HIDDEN = 255,
+  SHOW_DRAW_HIDDEN = -1,  // the byte 255
 };
 
 struct ShowChannel {

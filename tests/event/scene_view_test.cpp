@@ -2,6 +2,7 @@
 // every palette index has a colour of its own (a drawn pixel tells which
 // picture or animation it came from).
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +315,66 @@ TEST_F(EvtViewTest, PictureViewFadesPictureSevenInOver64Frames) {
   EXPECT_EQ(gEvtPictures[7], nullptr);
   EvtSceneDrawView();
   EXPECT_EQ(IndexAt(100, 100), 30);
+}
+
+// The back surface still shows the event's last frame, whose windows or menu
+// have closed since (the script went on without drawing): a picture of it
+// gets back the view as that frame composed it beneath them, not an older
+// one, wherever they drew (a window's picture far below it, its page marker).
+// Nothing is patched while they are open, once something else has been
+// written over the frame, or twice.
+TEST_F(EvtViewTest, AClosedWindowLeavesTheViewItsLastFrameHadBeneathIt) {
+  WritePicture("L1.CGR", EVT_VIEW_W, EVT_VIEW_H, 21);
+  WritePicture("L2.CGR", EVT_VIEW_W, EVT_VIEW_H, 22);
+  WritePicture("WP.CGR", 40, 30, 23);
+  WriteAnim("DATA\\EVENT\\MOUSE.ACF", 14, 4, 4, 0, 0);
+  std::vector<uint16_t> picture(SCREEN_W * SCREEN_H);
+  auto readBack = [&] { GfxReadSurface(picture.data(), nullptr); };
+  auto viewIs = [&](int index) {
+    for (int y = EVT_VIEW_Y; y < EVT_VIEW_Y + EVT_VIEW_H; ++y)
+      for (int x = EVT_VIEW_X; x < EVT_VIEW_X + EVT_VIEW_W; ++x)
+        if (FixtureIndex(picture[y * SCREEN_W + x]) != index) return false;
+    return true;
+  };
+  // A frame with the covering over layer 0; then a frame of the script that
+  // closes it with a confirm press, not drawn.
+  const std::string windowed =
+      " windowstyle 0 0 100 40\n message 0 \"N\" \"A\"\n windowpicture 0 \"WP.CGR\" 20 250\n wait 0\n"
+      " hidewindows\n";
+  auto coverThenClose = [&](const std::string& covering, const std::function<void()>& between) {
+    Start("label 0\n viewmode 1\n loadlayer 0 \"L1.CGR\"\n" + covering + kIdle);
+    EvtSceneDrawView();
+    if (between) between();
+    Frame();  // seen released
+    Frame({INP_KEY_CONFIRM});
+    ASSERT_EQ(gEvtWindows[0].Active, 0);
+    ASSERT_EQ(gEvtSceneCtx.Menu, nullptr);
+  };
+  for (const std::string& covering : {windowed, std::string(" yesno 300 250\n")}) {
+    SCOPED_TRACE(covering);
+    coverThenClose(covering, [&] {
+      EvtLayerLoad(0, "L2.CGR");  // the view beneath changes while they show
+      EvtSceneDrawView();
+      readBack();
+      EXPECT_EQ(EvtUncoverClosedWindows(picture.data()), 0) << "still open";
+    });
+    readBack();
+    EXPECT_FALSE(viewIs(22));
+    EXPECT_EQ(EvtUncoverClosedWindows(picture.data()), 1);
+    EXPECT_TRUE(viewIs(22));
+    readBack();
+    EXPECT_EQ(EvtUncoverClosedWindows(picture.data()), 0) << "patched once";
+  }
+
+  coverThenClose(windowed, nullptr);
+  GfxFillSurface(nullptr, 0);  // something else written over the frame
+  readBack();
+  EXPECT_EQ(EvtUncoverClosedWindows(picture.data()), 0);
+  coverThenClose(windowed, nullptr);
+  EvtSceneDrawView();  // a frame without the window
+  readBack();
+  EXPECT_EQ(EvtUncoverClosedWindows(picture.data()), 0);
+  EXPECT_TRUE(viewIs(21));
 }
 
 TEST_F(EvtViewTest, ViewModeRedrawsTheFieldFrame) {

@@ -143,7 +143,8 @@ TEST_F(EvtScriptTest, LoopLevelsStayAcrossSeeksButNotAcrossLoads) {
 // redraws (each presents the field's frame at once). What data written for
 // an interpreter without a budget may do in one pass runs to its end: a
 // nested loop of about 938,000 instructions, four travel cut-ins (1200
-// frames).
+// frames), view switches between zooms far more often than the redraws a
+// pass may make with no paced frame between them.
 TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
   std::string inner;
   for (int i = 0; i < 14; ++i) inner += " setflag 80 1\n";
@@ -155,6 +156,8 @@ TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
   } cases[] = {
       {"a nested loop", "label 0\n loop 250\n loop 250\n" + inner + " next\n next\n setflag 81 1\n end\n", false, 0},
       {"four cut-ins", "label 0\n travel 0\n travel 0\n travel 0\n travel 0\n setflag 81 1\n end\n", false, 1001},
+      {"view switches between zooms",
+       "label 0\n loop 60\n viewmode 2\n viewmode 1\n fade 16\n fade 17\n next\n setflag 81 1\n end\n", false, 60 * 64},
       {"a loop with no wait", "label 0\n loop 0\n next\n", true, 0},
       {"a chain to its own label", "label 0\n chain 0 \"!\"\n", true, 0},
       {"an endless loop of view-mode redraws", "label 0\n loop 0\n viewmode 2\n viewmode 1\n next\n", true,
@@ -186,11 +189,9 @@ TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
 // a bound of 200, so that the test runs quickly): a zoom in and out paces
 // its own frames, so neither the instructions nor the redraws run out.
 TEST_F(EvtScriptTest, AnEndlessChainOfZoomsEndsAfterItsFrames) {
-  const uint32_t bound = gEvtPassFrames;
-  gEvtPassFrames = 200;
+  EvtSetPassFrames(200);
   const int before = PlatTestFrameCount();
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n fade 16\n fade 17\n next\n"))) << said_;
-  gEvtPassFrames = bound;
   EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
   const int frames = PlatTestFrameCount() - before;
   EXPECT_GT(frames, 200);

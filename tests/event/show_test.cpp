@@ -3,9 +3,14 @@
 // ending that story byte 0 = 255 starts from an event script.
 #include "event/show.h"
 
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "event/event_fixture.h"
+#include "media/blend.h"
+#include "media/blit.h"
 #include "media/cdaudio.h"
 #include "media/image.h"
 #include "media/lzss.h"
@@ -39,14 +44,16 @@ class ShowTest : public EvtTest {
     EvtTest::TearDown();
   }
 
-  // A picture of colour 1 with a hole (colour 0) in its top-left quarter.
-  static void WritePicture(const char* name, int w, int h) {
-    uint8_t rgbx[256][4] = {{0}, {kRgb[0], kRgb[1], kRgb[2], 0}};
+  // A picture of colour 1 (kRgb unless rgb is given) with a hole (colour 0)
+  // in its top-left quarter unless hole is false.
+  static void WritePicture(const char* name, int w, int h, std::array<uint8_t, 3> rgb = {kRgb[0], kRgb[1], kRgb[2]},
+                           bool hole = true) {
+    uint8_t rgbx[256][4] = {{0}, {rgb[0], rgb[1], rgb[2], 0}};
     GfxImage* image = GfxCreateImage(w, h, &rgbx[0][0]);
     ASSERT_NE(image, nullptr);
     std::memcpy(image->Palette, rgbx, sizeof rgbx);
     std::memset(image->Pixels, 1, static_cast<size_t>(w) * h);
-    for (int y = 0; y < h / 2; ++y) std::memset(image->Pixels + y * w, 0, w / 2);
+    for (int y = 0; hole && y < h / 2; ++y) std::memset(image->Pixels + y * w, 0, w / 2);
     ASSERT_EQ(CgrSaveFile("P.RAW", image), 1);
     ASSERT_EQ(LzssCompressFile("P.RAW", (std::string("DATA\\GRP\\") + name).c_str()), 1);
     GfxFreeImage(image);
@@ -324,12 +331,12 @@ TEST_F(ShowTest, TheOpeningStartsCdTrack2WhenThereIsADisc) {
 TEST_F(ShowTest, TheChannelsComposeTheScreen) {
   const uint16_t colour = Colour(kRgb[0], kRgb[1], kRgb[2]);
   // Channel 0 black; channel 1 at (100, 100) with its hole; channel 2 hidden;
-  // channel 3 in the alternate-row half mode.
+  // channel 3 half blended.
   Enter(
       "channel 0\n wait 5000\n end\n"
       "channel 1\n picture \"P.CGR\"\n pos 100 100\n wait 5000\n end\n"
-      "channel 2\n picture \"P.CGR\"\n pos 300 100\n mode 255 0\n wait 5000\n end\n"
-      "channel 3\n picture \"P.CGR\"\n pos 400 100\n mode 128 0\n wait 5000\n end\n");
+      "channel 2\n picture \"P.CGR\"\n pos 300 100\n mode -1 0\n wait 5000\n end\n"
+      "channel 3\n picture \"P.CGR\"\n pos 400 100\n mode 1 0\n wait 5000\n end\n");
   ToTick(1);
   ShowSceneDraw(1);
   EXPECT_EQ(Pixel(100 + kPicW - 1, 100 + kPicH - 1), colour);
@@ -352,6 +359,59 @@ TEST_F(ShowTest, TheChannelsComposeTheScreen) {
   // The scroll took the rectangle 120 pixels up and left of the picture:
   // what is left of it lies where it would have, past the screen.
   EXPECT_EQ(Pixel(200 + kPicW - 1, 200 + kPicH - 1), 0);
+}
+
+// The draw mode is a signed byte: 0-4 draw through the image modes (normal,
+// half, add, subtract, mirrored), 5 blends at the channel's level and 6
+// scales to the whole screen; 0x80 and 0x81 (-128 and -127) are no image
+// mode and 0xFF (-1) hides the channel, so channel 1 draws nothing there.
+// Channel 0, given the same byte, always draws its picture.
+TEST_F(ShowTest, TheModeByteIsSignedAndDrawsWhatItsModeDraws) {
+  WritePicture("G.CGR", SCREEN_W, SCREEN_H, {90, 120, 150}, false);
+  GfxImage* pic = CgrLoadFile("DATA\\GRP\\P.CGR");
+  GfxImage* ground = CgrLoadFile("DATA\\GRP\\G.CGR");
+  ASSERT_TRUE(pic && ground);
+  constexpr int kX = 100, kY = 80;
+  constexpr uint8_t kLevel = 0x80;
+  enum Draws { kNothing, kImageMode, kAlpha, kScaled };
+  const struct {
+    uint8_t byte;
+    Draws draws;
+  } cases[] = {{0x00, kImageMode}, {0x01, kImageMode}, {0x02, kImageMode}, {0x03, kImageMode}, {0x04, kImageMode},
+               {0x05, kAlpha},     {0x06, kScaled},    {0x80, kNothing},   {0x81, kNothing},   {0xFF, kNothing}};
+  std::vector<uint16_t> bare(SCREEN_W * SCREEN_H), want(bare.size());
+  GfxDrawImage(bare.data(), SCREEN_W, SCREEN_H, 0, 0, ground, 0, 0, SCREEN_W, SCREEN_H, 0);
+  for (const auto& c : cases) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "bytes 15 %02X %02X", c.byte, kLevel);
+    SCOPED_TRACE(mode);
+    Enter(std::string("channel 0\n picture \"G.CGR\"\n ") + mode + "\n wait 5000\n end\n" +
+          "channel 1\n picture \"P.CGR\"\n pos " + std::to_string(kX) + " " + std::to_string(kY) + "\n " + mode +
+          "\n wait 5000\n end\n" + "channel 2\n wait 5000\n end\nchannel 3\n wait 5000\n end\n");
+    ToTick(1);
+    EXPECT_EQ(gShowChannels[1].DrawMode, static_cast<int8_t>(c.byte));
+    ShowSceneDraw(1);
+    want = bare;
+    switch (c.draws) {
+      case kImageMode:
+        GfxDrawImageMode(want.data(), SCREEN_W, SCREEN_H, kX, kY, pic, 0, 0, kPicW, kPicH, 1, c.byte);
+        break;
+      case kAlpha:
+        GfxAlphaBlit8(want.data(), SCREEN_W, SCREEN_H, kX, kY, pic->Pixels, kPicW, kPicH, 0, 0, kPicW, kPicH,
+                      pic->Colour, kLevel);
+        break;
+      case kScaled:
+        GfxScaleBlit8(want.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H, pic->Pixels, kPicW, kPicH, 0, 0, kPicW,
+                      kPicH, pic->Colour);
+        break;
+      case kNothing: break;
+    }
+    EXPECT_EQ(std::memcmp(gScreenBuf, want.data(), sizeof gScreenBuf), 0);
+    EXPECT_EQ(std::memcmp(gScreenBuf, bare.data(), sizeof gScreenBuf) != 0, c.draws != kNothing);
+    ShowSceneLeave();
+  }
+  GfxFreeImage(pic);
+  GfxFreeImage(ground);
 }
 
 TEST_F(ShowTest, TheUnreachedCommandSetsClockAndUntil) {
