@@ -242,10 +242,10 @@ bool DrawTownSign(Tileset& lower, int k) {
 uint8_t Earth(int x, int y) { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; }
 
 // Town tiles, row 0: 0 earth, 1 paving, 2 house wall, 3 door, 4 canal water,
-// 5 fence, 6 a banner on its pole, 7 a stepping stone, 8 stairs down, 9-11 a
-// shop's counter (left end, middle, right end), 12 a house's doorstep, 13 a
-// stall's straw mat; rows 1 and 2: the signs. Upper row 0: 0-2 roof left,
-// middle, right; row 1: their eaves.
+// 5 fence, 7 a stepping stone, 8 stairs down, 9-11 a shop's counter (left
+// end, middle, right end), 12 a house's doorstep, 13 a stall's straw mat;
+// rows 1 and 2: the signs. Upper row 0: 0-2 roof left, middle, right; row 1:
+// their eaves.
 bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, Earth);
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE, T_STONE_DARK); });
@@ -260,12 +260,6 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
   lower.Paint(5, 0, [](int x, int y) -> uint8_t {
     if (x % 5 == 2) return T_WOOD_DARK;
     return y == 5 || y == 11 ? T_WOOD : Noise(x, y, 7) < 3 ? T_DIRT_DARK : T_DIRT;
-  });
-  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
-    if (y >= 2 && y <= 9 && x >= 3 && x <= 12)
-      return y == 2 || y == 9 || x == 3 || x == 12 ? T_WOOD_DARK : (y - 2) % 3 == 2 ? T_PLASTER : T_RED;
-    if (x >= 7 && x <= 8 && y > 9) return T_WOOD_DARK;
-    return Earth(x, y);
   });
   lower.Paint(7, 0, [](int x, int y) -> uint8_t {
     const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);

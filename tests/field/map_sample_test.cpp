@@ -118,9 +118,9 @@ TEST(MapSampleTree, EveryWallStopsHerWhereverHerFeetTouchIt) {
   // the shut gate on the upper layer.
   const std::set<uint16_t> world = {Tile(4),  Tile(5),  Tile(6),  Tile(9), Tile(10),
                                     Tile(12), Tile(13), Tile(14), Tile(15)};
-  // Town: house wall, door, canal, fence, banner, the counters, and the signs
-  // of rows 1 and 2.
-  std::set<uint16_t> town = {Tile(2), Tile(3), Tile(4), Tile(5), Tile(6), Tile(9), Tile(10), Tile(11)};
+  // Town: house wall, door, canal, fence, the counters, and the signs of rows
+  // 1 and 2.
+  std::set<uint16_t> town = {Tile(2), Tile(3), Tile(4), Tile(5), Tile(9), Tile(10), Tile(11)};
   for (int row = 1; row <= 2; ++row)
     for (int column = 0; column < 16; ++column) town.insert(Tile(column, row));
   const SolidTiles maps[] = {
