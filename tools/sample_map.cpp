@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "tools/image.h"
 #include "tools/map.h"
+#include "tools/sample_text.h"
 #include "tools/sample_util.h"
 #include "tools/tool.h"
 
@@ -122,9 +124,16 @@ uint8_t Bricks(int x, int y, uint8_t face, uint8_t joint) {
   return y % 4 == 3 || (x + offset) % 8 == 7 ? joint : face;
 }
 
+// A rock face: slanting layers of stone, cracked here and there.
+uint8_t Cliff(int x, int y) {
+  const int layer = (y + x / 5) % 8;
+  return layer == 0 ? T_ROCK_DARK : layer == 1 ? T_ROCK_LIGHT : Noise(x, y, 9) < 3 ? T_ROCK_DARK : T_ROCK;
+}
+
 // World tiles, row 0: 0 grass, 1 flowers, 2 sand, 3 path, 4 water, 5 rock
-// wall, 6 ledge, 7 ladder, 8 step-on stone, 9 signpost, 10 tree trunk, 11 bridge.
-// Upper row 0: 0 tree crown, 1 crown's lower half.
+// wall, 6 ledge, 7 ladder's left half, 8 step-on stone, 9 signpost, 10 tree
+// trunk, 11 bridge, 15 cliff; row 1: 0 ladder's right half, 1 the stone step
+// at a ladder's end. Upper row 0: 0 tree crown, 1 crown's lower half.
 bool DrawWorld(Tileset& lower, Tileset& upper) {
   lower.Paint(0, 0, Grass);
   lower.Paint(1, 0, [](int x, int y) -> uint8_t {
@@ -137,10 +146,19 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   lower.Paint(6, 0, [](int x, int y) -> uint8_t {
     return y < 10 ? Grass(x, y) : uint8_t(y < 12 ? T_ROCK_LIGHT : T_ROCK_DARK);
   });
-  lower.Paint(7, 0, [](int x, int y) -> uint8_t {
-    if (x == 3 || x == 12) return T_WOOD_DARK;
-    if (y % 4 == 1 && x > 3 && x < 12) return T_WOOD;
-    return T_ROCK;
+  // The ladder, two cells wide on the cliff: a rail at each outer edge and
+  // rungs across both cells, each with its shadow below.
+  auto ladder = [](int x, int y, int rail, bool rungs) -> uint8_t {
+    if (x == rail || x == rail + 1) return x == rail ? T_WOOD_DARK : T_WOOD;
+    if (rungs && y % 5 == 1) return T_WOOD;
+    if (rungs && y % 5 == 2) return T_WOOD_DARK;
+    return Cliff(x, y);
+  };
+  lower.Paint(7, 0, [&](int x, int y) { return ladder(x, y, 2, x > 3); });
+  lower.Paint(0, 1, [&](int x, int y) { return ladder(x, y, 12, x < 12); });
+  lower.Paint(15, 0, Cliff);
+  lower.Paint(1, 1, [](int x, int y) -> uint8_t {
+    return x == 0 || y == 0 ? T_STONE_DARK : y == 15 || x == 15 ? T_ROCK_DARK : T_STONE;
   });
   lower.Paint(8, 0, [](int x, int y) -> uint8_t {
     const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
@@ -191,11 +209,45 @@ bool DrawWorld(Tileset& lower, Tileset& upper) {
   return true;
 }
 
+// The town's signs, three cells each in rows 1 and 2 of its tileset, sign k
+// from cell 3k on: the word, the board and the ink.
+struct TownSign {
+  const char* word;
+  uint8_t board, ink;
+};
+constexpr TownSign kTownSigns[] = {
+    {"道具", T_WOOD, T_INK},    {"武具", T_WOOD, T_INK},    {"交換", T_WOOD, T_INK},     // the shops' counters
+    {"宿屋", T_PLASTER, T_INK}, {"道場", T_PLASTER, T_INK}, {"拼圖", T_PLASTER, T_INK},  // the east houses
+    {"伏擊", T_PLASTER, T_INK}, {"摸彩", T_RED, T_PLASTER}, {"問答", T_RED, T_PLASTER},  // and the stalls
+    {"射擊", T_RED, T_PLASTER},
+};
+
+// Sign k as a 48 x 16 board in a dark wooden frame, its word in the middle,
+// cut into its three cells.
+bool DrawTownSign(Tileset& lower, int k) {
+  const TownSign& sign = kTownSigns[k];
+  std::vector<uint8_t> board(48 * 16, sign.board);
+  for (int x = 0; x < 48; ++x) board[x] = board[15 * 48 + x] = T_WOOD_DARK;
+  for (int y = 0; y < 16; ++y) board[y * 48] = board[y * 48 + 47] = T_WOOD_DARK;
+  const std::string word = SampleBig5(sign.word);
+  if (word.empty()) return false;
+  SampleDrawTextCentred({board.data(), 48, 16}, 1, 1, 46, 14, word, 13, sign.ink, 0, 700);
+  for (int j = 0; j < 3; ++j) {
+    const int cell = 3 * k + j;
+    lower.Paint(cell % 16, 1 + cell / 16, [&](int x, int y) { return board[y * 48 + 16 * j + x]; });
+  }
+  return true;
+}
+
+uint8_t Earth(int x, int y) { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; }
+
 // Town tiles, row 0: 0 earth, 1 paving, 2 house wall, 3 door, 4 canal water,
-// 5 fence, 6 a stall's banner on its pole. Upper row 0: 0-2 roof left,
-// middle, right; row 1: their eaves.
+// 5 fence, 7 a stepping stone, 8 stairs down, 9-11 a shop's counter (left
+// end, middle, right end), 12 a house's doorstep, 13 a stall's straw mat;
+// rows 1 and 2: the signs. Upper row 0: 0-2 roof left, middle, right; row 1:
+// their eaves.
 bool DrawTown(Tileset& lower, Tileset& upper) {
-  lower.Paint(0, 0, [](int x, int y) -> uint8_t { return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT; });
+  lower.Paint(0, 0, Earth);
   lower.Paint(1, 0, [](int x, int y) -> uint8_t { return Bricks(x, y, T_STONE, T_STONE_DARK); });
   lower.Paint(2, 0, [](int x, int y) -> uint8_t {
     return x % 8 == 0 ? T_WOOD_DARK : y < 2 ? T_PLASTER_DARK : T_PLASTER;
@@ -209,12 +261,41 @@ bool DrawTown(Tileset& lower, Tileset& upper) {
     if (x % 5 == 2) return T_WOOD_DARK;
     return y == 5 || y == 11 ? T_WOOD : Noise(x, y, 7) < 3 ? T_DIRT_DARK : T_DIRT;
   });
-  lower.Paint(6, 0, [](int x, int y) -> uint8_t {
-    if (y >= 2 && y <= 9 && x >= 3 && x <= 12)
-      return y == 2 || y == 9 || x == 3 || x == 12 ? T_WOOD_DARK : (y - 2) % 3 == 2 ? T_PLASTER : T_RED;
-    if (x >= 7 && x <= 8 && y > 9) return T_WOOD_DARK;
-    return Noise(x, y, 6) < 3 ? T_DIRT_DARK : T_DIRT;
+  lower.Paint(7, 0, [](int x, int y) -> uint8_t {
+    const int d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+    return d < 20 ? uint8_t{T_STONE} : d < 36 ? uint8_t{T_STONE_DARK} : Earth(x, y);
   });
+  // Stone steps going down into the dark, framed by the paving.
+  lower.Paint(8, 0, [](int x, int y) -> uint8_t {
+    if (x < 2 || x > 13 || y < 2 || y > 13) return Bricks(x, y, T_STONE, T_STONE_DARK);
+    if (x == 2 || x == 13) return T_STONE_DARK;
+    const int step = (y - 2) / 3;
+    return (y - 2) % 3 == 0 ? (step < 2 ? T_STONE : T_STONE_DARK) : step < 2 ? T_STONE_DARK : T_INK;
+  });
+  // The counter: its top with wares on the middle, its front of dark boards,
+  // a post at each end.
+  for (int part = 0; part < 3; ++part)
+    lower.Paint(9 + part, 0, [part](int x, int y) -> uint8_t {
+      if ((part == 0 && x < 2) || (part == 2 && x > 13)) return T_WOOD_DARK;
+      if (y < 5) {
+        if (part == 1 && y >= 1 && y <= 3 && x % 5 != 0) return x < 5 ? T_RED : x < 10 ? T_FLOWER : T_LEAF;
+        return y == 4 ? T_WOOD_DARK : T_WOOD;
+      }
+      return x % 4 == 0 ? T_INK : T_WOOD_DARK;
+    });
+  // A doorstep: the foot of the open door, dark between its posts, and a
+  // wooden step below it.
+  lower.Paint(12, 0, [](int x, int y) -> uint8_t {
+    if (y < 4) return x < 2 || x > 13 ? T_WOOD_DARK : T_INK;
+    if (y == 4 || y == 15) return T_WOOD_DARK;
+    return x % 8 == 0 ? T_WOOD_DARK : T_WOOD;
+  });
+  lower.Paint(13, 0, [](int x, int y) -> uint8_t {
+    if (x == 0 || x == 15 || y == 0 || y == 15) return T_DIRT_DARK;
+    return (x + y) % 4 < 2 ? T_SAND : T_SAND_DARK;
+  });
+  for (int k = 0; k < static_cast<int>(std::size(kTownSigns)); ++k)
+    if (!DrawTownSign(lower, k)) return false;
   for (int part = 0; part < 3; ++part) {
     upper.Paint(part, 0, [part](int x, int y) -> uint8_t {
       if (part == 0 && x < 15 - y) return T_CLEAR;
@@ -281,12 +362,12 @@ bool BuildMaps(const std::string& src, const std::string& out) {
     }
   }
 
-  Tileset worldLower(1), worldUpper(1), townLower(1), townUpper(2), roomLower(1), roomUpper(1);
+  Tileset worldLower(2), worldUpper(1), townLower(3), townUpper(2), roomLower(1), roomUpper(1);
   if (!worldLower.image || !worldUpper.image || !townLower.image || !townUpper.image || !roomLower.image ||
       !roomUpper.image)
     return false;
   DrawWorld(worldLower, worldUpper);
-  DrawTown(townLower, townUpper);
+  if (!DrawTown(townLower, townUpper)) return false;
   DrawRoom(roomLower);
   const std::string folder = SampleFolder(out, "DATA\\FIELD\\MAP");
   return !folder.empty() && ToolWriteCgr(folder + "/MAE_000g.CGR", worldLower.image, false) &&

@@ -122,18 +122,17 @@ Picture Banner() {
   return p;
 }
 
-// The ending's roll, 320 x 960, scrolled up through the screen: the cast and
-// the makers, one line every 40 rows from below the first screenful, with
-// colour 0 between the words.
+// The ending's roll, 320 x 960, scrolled up through the screen: the cast
+// (everyone who speaks in the story), one name every 36 rows, and the makers,
+// from below the first screenful, with colour 0 between the words.
 Picture Roll() {
   Picture p(320, 960);
   p.Ramps({{1, {230, 230, 255}, {90, 110, 200}}});
   const struct {
     int y;
     const char* words;
-  } lines[] = {{340, "～ 登場人物 ～"}, {390, "日奈"},       {430, "伊夜"},
-               {470, "義行"},           {510, "天心"},       {550, "左近"},
-               {590, "村人"},           {660, "～ 製作 ～"}, {710, "OSKAVIND 製作小組"},
+  } lines[] = {{340, "～ 登場人物 ～"}, {390, "日奈"}, {426, "伊夜"}, {462, "義行"},       {498, "天心"},
+               {534, "左近"},           {570, "阿凜"}, {606, "村人"}, {660, "～ 製作 ～"}, {710, "OSKAVIND 製作小組"},
                {800, "感謝您的遊玩"}};
   for (const auto& line : lines) SampleDrawTextCentred(p.Ink(), 0, line.y, p.w, 24, SampleBig5(line.words), 20, 1, 24);
   return p;

@@ -334,8 +334,15 @@ Picture MakeStatusWindow() {
   return p;
 }
 
+// The colours of person id: clothes and hair. The hair moves on by one tint
+// every kTintCount ids, so that no two ids below kTintCount squared look alike.
+struct Look {
+  uint8_t tint, hair;
+};
+Look LookOf(int id) { return {kTints[id % kTintCount], kTints[(id * 5 + 3 + id / kTintCount) % kTintCount]}; }
+
 void DrawPerson(Picture& p, int x, int y, int w, int id) {
-  const uint8_t tint = kTints[id % kTintCount], hair = kTints[(id * 5 + 3) % kTintCount];
+  const auto [tint, hair] = LookOf(id);
   const int cx = x + w / 2;
   p.Fill(cx - 6, y + 20, 12, 18, tint);  // body
   p.Fill(cx - 5, y + 38, 4, 8, BROWN);   // legs
@@ -377,8 +384,8 @@ bool MakeChips(const std::string& src, Picture* p, std::vector<ToolAcfColour>* e
 }
 
 // A face of size s at (x, y) on a tinted ground (none for portraits).
-void DrawFace(Picture& p, int x, int y, int s, int id, bool ground) {
-  const uint8_t tint = kTints[id % kTintCount], hair = kTints[(id * 5 + 3) % kTintCount];
+void DrawFace(Picture& p, int x, int y, int s, Look look, bool ground) {
+  const auto [tint, hair] = look;
   if (ground) {
     p.Fill(x, y, s, s, tint);
     p.Frame(x, y, s, s, INK);
@@ -395,15 +402,22 @@ void DrawFace(Picture& p, int x, int y, int s, int id, bool ground) {
 
 Picture MakeSmallFaces() {
   Picture p(640, 192);
-  for (int id = 0; id < 30; ++id) DrawFace(p, 64 * (id % 10), 64 * (id / 10), 64, id, true);
+  for (int id = 0; id < 30; ++id) DrawFace(p, 64 * (id % 10), 64 * (id / 10), 64, LookOf(id), true);
   return p;
 }
 
 // Sheet n: its first portrait is character n's, the face of her small face
-// on the party panel; the others are of people of the story.
+// on the party panel; the other seven are of people of the story, each a face
+// of its own (the looks of ids from FACE_SHEETS on). On sheet 0, face 1 is
+// 左近's and face 2 阿凜's, in the colours of their figures on the stage.
 Picture MakePortraits(int sheet) {
   Picture p(480, 240);
-  for (int f = 0; f < 8; ++f) DrawFace(p, 120 * (f % 4), 120 * (f / 4), 120, f == 0 ? sheet : sheet * 8 + f, false);
+  for (int f = 0; f < 8; ++f) {
+    Look look = LookOf(f == 0 ? sheet : FACE_SHEETS + 7 * sheet + f - 1);
+    if (sheet == 0 && f == 1) look = {GREEN, BROWN};
+    if (sheet == 0 && f == 2) look = {PURPLE, NAVY};
+    DrawFace(p, 120 * (f % 4), 120 * (f / 4), 120, look, false);
+  }
   return p;
 }
 

@@ -25,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The save file: its header, then the game state with the battle line-up at
-// 22 and the character records (140 bytes) from 32.
-constexpr int kBody = 240, kLineup = kBody + 22, kChars = kBody + 32, kCharSize = 140;
-constexpr int kHp = 40, kTechniques = 78;
+constexpr int kTechniques = 78;  // in a character record
 constexpr int kHeroine = 0, kTenshin = 5;
 
 // The battle's places and windows.
@@ -39,34 +36,6 @@ constexpr int kArrowX = 312, kUpArrowY = 80, kDownArrowY = 348;
 constexpr int kStatusY = 378;
 
 std::string At(int ms) { return std::to_string(ms); }
-
-std::string Poke16(int at, const std::vector<int>& values) {
-  std::string line = "poke " + std::to_string(at);
-  for (int v : values) line += " " + std::to_string(v & 255) + " " + std::to_string((v >> 8) & 255);
-  return line + "\n";
-}
-
-// Slot 1 of a saves folder under the build folder, written from the
-// readable form by the data tool; the folder to pass as the saves' home.
-std::string SaveHome(const std::string& name, const std::string& form) {
-  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-bscreens-" + name + "-" + std::to_string(getpid());
-  fs::remove_all(home);
-  fs::create_directories(home + "/oskavind");
-  const std::string text = home + "/form.txt";
-  std::ofstream(text) << form;
-  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + text + " " + home +
-                          "/oskavind/DATA0000.DAT > " + home + "/tool.out 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << form;
-  return home;
-}
-
-// From the title's first frame: the cards skipped, the menu opened on its
-// load, slot 1 and yes.
-std::string LoadFromTitle(int title) {
-  std::string s;
-  for (int t : {300, 800, 2800, 3400, 3800}) s += At(title + t) + " tap Return 40\n";
-  return s;
-}
 
 // A click held for 100 ms: the battle, drawn every other frame, reads the
 // buttons in pairs of frames 66 ms apart.
@@ -134,7 +103,7 @@ TEST(BattleScreens, APostBattleLostByMouseEndsTheGameAndTheTitleLoadsItAgain) {
   form += Poke16(kChars + kCharSize * kTenshin + kHp, {1});
   form += Poke16(kChars + kCharSize * kHeroine + kHp, {1});
   form += Poke16(kChars + kCharSize * kTenshin + kTechniques, {48, 51, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
-  const std::string home = SaveHome("post", form);
+  const std::string home = SaveHome("bscreens-post", form);
   const Frames f("post");
 
   // Times from the title's first frame. The save loaded, a step up faces the
@@ -243,7 +212,7 @@ TEST(BattleScreens, AnEncounterOnSection28SlidesItsPanelInOverTheFieldsAndKeepsI
       "magic \"QXN7\"\nmapname \"東海道東\"\nscript \"MAP_028.VSR\"\nparty 0 1 2 - - - - -\n"
       "map 28\nx 200\ny 264\nstory 0 1\nstory 100 1\n";
   form += Poke16(kLineup, {kTenshin, kHeroine, 2, 1});
-  const std::string home = SaveHome("encounter", form);
+  const std::string home = SaveHome("bscreens-encounter", form);
   const Frames f("encounter");
 
   // Times from the title's first frame. Walking east meets a battle; the

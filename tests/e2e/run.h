@@ -175,3 +175,39 @@ inline ProgramRun RunProgram(const std::string& script, const std::string& folde
   std::remove(errPath.c_str());
   return run;
 }
+
+// The save file: its header, then the game state with the battle line-up at
+// 22 and the character records (140 bytes, HP at 40, TP at 44, MP at 48)
+// from 32.
+constexpr int kBody = 240, kLineup = kBody + 22, kChars = kBody + 32, kCharSize = 140;
+constexpr int kHp = 40, kTp = 44, kMp = 48;
+
+// A poke line of a save's readable form: 16-bit values from offset at.
+inline std::string Poke16(int at, const std::vector<int>& values) {
+  std::string line = "poke " + std::to_string(at);
+  for (int v : values) line += " " + std::to_string(v & 255) + " " + std::to_string((v >> 8) & 255);
+  return line + "\n";
+}
+
+// Slot 1 of a saves folder under the build folder, written from the
+// readable form by the data tool; the folder to pass as the saves' home.
+inline std::string SaveHome(const std::string& name, const std::string& form) {
+  const std::string home = std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + name + "-" + std::to_string(getpid());
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home + "/oskavind");
+  const std::string text = home + "/form.txt";
+  std::ofstream(text) << form;
+  const std::string cmd = std::string(OSKAVIND_BUILD_DIR) + "/oskatool save build " + text + " " + home +
+                          "/oskavind/DATA0000.DAT > " + home + "/tool.out 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << form;
+  return home;
+}
+
+// From the title's first frame: the cards skipped, the menu opened on its
+// load, slot 1 and yes. A script after it, put after AfterShow, finds the
+// loaded field from about 6 s.
+inline std::string LoadFromTitle(int title) {
+  std::string s;
+  for (int t : {300, 800, 2800, 3400, 3800}) s += std::to_string(title + t) + " tap Return 40\n";
+  return s;
+}

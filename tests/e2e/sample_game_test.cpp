@@ -416,3 +416,25 @@ TEST(SampleGame, TheRoadsFightsAreWonWithEveryMemberActing) {
 }
 
 }  // namespace
+
+// East along the road straight onto the stairs down, as a player walking the
+// town meets them: she arrives in the dark room and stays there, off its own
+// stairs back up (the way back up is walked in the training hall's run).
+TEST(SampleGame, TheDarkRoomKeepsHerWhenSheWalksInAlongTheRoad) {
+  Play p("dark-road");
+  ToTheTown(p);
+  p.Walk(12000, 17600, "Right");  // along the road onto the stairs, on into the room
+  p.Frame(19000, "room");
+  p.Quit(19500);
+  const ProgramRun run = p.Run();
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  int map = 0, x = 0, y = 0;
+  ASSERT_TRUE(EndedAt(ends.back(), &map, &x, &y)) << ends.back();
+  EXPECT_EQ(map, 390) << "the last event took her down into the room";
+  EXPECT_NE(y / 16, 22) << "not onto the room's stairs back up";
+  const Shot room = p.Get("room");
+  ASSERT_TRUE(room.ok());
+  EXPECT_EQ(CanalPixels(room), 0) << "the room, not the town";
+}

@@ -3,6 +3,7 @@
 // gate, the stone into the town and the one back. The program traces what
 // each event left (map, position, money, items, story bytes); the frames of
 // the cross-fade are kept under the build folder (frames/e2e-world-*.bmp).
+// And a saved game whose party is hurt, rested on 左近's offer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "e2e/run.h"
+#include "e2e/shot.h"
 
 namespace {
 
@@ -64,6 +66,56 @@ TEST(WorldNewGame, ChestsTownspersonGateAndTheWarps) {
   EXPECT_TRUE(Has(ends[7], "map 100 at 56 248, money 1200")) << ends[7];
   EXPECT_TRUE(Has(ends[8], "map 27 at 600 268, money 1200")) << ends[8];
   EXPECT_TRUE(Has(ends[9], "map 27 at 600 268")) << "the arrival event: " << ends[9];
+}
+
+// The status window's HP, TP and MP bars of party row r, 72 x 8 each.
+std::vector<uint32_t> Bars(const Shot& s, int r) {
+  constexpr int kRowX[4] = {16, 172, 328, 484};
+  std::vector<uint32_t> bars;
+  for (int y : {398, 418, 438})
+    for (int dy = 8; dy < 16; ++dy)
+      for (int dx = 0; dx < 72; ++dx) bars.push_back(s.at(kRowX[r] + 68 + dx, y + dy));
+  return bars;
+}
+
+TEST(WorldSaved, SakonsRestHealsTheParty) {
+  // 日奈, 伊夜 and 義行 at 1 HP with no TP or MP left, 天心 whole; two
+  // cells west of 左近's cell on the road of section 27.
+  std::string form =
+      "magic \"QXN7\"\nmapname \"東海道\"\nscript \"MAP_027.VSR\"\nparty 0 1 2 5 - - - -\n"
+      "map 27\nx 808\ny 268\nstory 0 1\nstory 100 1\n";
+  for (int c : {0, 1, 2}) {
+    form += Poke16(kChars + kCharSize * c + kHp, {1});
+    form += Poke16(kChars + kCharSize * c + kTp, {0});
+    form += Poke16(kChars + kCharSize * c + kMp, {0});
+  }
+  const std::string home = SaveHome("world-rest", form);
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames/e2e-world-rest-";
+  std::filesystem::create_directories(std::string(OSKAVIND_BUILD_DIR) + "/frames");
+  // Times from the title's first frame: the save loaded, east onto the cell;
+  // his greeting, his offer taken (yes), his answer, the event's end.
+  const std::string script = LoadFromTitle(0) + "6000 shot " + folder + "hurt.bmp\n" +
+                             "6200 down Right\n6500 up Right\n"
+                             "8500 tap Return 40\n9300 tap Return 40\n10100 tap Return 40\n"
+                             "10600 shot " +
+                             folder +
+                             "rested.bmp\n"
+                             "11000 close\n11200 tap Return 40\n";
+  const ProgramRun run = RunProgram(AfterShow(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  std::filesystem::remove_all(home);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  ASSERT_FALSE(ends.empty());
+  EXPECT_TRUE(Has(ends.back(), " 104=1")) << "the offer taken: " << ends.back();
+  const Shot hurt = ReadShot(folder + "hurt.bmp"), rested = ReadShot(folder + "rested.bmp");
+  ASSERT_TRUE(hurt.ok() && rested.ok());
+  // 天心's bars are full throughout; the others' are as full as hers only
+  // after the rest.
+  ASSERT_TRUE(Bars(hurt, 3) == Bars(rested, 3));
+  for (int r : {0, 1, 2}) {
+    EXPECT_FALSE(Bars(hurt, r) == Bars(hurt, 3)) << "row " << r << " hurt";
+    EXPECT_TRUE(Bars(rested, r) == Bars(rested, 3)) << "row " << r << " rested";
+  }
 }
 
 }  // namespace

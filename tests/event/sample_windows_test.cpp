@@ -1,7 +1,8 @@
 // Every message window the sample tree's event scripts place lies inside the
 // view (the event scene writes only the view to the screen), with the page
 // marker that asks for a key inside it too; every yes/no menu as well. Each
-// message speaks through a window its own entry point has placed.
+// message speaks through a window its own entry point has placed, and each
+// speaker shown with a portrait shows a face of her own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,11 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "event/script.h"
+#include "game/gamestate.h"
+#include "game/ui.h"
 #include "media/acf.h"
+#include "media/image.h"
 #include "media/pak.h"
 #include "platform/system.h"
 #include "support/testing.h"
@@ -137,6 +143,64 @@ TEST_F(SampleWindows, EveryWindowAndMenuLiesInsideTheViewWithItsMarker) {
   }
   EXPECT_GT(windows, 10);
   EXPECT_GE(messages, windows);
+}
+
+// The pixels of portrait face of a sheet of DATA\FACE.PAK; empty when the
+// sheet cannot be read or holds no such cell.
+std::vector<uint8_t> Portrait(int sheet, int face) {
+  const std::string name = std::string("FACE_") + (sheet < 10 ? "0" : "") + std::to_string(sheet) + ".CGR";
+  GfxImage* image = CgrLoadFromPak("DATA\\FACE.PAK", name.c_str());
+  std::vector<uint8_t> cell;
+  const int x0 = 120 * (face % 4), y0 = 120 * (face / 4);
+  if (image && x0 + 120 <= image->Width && y0 + 120 <= image->Height)
+    for (int y = y0; y < y0 + 120; ++y)
+      cell.insert(cell.end(), image->Pixels + y * image->Width + x0, image->Pixels + y * image->Width + x0 + 120);
+  GfxFreeImage(image);
+  return cell;
+}
+
+TEST_F(SampleWindows, EachSpeakerShowsAFaceOfHerOwn) {
+  // Who speaks with which portrait (sheet, face): a window shows its face
+  // with styles 1 and 2 only, and every event starts with none.
+  std::map<std::string, std::set<std::pair<int, int>>> faces;
+  for (const Script& s : SampleScripts()) {
+    const uint8_t* p = s.bytes.data();
+    const uint32_t size = static_cast<uint32_t>(s.bytes.size());
+    int style[4] = {}, face[4][2] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    for (uint32_t pos = 0; pos < size;) {
+      if (p[pos] == EVT_LABEL_BYTE && pos + 1 < size) {
+        for (int w = 0; w < 4; ++w) style[w] = 0, face[w][0] = -1;
+        pos += 2;
+        continue;
+      }
+      const uint32_t length = EvtInstructionLength(p, size, pos);
+      ASSERT_GT(length, 0u) << s.name << " at " << pos;
+      const uint8_t* op = p + pos + 1;
+      if (p[pos] == 0x11 && op[0] < 4) style[op[0]] = op[1];  // windowstyle w, style, x, y
+      if (p[pos] == 0x12 && op[0] < 4) {                      // windowface w, sheet, face
+        face[op[0]][0] = op[1] == 255 ? -1 : op[1];
+        face[op[0]][1] = op[2];
+      }
+      if (p[pos] == 0x10 && op[0] < 4 && op[1] && (style[op[0]] == 1 || style[op[0]] == 2) &&
+          face[op[0]][0] >= 0)  // message w, name, text
+        faces[reinterpret_cast<const char*>(op + 1)].insert({face[op[0]][0], face[op[0]][1]});
+      pos += length;
+    }
+  }
+  ASSERT_GE(faces.size(), 2u) << "the sample's speakers with portraits";
+  // Character c's portrait is the first of sheet c.
+  std::map<std::string, std::vector<uint8_t>> seen;
+  for (int c = 0; c < CHAR_COUNT && c < FACE_SHEETS; ++c)
+    if (gNewGameTemplate.Chars[c].Name[0]) seen[gNewGameTemplate.Chars[c].Name] = Portrait(c, 0);
+  for (const auto& [speaker, shown] : faces)
+    for (const auto& [sheet, face] : shown) {
+      const std::vector<uint8_t> pixels = Portrait(sheet, face);
+      ASSERT_FALSE(pixels.empty()) << "sheet " << sheet << " face " << face;
+      for (const auto& [who, theirs] : seen)
+        EXPECT_TRUE(who == speaker || pixels != theirs)
+            << "sheet " << sheet << " face " << face << " shows someone else's portrait";
+      seen[speaker] = pixels;
+    }
 }
 
 }  // namespace

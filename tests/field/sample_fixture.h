@@ -24,14 +24,16 @@
 // The heroine walking on section 27 of the tree in the working directory at
 // (682, 268), with the view drawn.
 inline void SampleEnterSection27() {
+  // The kind first: coming to the world map from another kind turns her
+  // down, and the resets below are to undo whatever came before.
+  gSceneId = SCENE_FIELD;
+  MapSetKind(0, 0, MAP_KIND_WORLD);
   // No command string of a former field walks an actor here, no direction
   // walked before turns her, no idle count or walk of before goes on, and the
   // rolls the footsteps take come as on a first field.
   MapResetActors();
   MapResetWalk();
-  gSceneId = SCENE_FIELD;
   gPlayerForm = 0;
-  MapSetKind(0, 0, MAP_KIND_WORLD);
   MapCreateViewImage();
   MapLoadPlayerSprite(1);
   ASSERT_NE(gActorSprite[0], nullptr);
