@@ -236,9 +236,15 @@ const BattScrOpLayout* BattScrGetOpLayouts(int* count) {
 }
 
 const BattScrOpLayout* BattScrGetOpLayout(uint8_t op) {
-  for (const BattScrOpLayout& l : kOps)
-    if (l.Op == op) return &l;
-  return nullptr;
+  // Every byte's layout, looked up once: a script that never waits runs a
+  // million instructions in one frame before it is ended.
+  static const BattScrOpLayout* byByte[256];
+  static const bool filled = [] {
+    for (const BattScrOpLayout& l : kOps) byByte[l.Op] = &l;
+    return true;
+  }();
+  (void)filled;
+  return byByte[op];
 }
 
 uint32_t BattScrInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos) {
