@@ -130,7 +130,10 @@ bool ReadLoose(const char* name, size_t size, Parser parse) {
     PlatLoadFailed(path, nullptr, PLAT_LOAD_UNUSABLE, nullptr, true);
     return false;
   }
-  std::vector<uint8_t> bytes(size);
+  // One buffer for the run: a block of half a megabyte made afresh for every
+  // warp would come from new pages each time.
+  static std::vector<uint8_t> bytes;
+  bytes.resize(size);
   bytes.resize(PlatFileRead(f, bytes.data(), size));
   PlatFileClose(f);
   Refusal r;
