@@ -301,6 +301,7 @@ bool Compose(PlatMovie& m, const AVFrame* f) {
   int pitches[4] = {w * 3, 0, 0, 0};
   if (sws_scale(m.sws, f->data, f->linesize, 0, h, planes, pitches) != h) return false;
   if (m.fit == PLAT_MOVIE_STRETCH) {
+    m.picture.resize(static_cast<size_t>(kWidth) * kHeight);
     if (m.columnsFor != w) {
       m.columns.resize(kWidth);
       for (int x = 0; x < kWidth; ++x) m.columns[static_cast<size_t>(x)] = x * w / kWidth;
@@ -333,7 +334,9 @@ namespace plat {
 
 bool MovieCovers() { return gMovie != nullptr; }
 
-const uint16_t* MoviePicture() { return gMovie && gMovie->lastShownMs >= 0 ? gMovie->picture.data() : nullptr; }
+const uint16_t* MoviePicture() {
+  return gMovie && gMovie->lastShownMs >= 0 && !gMovie->picture.empty() ? gMovie->picture.data() : nullptr;
+}
 
 }  // namespace plat
 
@@ -407,9 +410,15 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
   bool is565 = true;
   const uint16_t* shown = plat::ShownPicture(&is565);
   m->is565 = is565;
-  m->background.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  if (shown) std::copy(shown, shown + m->background.size(), m->background.begin());
-  m->picture = m->background;
+  // Only a centred movie shows the game's picture around it; the window's
+  // picture is made when the first frame is composed.
+  if (fit != PLAT_MOVIE_STRETCH) {
+    const size_t pixels = static_cast<size_t>(kWidth) * kHeight;
+    if (shown)
+      m->background.assign(shown, shown + pixels);
+    else
+      m->background.assign(pixels, 0);
+  }
   m->startTick = PlatGetTickCount();
   gMovie = m;
   PlatMovieService();
