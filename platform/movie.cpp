@@ -134,6 +134,9 @@ namespace {
 
 PlatMovie* gMovie = nullptr;
 bool gInService = false;
+// The pictures' blocks, kept from one movie to the next: a movie opened for a
+// moment takes no new 640x480 blocks.
+std::vector<uint16_t> gSpareBackground, gSparePicture;
 
 void Damaged(PlatMovie& m, const char* what) {
   PlatDataDamaged(m.path.c_str(), nullptr, (std::string(what) + "; it ends there").c_str());
@@ -170,6 +173,8 @@ void FreeMovie(PlatMovie* m) {
   avformat_close_input(&m->format);
   FreeIo(&m->io);
   if (m->file) PlatFileClose(m->file);
+  gSpareBackground.swap(m->background);
+  gSparePicture.swap(m->picture);
   delete m;
 }
 
@@ -345,6 +350,10 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
   if (!gamePath) return nullptr;
   RouteLog();
   auto* m = new PlatMovie;
+  m->background.swap(gSpareBackground);
+  m->picture.swap(gSparePicture);
+  m->background.clear();
+  m->picture.clear();
   m->path = gamePath;
   m->fit = fit;
   m->file = PlatFileOpenRead(gamePath);
