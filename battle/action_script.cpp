@@ -275,18 +275,18 @@ int BattScrRun() {
       gBattScrRunning = 0;
       return 0;
     }
+    const BattScrOpLayout* op = at < gBattScrSize ? BattScrGetOpLayout(gBattScrBuf[at]) : nullptr;
     // A byte that is no opcode, or an instruction cut off by the end.
-    if (BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) {
+    if (!op || BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) {
       std::string what = "it runs past the end of the script";
       if (at < gBattScrSize) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", gBattScrBuf[at]);
-        what = BattScrGetOpLayout(gBattScrBuf[at]) ? std::string("instruction ") + byte + " is cut off by the end"
-                                                   : std::string("byte ") + byte + " is no instruction";
+        what = op ? std::string("instruction ") + byte + " is cut off by the end"
+                  : std::string("byte ") + byte + " is no instruction";
       }
       return BattScrFault("the action's script stops at byte " + std::to_string(at) + ": " + what);
     }
-    const BattScrOpLayout* op = BattScrGetOpLayout(gBattScrBuf[at]);
     ++gBattScrPc;
     if (op->Handler() == 0) return gBattScrPc == BSCR_NO_PC ? 0 : 1;
   }
