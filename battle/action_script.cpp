@@ -33,6 +33,7 @@ uint32_t gBattScrLoopRet[BSCR_LOOP_LEVELS];
 uint8_t gBattScrLoopCount[BSCR_LOOP_LEVELS];
 int gBattScrLoopDepth = 0;
 int gBattScrRunning = 0;
+int gBattScrRunBudget = BSCR_RUN_BUDGET;
 int gBattScrShared = 0;
 int gBattScrMagicNo = 0;
 int gBattScrItemNo = 0;
@@ -268,7 +269,7 @@ int BattScrSeekActionLabel(int label) {
 }
 
 int BattScrRun() {
-  for (int budget = BSCR_RUN_BUDGET; budget > 0; --budget) {
+  for (int budget = gBattScrRunBudget; budget > 0; --budget) {
     if (!gBattScrLoaded || gBattScrPc == BSCR_NO_PC) return BattScrAbort();
     const uint32_t at = gBattScrPc;
     if (at < gBattScrSize && gBattScrBuf[at] == BSCR_END) {

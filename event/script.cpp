@@ -31,6 +31,7 @@ EvtScript gEvtScript = [] {
   return s;
 }();
 int gEvtState = EVT_STATE_RUN;
+int gEvtPassBudget = EVT_PASS_BUDGET;
 uint32_t gEvtPassFrames = EVT_PASS_FRAMES;
 
 namespace {
@@ -507,7 +508,7 @@ int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
   gPassRedraws = 0;
   const uint32_t presents = GfxPresentCount();
-  for (int budget = EVT_PASS_BUDGET;; --budget) {
+  for (int budget = gEvtPassBudget;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();

@@ -24,6 +24,7 @@ constexpr int EVT_SCRIPT_NAME_MAX = 244;
 constexpr int EVT_PASS_BUDGET = 1000000;
 constexpr int EVT_PASS_REDRAWS = 100;
 constexpr uint32_t EVT_PASS_FRAMES = 30 * 60 * 10;
+extern int gEvtPassBudget;       // EVT_PASS_BUDGET
 extern uint32_t gEvtPassFrames;  // EVT_PASS_FRAMES
 
 // Runner states (gEvtState).
