@@ -59,6 +59,8 @@ namespace {
 constexpr const char* kScriptFolder = "DATA\\Battle\\Scr\\";
 constexpr const char* kScriptArchive = "DATA\\Battle\\Scr\\BatVsr.PAK";
 constexpr const char* kCommonScript = "BattSCom.vsr";
+// The opcodes one BattScrRun may execute (BSCR_RUN_BUDGET unless lowered).
+int gRunBudget = BSCR_RUN_BUDGET;
 constexpr uint16_t kFlashBits[BATT_FLASH_COLUMNS] = {0x0001, 0x0002, 0x0100, 0x0200, 0x0400, 0x0800};
 constexpr int kTechniqueSlots = 16;
 constexpr int kItemSlots = 4;
@@ -268,26 +270,28 @@ int BattScrSeekActionLabel(int label) {
   return 0;
 }
 
+void BattScrSetRunBudget(int opcodes) { gRunBudget = opcodes; }
+
 int BattScrRun() {
-  for (int budget = BSCR_RUN_BUDGET; budget > 0; --budget) {
+  for (int budget = gRunBudget; budget > 0; --budget) {
     if (!gBattScrLoaded || gBattScrPc == BSCR_NO_PC) return BattScrAbort();
     const uint32_t at = gBattScrPc;
     if (at < gBattScrSize && gBattScrBuf[at] == BSCR_END) {
       gBattScrRunning = 0;
       return 0;
     }
+    const BattScrOpLayout* op = at < gBattScrSize ? BattScrGetOpLayout(gBattScrBuf[at]) : nullptr;
     // A byte that is no opcode, or an instruction cut off by the end.
-    if (BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) {
+    if (!op || BattScrInstructionLength(gBattScrBuf.data(), gBattScrSize, at) == 0) {
       std::string what = "it runs past the end of the script";
       if (at < gBattScrSize) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", gBattScrBuf[at]);
-        what = BattScrGetOpLayout(gBattScrBuf[at]) ? std::string("instruction ") + byte + " is cut off by the end"
-                                                   : std::string("byte ") + byte + " is no instruction";
+        what = op ? std::string("instruction ") + byte + " is cut off by the end"
+                  : std::string("byte ") + byte + " is no instruction";
       }
       return BattScrFault("the action's script stops at byte " + std::to_string(at) + ": " + what);
     }
-    const BattScrOpLayout* op = BattScrGetOpLayout(gBattScrBuf[at]);
     ++gBattScrPc;
     if (op->Handler() == 0) return gBattScrPc == BSCR_NO_PC ? 0 : 1;
   }

@@ -1,6 +1,7 @@
 #include "battle/draw.h"
 
 #include <algorithm>
+#include <array>
 
 #include "battle/action_script.h"
 #include "battle/command.h"
@@ -226,8 +227,19 @@ int BattDrawScene(uint16_t* dst, int mode) {
   const bool objects = mode == kAll || mode == kObjects;
   const bool party = mode == kAll || mode == kParty || mode == kMembers || mode == kGuests;
   const bool enemies = mode == kAll || mode == kEnemies;
+  // The depths anything stands at: most of the rows draw nothing, and each
+  // row would walk every object and combatant.
+  std::array<bool, kDepthLast - kDepthFirst + 1> held{};
+  const auto hold = [&](int y) {
+    if (y >= kDepthFirst && y <= kDepthLast) held[static_cast<size_t>(y - kDepthFirst)] = true;
+  };
+  for (const BattFxObj& o : gBattFxObj)
+    if (objects && o.Layer == 0 && o.Visible) hold(o.Y);
+  for (int i = 0; party && i < BATT_PARTY_SLOTS; ++i) hold(gBattPartyY[i]);
+  for (int s = 0; enemies && s < EnemySlots(); ++s) hold(gBattEnemyY[s]);
   if (objects) Objects(dst, 1, false, 0);
   for (int y = kDepthFirst; y <= kDepthLast; ++y) {
+    if (!held[static_cast<size_t>(y - kDepthFirst)]) continue;
     if (objects) Objects(dst, 0, true, y);
     for (int i = 0; party && i < BATT_PARTY_SLOTS; ++i)
       if (gBattPartyY[i] == y && PartyDrawn(i, mode)) BattDrawCombatant(dst, SIDE_PARTY, i);

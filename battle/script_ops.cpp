@@ -1,6 +1,7 @@
 #include "battle/script_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -228,6 +229,14 @@ constexpr BattScrOpLayout kOps[] = {
     {0xFF, "End", "", 0, nullptr},
 };
 
+// Every byte's layout, null for a byte that is no opcode: a script that never
+// waits runs a million instructions in one frame before it is ended.
+constexpr auto kOpsByByte = [] {
+  std::array<const BattScrOpLayout*, 256> byByte{};
+  for (const BattScrOpLayout& l : kOps) byByte[l.Op] = &l;
+  return byByte;
+}();
+
 }  // namespace
 
 const BattScrOpLayout* BattScrGetOpLayouts(int* count) {
@@ -235,11 +244,7 @@ const BattScrOpLayout* BattScrGetOpLayouts(int* count) {
   return kOps;
 }
 
-const BattScrOpLayout* BattScrGetOpLayout(uint8_t op) {
-  for (const BattScrOpLayout& l : kOps)
-    if (l.Op == op) return &l;
-  return nullptr;
-}
+const BattScrOpLayout* BattScrGetOpLayout(uint8_t op) { return kOpsByByte[op]; }
 
 uint32_t BattScrInstructionLength(const uint8_t* script, uint32_t size, uint32_t pos) {
   if (!script || pos >= size) return 0;

@@ -43,7 +43,9 @@ constexpr const char* kDecodeError = "Script Decode Error!!\n";
 // count after the last of them.
 int gPassRedraws = 0;
 uint32_t gRedrawPresents = 0;
-// The frames one pass may present (EVT_PASS_FRAMES unless a test lowers it).
+// The instructions and frames one pass may run and present (EVT_PASS_BUDGET
+// and EVT_PASS_FRAMES unless a test or a fuzz target lowers them).
+int gPassBudget = EVT_PASS_BUDGET;
 uint32_t gPassFrames = EVT_PASS_FRAMES;
 
 // Puzzle-walk cells: event type 16, panels 0-63 and the exit 128.
@@ -511,13 +513,14 @@ void EvtFreeScript() {
 }
 
 void EvtSetPassFrames(uint32_t frames) { gPassFrames = frames; }
+void EvtSetPassBudget(int instructions) { gPassBudget = instructions; }
 
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
   gPassRedraws = 0;
   const uint32_t presents = GfxPresentCount();
   gRedrawPresents = presents;
-  for (int budget = EVT_PASS_BUDGET;; --budget) {
+  for (int budget = gPassBudget;; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();

@@ -330,7 +330,8 @@ int MapPlayerStep() {
 }
 
 int MapCheckEdges() {
-  if (gSceneId != SCENE_FIELD) return 0;
+  // A map that did not load has no edges of its own to cross.
+  if (gSceneId != SCENE_FIELD || !MapBodyLoaded()) return 0;
   const int x = gActorPos[0].x, y = gActorPos[0].y;
   int delta = 0, nx = x, ny = y;
   if (x < 16) delta = -1, nx = kWorldEdge, ny = y;

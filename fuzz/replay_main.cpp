@@ -1,11 +1,12 @@
 // Runs the fuzz target it is named over every file of the folders (or files)
 // it is given, so the committed corpora are replayed by the ordinary test
 // run: fuzz_replay <target> <folder or file>...
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,51 @@ constexpr NamedTarget kTargets[] = {
 };
 #undef FUZZ_TARGET
 
-int RunFile(Target target, const std::string& path) {
+// Reads the input whole into bytes; false, saying why, when it cannot be read.
+bool ReadInput(const std::string& path, std::vector<uint8_t>* bytes) {
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  std::vector<uint8_t> bytes;
+  if (!f) {
+    std::fprintf(stderr, "fuzz_replay: %s cannot be read: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
   uint8_t buf[4096];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  if (!ok) std::fprintf(stderr, "fuzz_replay: %s cannot be read: %s\n", path.c_str(), std::strerror(errno));
   std::fclose(f);
-  target(bytes.data(), bytes.size());
-  return 1;
+  return ok;
+}
+
+// The inputs the arguments name, as absolute paths (a target may change the
+// working directory while it runs), a folder's files in the order of their
+// names; false, saying why, for an argument or folder that cannot be read.
+bool ListInputs(int argc, char** argv, std::vector<std::string>* inputs) {
+  bool ok = true;
+  for (int i = 2; i < argc; ++i) {
+    std::error_code ec;
+    const std::filesystem::path arg = std::filesystem::absolute(argv[i], ec);
+    if (ec) {
+      std::fprintf(stderr, "fuzz_replay: %s cannot be found: %s\n", argv[i], ec.message().c_str());
+      ok = false;
+      continue;
+    }
+    // Anything but a folder is read, and a fault said, in its turn.
+    if (!std::filesystem::is_directory(arg, ec)) {
+      inputs->push_back(arg.string());
+      continue;
+    }
+    std::vector<std::string> files;
+    for (std::filesystem::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string()[0] != '.') files.push_back(it->path().string());
+    if (ec) {
+      std::fprintf(stderr, "fuzz_replay: the folder %s cannot be read: %s\n", argv[i], ec.message().c_str());
+      ok = false;
+    }
+    std::sort(files.begin(), files.end());
+    inputs->insert(inputs->end(), files.begin(), files.end());
+  }
+  return ok;
 }
 
 }  // namespace
@@ -53,23 +89,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz_replay: name a target (and its corpus): %s is none\n", argc > 1 ? argv[1] : "nothing");
     return 2;
   }
+  std::vector<std::string> inputs;
+  bool ok = ListInputs(argc, argv, &inputs);
   int files = 0;
-  for (int i = 2; i < argc; ++i) {
-    struct stat st;
-    if (stat(argv[i], &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode)) {
-      files += RunFile(target, argv[i]);
+  for (const std::string& path : inputs) {
+    std::vector<uint8_t> bytes;
+    if (!ReadInput(path, &bytes)) {
+      ok = false;
       continue;
     }
-    DIR* d = opendir(argv[i]);
-    while (dirent* e = d ? readdir(d) : nullptr) {
-      if (e->d_name[0] == '.') continue;
-      files += RunFile(target, std::string(argv[i]) + "/" + e->d_name);
-    }
-    if (d) closedir(d);
+    target(bytes.data(), bytes.size());
+    ++files;
   }
   // What the inputs drew with leaves fontconfig's configuration loaded.
   PlatFontsRelease();
-  std::printf("replayed %d inputs\n", files);
-  return files > 0 ? 0 : 1;
+  std::printf("replayed %d of %zu inputs\n", files, inputs.size());
+  return ok && files > 0 ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 // afresh before each input, for the world instructions to change.
 #include "event/script.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
+#include "game/story.h"
 #include "game/winlist.h"
 #include "media/image.h"
 #include "media/input.h"
@@ -124,6 +127,12 @@ void EnterScriptTree() {
     PlatTestFocus(true);
     AppInitGameState();
     MapCreateViewImage();
+    // A pass that never yields ends after far fewer instructions and frames
+    // than in the game (two cut-ins' worth): it takes the same way to its end,
+    // and a loop of loads or of cut-ins would otherwise hold one input for
+    // seconds.
+    EvtSetPassBudget(2048);
+    EvtSetPassFrames(600);
     return true;
   }();
   (void)entered;
@@ -143,7 +152,9 @@ void Input(int frame, uint8_t pattern) {
 
 // Closes the scenes the script left open, each as it closes itself (a
 // minigame through its finish), so that nothing they hold outlives the input;
-// the field stays, and what a scene returns to is closed in turn.
+// the field stays, and what a scene returns to is closed in turn. The script
+// is freed first: an event scene returned to ends there instead of running on
+// past the input's frames.
 void CloseWhatTheScriptOpened() {
   for (int n = 0; n < 300 && (gSceneId != SCENE_FIELD || gShopCtx.State != SHOP_STATE_NONE); ++n) {
     switch (gSceneId) {
@@ -182,6 +193,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data + 2, 1, size - 2, f);
     std::fclose(f);
   }
+  // What an earlier input's script changed (the game state, the registers,
+  // the map's kind, the runner's waits) starts again as at the first, so that
+  // an input runs alike whatever ran before it.
+  static const int mapKind = gMapKind;
+  static const std::array<uint8_t, 2> mapKindArgs = {gMapKindArgs[0], gMapKindArgs[1]};
+  std::memcpy(&gGameState, &gNewGameTemplate, sizeof gGameState);
+  std::memset(gEvtReg, 0, sizeof gEvtReg);
+  gMapKind = mapKind;
+  std::copy(mapKindArgs.begin(), mapKindArgs.end(), gMapKindArgs);
+  gEvtScript.Wait = 0;
+  gEvtScript.SeenUp = 0;
+  gEvtScript.VoiceWait = 0;
   gSceneId = SCENE_FIELD;
   MapWarp(27, 500, 320);
   MapRedrawView();
@@ -193,8 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneProcess();
     EvtSceneDraw(frame % kDrawEvery == 0);
   }
-  CloseWhatTheScriptOpened();
   EvtFreeScript();
+  CloseWhatTheScriptOpened();
+  EvtFreeScript();  // one an event of the field loaded on the way back
   WinListFree(gEvtSceneCtx.Menu);
   gEvtSceneCtx.Menu = nullptr;
   gEvtScript.LoopDepth = 0;

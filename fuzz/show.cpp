@@ -38,6 +38,9 @@ void EnterShowTree() {
   static const bool entered = [] {
     FuzzEnterOwnFolder();
     for (const char* d : {"DATA/EVENT/SCR", "DATA/GRP"}) std::filesystem::create_directories(d);
+    // No sound device: the show only asks for music, and the offline device
+    // would mix the silence of every virtual second each input runs.
+    PlatTestFaultsRef().noAudioDevice = true;
     MediaInit(nullptr, nullptr, 640, 480, 16, 1);
     FuzzWritePictures({"SHOWCRST.CGR", "SHOWHILL.CGR", "SHOWLOGO.CGR", "SHOWMOON.CGR", "SHOWROLL.CGR", "SHOWSKY.CGR"},
                       {});

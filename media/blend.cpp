@@ -243,10 +243,23 @@ void BuildOffsetTable(int red, int green, int blue) {
   // Green moves in steps of its own width's 5-bit equivalent.
   const int64_t greenStep = static_cast<int64_t>(green) * (gIs565 ? 2 : 1);
   auto clamp = [](int64_t v, int max) { return static_cast<int>(std::clamp<int64_t>(v, 0, max)); };
-  for (uint32_t c = 0; c < 65536; ++c)
-    gOffsetTable[c] = layout.Pack(clamp(static_cast<int64_t>(layout.Red(c)) + red, 31),
-                                  clamp(layout.Green(c) + greenStep, layout.greenMax()),
-                                  clamp(static_cast<int64_t>(Layout::Blue(c)) + blue, 31));
+  // Each channel moves on its own: its values are looked up in a small table
+  // of its own, and the entries are written in the order of the colour's bits
+  // (blue lowest; in 555 the spare top bit names the same colour).
+  uint16_t reds[32], greens[64], blues[32];
+  for (int v = 0; v < 32; ++v) {
+    reds[v] = layout.Pack(clamp(int64_t{v} + red, 31), 0, 0);
+    blues[v] = layout.Pack(0, 0, clamp(int64_t{v} + blue, 31));
+  }
+  const int greenMax = layout.greenMax();
+  for (int v = 0; v <= greenMax; ++v) greens[v] = layout.Pack(0, clamp(v + greenStep, greenMax), 0);
+  uint16_t* out = gOffsetTable;
+  for (int top = 0; top < (gIs565 ? 1 : 2); ++top)
+    for (int r = 0; r < 32; ++r)
+      for (int g = 0; g <= greenMax; ++g) {
+        const uint16_t redGreen = reds[r] | greens[g];
+        for (int b = 0; b < 32; ++b) *out++ = redGreen | blues[b];
+      }
   gOffsetKey = key;
 }
 

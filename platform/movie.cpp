@@ -134,6 +134,9 @@ namespace {
 
 PlatMovie* gMovie = nullptr;
 bool gInService = false;
+// The pictures' blocks, kept from one movie to the next: a movie opened for a
+// moment takes no new 640x480 blocks.
+std::vector<uint16_t> gSpareBackground, gSparePicture;
 
 void Damaged(PlatMovie& m, const char* what) {
   PlatDataDamaged(m.path.c_str(), nullptr, (std::string(what) + "; it ends there").c_str());
@@ -170,6 +173,8 @@ void FreeMovie(PlatMovie* m) {
   avformat_close_input(&m->format);
   FreeIo(&m->io);
   if (m->file) PlatFileClose(m->file);
+  gSpareBackground.swap(m->background);
+  gSparePicture.swap(m->picture);
   delete m;
 }
 
@@ -301,6 +306,7 @@ bool Compose(PlatMovie& m, const AVFrame* f) {
   int pitches[4] = {w * 3, 0, 0, 0};
   if (sws_scale(m.sws, f->data, f->linesize, 0, h, planes, pitches) != h) return false;
   if (m.fit == PLAT_MOVIE_STRETCH) {
+    m.picture.resize(static_cast<size_t>(kWidth) * kHeight);
     if (m.columnsFor != w) {
       m.columns.resize(kWidth);
       for (int x = 0; x < kWidth; ++x) m.columns[static_cast<size_t>(x)] = x * w / kWidth;
@@ -333,7 +339,9 @@ namespace plat {
 
 bool MovieCovers() { return gMovie != nullptr; }
 
-const uint16_t* MoviePicture() { return gMovie && gMovie->lastShownMs >= 0 ? gMovie->picture.data() : nullptr; }
+const uint16_t* MoviePicture() {
+  return gMovie && gMovie->lastShownMs >= 0 && !gMovie->picture.empty() ? gMovie->picture.data() : nullptr;
+}
 
 }  // namespace plat
 
@@ -342,6 +350,10 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
   if (!gamePath) return nullptr;
   RouteLog();
   auto* m = new PlatMovie;
+  m->background.swap(gSpareBackground);
+  m->picture.swap(gSparePicture);
+  m->background.clear();
+  m->picture.clear();
   m->path = gamePath;
   m->fit = fit;
   m->file = PlatFileOpenRead(gamePath);
@@ -407,9 +419,15 @@ PlatMovie* PlatMovieOpen(PlatWindow* window, const char* gamePath, PlatMovieFit 
   bool is565 = true;
   const uint16_t* shown = plat::ShownPicture(&is565);
   m->is565 = is565;
-  m->background.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  if (shown) std::copy(shown, shown + m->background.size(), m->background.begin());
-  m->picture = m->background;
+  // Only a centred movie shows the game's picture around it; the window's
+  // picture is made when the first frame is composed.
+  if (fit != PLAT_MOVIE_STRETCH) {
+    const size_t pixels = static_cast<size_t>(kWidth) * kHeight;
+    if (shown)
+      m->background.assign(shown, shown + pixels);
+    else
+      m->background.assign(pixels, 0);
+  }
   m->startTick = PlatGetTickCount();
   gMovie = m;
   PlatMovieService();

@@ -1,8 +1,9 @@
 // The running program on copies of the sample tree broken in several files at
 // once: each broken file is said once on standard error, by its game path, its
-// host file and why, and the game goes on. Three play-throughs reach them: the
+// host file and why, and the game goes on. Play-throughs reach them: the
 // start-up and a new game whose prologue is garbage; a new game fighting at
-// the battle post; a new game arriving on a broken map.
+// the battle post; a new game arriving on a broken map, and one on a start
+// map of noise.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -194,6 +195,19 @@ TEST(DamagedData, ANewGameArrivingOnABrokenMap) {
   ExpectSaidOnce(said, {"cannot load DATA\\SOUND\\SE\\000.WAV (" + tree / "DATA/SOUND/SE/000.WAV)",
                         "truncated: its data chunk claims"});
   EXPECT_EQ(Count(said, "no such host path"), 0) << said;
+}
+
+// A new game whose start map is noise: that is said, and nothing else. She
+// stands on a map that did not load, whose edges lead nowhere: no section
+// beyond them is entered, nor said missing.
+TEST(DamagedData, ANewGameOnANoiseStartMapCrossesNoEdge) {
+  const TreeCopy tree;
+  tree.Noise("DATA/FIELD/MAP/M_MAP27.MPD", 4000);
+  const ProgramRun run = RunProgram(FromTitle("2000 tap Return 40\n4000 close\n4200 tap Return 40\n"), tree.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ExpectSaidOnce(run.errors, {"cannot load DATA\\FIELD\\MAP\\M_MAP27.MPD (" + tree / "DATA/FIELD/MAP/M_MAP27.MPD)",
+                              "malformed: it does not begin with VMAP"});
+  EXPECT_EQ(Count(run.errors, "oskavind:"), 1) << run.errors;
 }
 
 // A new game walking east into section 28 (as the battle run does) on a tree

@@ -6,6 +6,7 @@
 
 #include "field/actor_fixture.h"
 #include "platform/testmode.h"
+#include "support/said.h"
 
 namespace {
 
@@ -207,6 +208,45 @@ TEST_F(FieldWalk, WorldEdgesLeadToTheNeighbouringSection) {
     EXPECT_EQ(gActorPos[0].x, c.toX) << c.from;
     EXPECT_EQ(gActorPos[0].y, c.toY) << c.from;
   }
+}
+
+// Section 27 empty, cut, of a wrong magic or noise: from a fresh start (no
+// map: she stands at (-32, -32)) or from section 34 (its body stays), she
+// stands on a map that did not load, and no edge takes her off it to the
+// sections around it, which are there.
+TEST_F(FieldWalk, NoEdgeLeadsOffAMapThatDidNotLoad) {
+  for (const char* stem : {"M_MAP17", "M_MAP26", "M_MAP28", "M_MAP37", "M_MAP34"}) FixWriteMap(stem, *FixMap(40, 30));
+  std::vector<uint8_t> whole = ToolMpdBytes(*FixMap(40, 30)->data), wrong = whole, noise(4000);
+  wrong[0] = 'W';
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 7919 >> 3);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> mpd;
+  } cases[] = {
+      {"empty", {}},
+      {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + MPD_FILE_SIZE / 2)},
+      {"a wrong magic", wrong},
+      {"noise", noise},
+  };
+  for (const auto& c : cases)
+    for (const bool fresh : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (fresh ? ", a fresh start" : ", from section 34"));
+      Open(40, 30, 320, 240);  // section 27 whole, so the view is made
+      if (fresh)
+        std::memset(&gMapData, 0, sizeof gMapData);
+      else
+        ASSERT_EQ(MapWarp(34, 320, 240), 1);
+      FixWrite("DATA/FIELD/MAP/M_MAP27.MPD", c.mpd);
+      StderrOf([] { ASSERT_EQ(MapWarp(27, 320, 240), 1); });
+      if (fresh) {
+        EXPECT_TRUE(gActorPos[0].x == -32 && gActorPos[0].y == -32);
+      }
+      for (const ActorPos at : {ActorPos{-32, -32}, ActorPos{8, 100}, ActorPos{100, 8}, ActorPos{630, 100}}) {
+        gActorPos[0] = at;
+        EXPECT_EQ(MapCheckEdges(), 0);
+        EXPECT_EQ(gMapId, 27);
+      }
+    }
 }
 
 }  // namespace

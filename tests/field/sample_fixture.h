@@ -30,7 +30,10 @@ inline void SampleEnterSection27() {
   MapSetKind(0, 0, MAP_KIND_WORLD);
   // No command string of a former field walks an actor here, no direction
   // walked before turns her, no idle count or walk of before goes on, and the
-  // rolls the footsteps take come as on a first field.
+  // rolls the footsteps take come as on a first field. The field is the
+  // world already: a change to the world from another kind, left by an
+  // earlier test, would turn her to face down.
+  gMapKind = MAP_KIND_WORLD;
   MapResetActors();
   MapResetWalk();
   gPlayerForm = 0;
