@@ -406,7 +406,13 @@ PlatDrawResult PlatSurfaceBlt(PlatSurface* dst, const PlatRect* dstRect, PlatSur
 PlatDrawResult PlatPresentFlip(PlatSurface* primary) {
   if (!primary || !primary->primary || !primary->attached) return PLAT_DRAW_FAILED;
   if (LoseOnFault() || primary->lost || primary->attached->lost) return PLAT_DRAW_LOST;
-  primary->pixels = primary->attached->pixels;
+  const std::vector<uint16_t>& back = primary->attached->pixels;
+  // memcpy, not the vector's assignment: under the sanitizers the memmove
+  // behind the assignment is several times slower.
+  if (primary->pixels.size() == back.size())
+    std::memcpy(primary->pixels.data(), back.data(), back.size() * sizeof back[0]);
+  else
+    primary->pixels = back;
   Show();
   return PLAT_DRAW_OK;
 }

@@ -448,6 +448,9 @@ void PlatLoadFailed(const char* gamePath, const char* member, PlatLoadFault faul
                     bool fallbackFollows, const char* hostRoot) {
   static std::string brokenLoose;  // the name stem of the last broken loose file an archive lookup follows
   if (!gamePath) return;
+  // A missing loose file is no fault while the archive may stand for it (below,
+  // without resolving its path first).
+  if (fallbackFollows && fault == PLAT_LOAD_MISSING) return;
   // Nothing under a root that is no folder can load; the root's owner says so.
   if (hostRoot && *hostRoot && !PlatFolderProblem(hostRoot).empty()) return;
   const std::string host = AbsoluteHost(hostRoot, gamePath);
