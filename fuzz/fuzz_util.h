@@ -31,6 +31,8 @@ inline void FuzzStartTestMode() {
   static const bool started = [] {
     PlatTestBegin();
     PlatFileAllowHostPaths(true);
+    // No target reads a presented frame: each present's copy of it is saved.
+    PlatTestKeepFrames(false);
     return true;
   }();
   (void)started;

@@ -53,6 +53,7 @@ std::mutex gFrameMutex;
 std::vector<uint16_t> gLastFrame;
 bool gLastFrame565 = true;
 int gFrameCount = 0;
+bool gKeepFrames = true;
 
 std::mutex gTraceMutex;
 std::vector<std::string> gTrace;
@@ -103,6 +104,7 @@ void ResetState() {
     std::lock_guard<std::mutex> f(gFrameMutex);
     gLastFrame.assign(640 * 480, 0);
     gFrameCount = 0;
+    gKeepFrames = true;
   }
   std::lock_guard<std::mutex> t(gTraceMutex);
   gTrace.clear();
@@ -202,10 +204,12 @@ void VirtualWaitQuiet() {
 void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565) {
   {
     std::lock_guard<std::mutex> lock(gFrameMutex);
-    gLastFrame.resize(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      std::memcpy(&gLastFrame[y * 640], pixels + static_cast<size_t>(y) * pitchPixels, 640 * 2);
-    gLastFrame565 = is565;
+    if (gKeepFrames) {
+      gLastFrame.resize(640 * 480);
+      for (int y = 0; y < 480; ++y)
+        std::memcpy(&gLastFrame[y * 640], pixels + static_cast<size_t>(y) * pitchPixels, 640 * 2);
+      gLastFrame565 = is565;
+    }
     ++gFrameCount;
   }
 }
@@ -461,6 +465,11 @@ int PlatTestFrameCount() {
 std::vector<uint16_t> PlatTestLastFrame() {
   std::lock_guard<std::mutex> lock(gFrameMutex);
   return gLastFrame;
+}
+
+void PlatTestKeepFrames(bool keep) {
+  std::lock_guard<std::mutex> lock(gFrameMutex);
+  gKeepFrames = keep;
 }
 
 bool PlatTestLastFrameIs565() {

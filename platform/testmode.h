@@ -84,6 +84,9 @@ std::vector<uint16_t> PlatTestLastFrame();
 bool PlatTestLastFrameIs565();
 // Saves the last frame as a 24-bit BMP file (a host path).
 bool PlatTestSaveFrameBmp(const char* hostPath);
+// Whether each present copies its frame (on by default): a fuzz target that
+// never reads a frame turns it off, and the last frame then stays as it was.
+void PlatTestKeepFrames(bool keep);
 
 // The trace: lines the layer records in test mode (presents, dialogs, thread
 // ends), also written to the file named by OSKAVIND_TEST_TRACE.
