@@ -21,6 +21,8 @@ constexpr uint32_t kExitStepMs = 33;
 constexpr int kBandLines = 16, kBandGap = 15, kSweepStep = 16;
 constexpr int kRowSweepEnd = 592, kColumnSweepStart = 288, kColumnSweepEnd = 800;
 
+int gStride = 1;  // the steps a presented frame covers
+
 uint16_t HalfMask() { return gIs565 ? 0x7BEF : 0x3DEF; }
 
 uint16_t* ViewRow(uint16_t* buf, int r) { return buf + (kViewY + r) * SCREEN_W + kViewX; }
@@ -133,7 +135,15 @@ void SweepColumns(const uint16_t* src) {
   }
 }
 
+// The entry's rectangle of the next presented frame after q.
+BattTransRect NextShown(BattTransRect q) {
+  for (int k = 0; k < gStride; ++k) q = BattTransitionInNext(q);
+  return q;
+}
+
 }  // namespace
+
+void BattSetTransitionStride(int steps) { gStride = std::max(steps, 1); }
 
 BattTransRect BattTransitionInNext(BattTransRect r) {
   BattTransRect n;
@@ -149,7 +159,7 @@ int BattTransitionIn(GfxImage* back, GfxImage* front) {
   for (int r = 0; r < kViewH; ++r) std::fill_n(ViewRow(gWorkScreenBuf, r), kViewW, 0);
   Compose(gWorkScreenBuf, back, front);
   const uint16_t m = HalfMask();
-  for (BattTransRect q = BATT_TRANSITION_IN_FIRST; q.y0 > 0; q = BattTransitionInNext(q)) {
+  for (BattTransRect q = BATT_TRANSITION_IN_FIRST; q.y0 > 0; q = NextShown(q)) {
     const uint32_t start = PlatGetTickCount();
     for (int r = 0; r < kViewH; r += 2) {
       uint16_t* row = ViewRow(gScreenBuf, r);
@@ -172,14 +182,14 @@ int BattTransitionOut(GfxImage* back, GfxImage* front) {
   uint16_t* const table = gWorkScreenBuf;
   BuildDarkening(table);
   int top = 0, bottom = kViewH - 1;
-  for (int step = 0; step < kViewH; step += 8) {
+  for (int step = 0; step < kViewH; step += 8 * gStride) {
     const uint32_t start = PlatGetTickCount();
     for (int r = 0; r < kViewH; ++r) {
       if (r > top && r < bottom) continue;
       uint16_t* row = ViewRow(gScreenBuf, r);
       for (int c = 0; c < kViewW; ++c) row[c] = table[row[c]];
     }
-    GrowBands(top, bottom);
+    for (int k = 0; k < gStride; ++k) GrowBands(top, bottom);
     PresentView(gScreenBuf);
     PlatWaitUntil(start + kExitStepMs);
   }

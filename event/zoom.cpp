@@ -33,6 +33,7 @@ constexpr int kCutInX = 308;
 constexpr int kSpriteBox = 52, kSpriteSquare = 50, kSpriteAnchorX = 26, kSpriteAnchorY = 48;
 
 uint16_t* const S = gScreenBuf;
+int gCutInStride = 1;  // a cut-in draws every gCutInStride-th frame
 
 void AddToView(int offset) {
   GfxAddColourRect(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, EVT_VIEW_W, EVT_VIEW_H, offset, offset, offset);
@@ -113,6 +114,8 @@ void EvtCutInStep(int phase, int i, int* s, int* h) {
   }
 }
 
+void EvtSetCutInStride(int frames) { gCutInStride = std::max(frames, 1); }
+
 int EvtZoomAwayCutscene(int n) {
   GfxImage* picture = n >= 0 && n < CUTIN_PICTURE_COUNT ? UiLoadCgr(gCutInPictures[n]) : nullptr;
   AcfAnim* anim = AcfAnimLoadFromPak(kCutInArchive, kCutInSprite);
@@ -121,11 +124,11 @@ int EvtZoomAwayCutscene(int n) {
   PlatSleep(kCutInPauseMs);
   int s = kCutInStartSize, h = kCutInStartHeight;
   for (int i = 0; i < kCutInWalkFrames; ++i) {
-    CutInFrame(picture, anim, s, h, i < 16 ? 2 * i - 32 : 0);
+    if (i % gCutInStride == 0) CutInFrame(picture, anim, s, h, i < 16 ? 2 * i - 32 : 0);
     EvtCutInStep(0, i, &s, &h);
   }
   for (int i = 0; i < kCutInAwayFrames; ++i) {
-    CutInFrame(picture, anim, s, h, i > 164 ? (164 - i) * 2 : 0);
+    if (i % gCutInStride == 0) CutInFrame(picture, anim, s, h, i > 164 ? (164 - i) * 2 : 0);
     EvtCutInStep(1, i, &s, &h);
   }
   GfxFreeImage(picture);

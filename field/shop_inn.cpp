@@ -1,6 +1,7 @@
 // The inn (a night's rest for 50 gold, then the offer to save) and the
 // training hall (one member fights alone against the group of a spell and
 // learns it by coming out standing).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,7 @@ constexpr int kRepeat = 4;
 
 ShopCtx& C = gShopCtx;
 uint8_t gRowState[SHOP_LIST_ROWS];
+int gFadeStride = 1;
 
 void WriteScreen() { GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H); }
 void WriteView() {
@@ -245,11 +247,13 @@ void ShopInnInput() {
   ShopInnOfferSave();
 }
 
+void ShopInnSetFadeStride(int levels) { gFadeStride = std::max(levels, 1); }
+
 bool ShopInnNight() {
   SndStopBgm();
   SndLoadWave(0, "DATA\\SOUND\\SE\\004.WAV");
   SndPlayWave(0, 0);
-  for (int i = 0; i < kFadeSteps; ++i) ShopInnFadeStep(-i, true);
+  for (int i = 0; i < kFadeSteps; i += gFadeStride) ShopInnFadeStep(-i, true);
   for (int id = 0; id < kRecords; ++id) {
     PartyAddHP(id, 9999);
     PartyAddMP(id, 9999);
@@ -266,7 +270,7 @@ bool ShopInnNight() {
   }
   MapSetClock(SHOP_INN_CLOCK);
   MapPlayMusic();
-  for (int i = 0; i < kFadeSteps; ++i) ShopInnFadeStep(i - kFadeSteps, false);
+  for (int i = 0; i < kFadeSteps; i += gFadeStride) ShopInnFadeStep(i - kFadeSteps, false);
   if (C.Background) GfxReadSurface(C.Background, nullptr);
   return true;
 }

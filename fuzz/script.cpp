@@ -18,9 +18,11 @@
 
 #include "app/save_screen.h"
 #include "battle/scene.h"
+#include "battle/transition.h"
 #include "event/movie.h"
 #include "event/scene.h"
 #include "event/show.h"
+#include "event/zoom.h"
 #include "field/map.h"
 #include "field/map_view.h"
 #include "field/mini.h"
@@ -133,6 +135,10 @@ void EnterScriptTree() {
     // seconds.
     EvtSetPassBudget(2048);
     EvtSetPassFrames(600);
+    // A cut-in takes its way in 75 presented frames instead of 300, and a
+    // battle's entry and exit in a quarter of theirs.
+    EvtSetCutInStride(4);
+    BattSetTransitionStride(4);
     return true;
   }();
   (void)entered;

@@ -11,6 +11,7 @@
 
 #include "app/save_screen.h"
 #include "battle/scene.h"
+#include "battle/transition.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -30,6 +31,11 @@ void Open() {
     PlatTestFocus(true);
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
+    // The inn's night and the practice fight's transitions take the same way
+    // in a few frames: their full-view pixel work under the sanitizers held
+    // one input for tens of milliseconds.
+    ShopInnSetFadeStride(8);
+    BattSetTransitionStride(4);
     return true;
   }();
   (void)opened;
