@@ -150,6 +150,32 @@ TEST_F(Title, ThePointerChoosesTheRowUnderItAndAClickAnywhereConfirms) {
   EXPECT_EQ(gTitleState, TITLE_STATE_MENU) << "back from the options the menu is rebuilt at once";
 }
 
+// A pointer resting over a row as the menu appears picks nothing: the menu
+// opens on load and stays there until the pointer moves.
+TEST_F(Title, APointerRestingOverTheMenuAsItAppearsPicksNothingUntilItMoves) {
+  const struct { int y, row; } cases[] = {{280, 0}, {340, 1}, {400, 2}};
+  bool first = true;
+  for (const auto& c : cases) {
+    const FrameMouse rest{320, c.y};
+    if (first) {
+      Pass({INP_KEY_CONFIRM}, rest);
+      Pass({INP_KEY_CONFIRM}, rest);
+      while (gTitleState == TITLE_STATE_FADE_OUT) Pass({}, rest);
+      first = false;
+    } else {
+      // The menu set up again, as the fade-out leaves it.
+      gTitleState = TITLE_STATE_MENU_SETUP;
+      gTitleTimer = 1;
+    }
+    ASSERT_EQ(gTitleState, TITLE_STATE_MENU_SETUP);
+    Pass({}, rest);
+    Pass({}, rest);
+    EXPECT_EQ(gTitleTimer, 1u) << "resting at y " << c.y;
+    Pass({}, {320, c.y + 1});
+    EXPECT_EQ(gTitleTimer, static_cast<uint32_t>(c.row)) << "moved at y " << c.y;
+  }
+}
+
 TEST_F(Title, ANewGameStartsFromTheTemplateOverADirtyGame) {
   ToMenu();
   gStoryFlags[5] = 99;

@@ -99,14 +99,6 @@ inline Step LargestStep(const Audio& a, double fromMs, double toMs) {
   return s;
 }
 
-// The RMS level of [fromMs, toMs) in dB of full scale; -200 for silence.
-inline double LevelDb(const Audio& a, double fromMs, double toMs) {
-  const size_t from = a.FrameAt(fromMs), to = a.FrameAt(toMs);
-  double sum = 0;
-  for (size_t i = 2 * from; i < 2 * to; ++i) sum += static_cast<double>(a.samples[i]) * a.samples[i];
-  return sum <= 0 || to <= from ? -200.0 : 10.0 * std::log10(sum / (2.0 * (to - from))) - 20.0 * std::log10(32768.0);
-}
-
 // Where a source sound is heard in a recording.
 struct Heard {
   bool found = false;  // its start plays in the range searched

@@ -121,22 +121,17 @@ TEST(InputRun, AQuickClickStartsANewGameAndNoPressOfAScreenActsOnTheNext) {
 }
 
 TEST(InputRun, APointerRestingOverTheTitleMenuLeavesTheKeysChoice) {
-  // The pointer comes to rest over a row of the menu (new game, load,
-  // options) before the menu shows; the menu opens on load all the same, Up
-  // chooses the new game above it, and confirm starts it.
-  for (const int y : {280, 340, 400}) {
-    const std::string pointer = "1500 mouse 320 " + std::to_string(y) + "\n";
-    const std::string script =
-        AfterShow("300 tap Return 40\n800 tap Return 40\n" + pointer + "2700 tap Up 40\n3000 tap Return 40\n") +
-        Shift("2000 tap Return 40\n4000 close\n4200 tap Return 40\n", kNewGameMs);
-    const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::vector<std::string> ends = run.Starting("event ended:");
-    EXPECT_FALSE(ends.empty()) << "the pointer resting at y " << y << " took its row: no new game";
-    if (!ends.empty()) {
-      EXPECT_EQ(Parse(ends[0]).map, 27) << ends[0];
-    }
-  }
+  // The pointer comes to rest over 從頭開始 before the menu shows; the menu
+  // opens on load all the same, Up chooses the new game above it, and confirm
+  // starts it (the other rows are a table of the title's own tests).
+  const std::string script =
+      AfterShow("300 tap Return 40\n800 tap Return 40\n1500 mouse 320 280\n2700 tap Up 40\n3000 tap Return 40\n") +
+      Shift("2000 tap Return 40\n4000 close\n4200 tap Return 40\n", kNewGameMs);
+  const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = run.Starting("event ended:");
+  ASSERT_FALSE(ends.empty()) << "the pointer resting over the new game's row took it: no new game";
+  EXPECT_EQ(Parse(ends[0]).map, 27) << ends[0];
 }
 
 TEST(InputRun, F10OpensTheOptionsWhateverTheFrameItIsReleasedIn) {

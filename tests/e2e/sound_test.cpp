@@ -141,32 +141,19 @@ TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
 }
 
 // The music volume setting, read at start-up, sets the level of the title's
-// music: the cosine law of the level 0-128.
+// music: at 100 (of 128) it plays 5.47 dB below the file (the other levels of
+// the curve are a table of the sound module's tests).
 TEST(Sound, TheMusicVolumeSettingSetsTheTitlesMusicLevel) {
-  const struct {
-    int volume;
-    double db;  // 1 for silence
-  } cases[] = {{128, 0}, {100, -5.47}, {80, -16.14}, {64, -29.30}, {0, 1}};
-  const Audio music = SampleSound(kTitleMusic);
-  for (const auto& c : cases) {
-    const std::string settings = RecordingPath("volume") + ".ini", path = RecordingPath("volume");
-    char value[16];
-    std::snprintf(value, sizeof value, "%08x", c.volume);
-    std::ofstream(settings) << "[Software\\KZP\\MIRVALEK]\nBGMVolume = dword:" << value << "\n";
-    const ProgramRun run =
-        RunProgram(AfterShow("700 close\n900 tap Return 40\n"), OSKAVIND_SAMPLE_DIR, "", settings, "", path);
-    ASSERT_EQ(run.exitCode, 0) << c.volume;
-    const Audio rec = ReadAudio(path);
-    if (c.db > 0) {
-      EXPECT_LT(LevelDb(rec, kShowSkipMs + 100, kShowSkipMs + 600), -150) << "silent at volume 0";
-    } else {
-      const Heard title = FindSound(rec, music, kShowSkipMs, kShowSkipMs + 100, true);
-      EXPECT_TRUE(title.found) << c.volume;
-      EXPECT_NEAR(title.levelDb, c.db, 0.01) << c.volume;
-    }
-    std::remove(path.c_str());
-    std::remove(settings.c_str());
-  }
+  const std::string settings = RecordingPath("volume") + ".ini", path = RecordingPath("volume");
+  std::ofstream(settings) << "[Software\\KZP\\MIRVALEK]\nBGMVolume = dword:00000064\n";
+  const ProgramRun run =
+      RunProgram(AfterShow("700 close\n900 tap Return 40\n"), OSKAVIND_SAMPLE_DIR, "", settings, "", path);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Heard title = FindSound(ReadAudio(path), SampleSound(kTitleMusic), kShowSkipMs, kShowSkipMs + 100, true);
+  EXPECT_TRUE(title.found);
+  EXPECT_NEAR(title.levelDb, -5.47, 0.01);
+  std::remove(path.c_str());
+  std::remove(settings.c_str());
 }
 
 }  // namespace

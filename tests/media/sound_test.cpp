@@ -105,7 +105,7 @@ TEST_F(SoundTest, LevelsFollowTheCosineCurveAndAreClamped) {
   const struct {
     int level;
     int32_t volume;
-  } cases[] = {{128, 0}, {64, -2930}, {0, -10000}, {200, 0}, {-5, -10000}};
+  } cases[] = {{128, 0}, {100, -547}, {80, -1614}, {64, -2930}, {0, -10000}, {200, 0}, {-5, -10000}};
   for (const auto& c : cases) {
     ASSERT_EQ(SndSetWaveVolume(3, c.level), 1);
     EXPECT_EQ(PlatSoundGetVolume(gSeBuffer[3].buffer), c.volume) << c.level;
