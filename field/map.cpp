@@ -44,10 +44,6 @@ MapRememberedPos gRememberedMap;
 
 namespace {
 
-// Whether the current map's MPD loaded at its last load: when it did not, the
-// body in gMapData is the previous map's, or none.
-bool gMapBodyLoaded = false;
-
 constexpr char kMapDir[] = "DATA\\FIELD\\MAP\\";
 constexpr char kMapArchive[] = "DATA\\FIELD\\MapData.PAK";
 constexpr int kMainCharacters = 6;
@@ -203,20 +199,17 @@ int MapLoadMpdFile(const char* name) { return ReadLoose(name, MPD_FILE_SIZE, Par
 int MapLoadBmgFile(const char* name) { return ReadLoose(name, BMG_FILE_SIZE, ParseBmg) ? 1 : 0; }
 
 int MapLoadFiles(const char* stem) {
-  gMapBodyLoaded = false;
   if (!stem || !*stem) return 0;
   char mpd[32], bmg[32];
   if (std::snprintf(mpd, sizeof mpd, "%s.MPD", stem) >= static_cast<int>(sizeof mpd)) return 0;
   std::snprintf(bmg, sizeof bmg, "%s.BMG", stem);
   if (!MapLoadMpdFile(mpd) && !ReadMember(mpd, ParseMpd)) return 0;
-  gMapBodyLoaded = true;
   return MapLoadBmgFile(bmg) || ReadMember(bmg, ParseBmg) ? 1 : 0;
 }
 
 int MapLoadMap(int id) {
-  if (!ValidId(id)) return 0;
+  if (!ValidId(id) || !gMapDefs[id].Stem) return 0;
   const MapDef& def = gMapDefs[id];
-  if (!def.Stem) return MapLoadFiles(nullptr);  // an empty row: no body of its own
   MapFreeWeather();
   MapFreeTilesets();
   MapLoadFiles(def.Stem);
@@ -288,7 +281,10 @@ int MapRebuildAfterBattle(int id) {
   return 1;
 }
 
-int MapBodyLoaded() { return gMapBodyLoaded ? 1 : 0; }
+// gMapData starts empty and a body is copied in only once its MPD is valid:
+// a failed load leaves the previous map's body, and before the first load
+// there is none.
+int MapBodyLoaded() { return gMapData.Width > 0 && gMapData.Height > 0 ? 1 : 0; }
 
 int MapRecalcParty() {
   for (int c = 0; c < kMainCharacters; ++c)

@@ -91,8 +91,9 @@ int MapLoadFiles(const char* stem);
 // Loads the files and tilesets of map id (no positioning, no drawing).
 // Ids outside 0-409 and empty rows load nothing.
 int MapLoadMap(int id);
-// 1 when the current map's MPD loaded at its last load; 0 when it did not
-// (gMapData holds the previous map's body, or none).
+// 1 when a map body stands in gMapData (the current map's, or after a failed
+// load the previous map's); 0 before any map loaded in the run, or when the
+// body has no cells.
 int MapBodyLoaded();
 // Moves the player (through the camera actor) onto a map position: loads the
 // map, clamps the position, sets the view origin. 0 for an id outside 0-409.

@@ -330,7 +330,8 @@ int MapPlayerStep() {
 }
 
 int MapCheckEdges() {
-  // A map that did not load has no edges of its own to cross.
+  // Without a map body every position lies past an edge; a map whose MPD did
+  // not load is crossed on the body it left in place.
   if (gSceneId != SCENE_FIELD || !MapBodyLoaded()) return 0;
   const int x = gActorPos[0].x, y = gActorPos[0].y;
   int delta = 0, nx = x, ny = y;

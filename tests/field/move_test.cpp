@@ -210,10 +210,10 @@ TEST_F(FieldWalk, WorldEdgesLeadToTheNeighbouringSection) {
   }
 }
 
-// Section 27 empty, cut, of a wrong magic or noise: from a fresh start (no
-// map: she stands at (-32, -32)) or from section 34 (its body stays), she
-// stands on a map that did not load, and no edge takes her off it to the
-// sections around it, which are there.
+// Section 27 empty, cut, of a wrong magic or noise. From a fresh start (no
+// map: she stands at (-32, -32)) she stands on no map, and no edge takes her
+// off it to the sections around it, which are there. From section 34 its body
+// stays, and its edges lead on from section 27 as the world map's do.
 TEST_F(FieldWalk, NoEdgeLeadsOffAMapThatDidNotLoad) {
   for (const char* stem : {"M_MAP17", "M_MAP26", "M_MAP28", "M_MAP37", "M_MAP34"}) FixWriteMap(stem, *FixMap(40, 30));
   std::vector<uint8_t> whole = ToolMpdBytes(*FixMap(40, 30)->data), wrong = whole, noise(4000);
@@ -228,25 +228,43 @@ TEST_F(FieldWalk, NoEdgeLeadsOffAMapThatDidNotLoad) {
       {"a wrong magic", wrong},
       {"noise", noise},
   };
+  // Where each point leads from section 27 on section 34's body (40 x 30).
+  const struct {
+    ActorPos at;
+    int to;
+    ActorPos lands;
+  } edges[] = {
+      {{-32, -32}, 17, {32, 448}},  // west and north: the later, north, wins
+      {{8, 100}, 26, {608, 100}},
+      {{100, 8}, 17, {100, 448}},
+      {{630, 100}, 28, {32, 100}},
+  };
   for (const auto& c : cases)
-    for (const bool fresh : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (fresh ? ", a fresh start" : ", from section 34"));
-      Open(40, 30, 320, 240);  // section 27 whole, so the view is made
-      if (fresh)
-        std::memset(&gMapData, 0, sizeof gMapData);
-      else
-        ASSERT_EQ(MapWarp(34, 320, 240), 1);
-      FixWrite("DATA/FIELD/MAP/M_MAP27.MPD", c.mpd);
-      StderrOf([] { ASSERT_EQ(MapWarp(27, 320, 240), 1); });
-      if (fresh) {
-        EXPECT_TRUE(gActorPos[0].x == -32 && gActorPos[0].y == -32);
+    for (const bool fresh : {true, false})
+      for (const auto& e : edges) {
+        SCOPED_TRACE(std::string(c.what) + (fresh ? ", a fresh start" : ", from section 34") + ", at " +
+                     std::to_string(e.at.x) + " " + std::to_string(e.at.y));
+        Open(40, 30, 320, 240);  // section 27 whole, so the view is made
+        if (fresh)
+          std::memset(&gMapData, 0, sizeof gMapData);
+        else
+          ASSERT_EQ(MapWarp(34, 320, 240), 1);
+        FixWrite("DATA/FIELD/MAP/M_MAP27.MPD", c.mpd);
+        StderrOf([] { ASSERT_EQ(MapWarp(27, 320, 240), 1); });
+        if (fresh) {
+          EXPECT_TRUE(gActorPos[0].x == -32 && gActorPos[0].y == -32);
+        }
+        gActorPos[0] = e.at;
+        if (fresh) {
+          EXPECT_EQ(MapCheckEdges(), 0);
+          EXPECT_EQ(gMapId, 27);
+        } else {
+          EXPECT_EQ(MapCheckEdges(), 1);
+          EXPECT_EQ(gMapId, e.to);
+          EXPECT_TRUE(gActorPos[0].x == e.lands.x && gActorPos[0].y == e.lands.y)
+              << gActorPos[0].x << " " << gActorPos[0].y;
+        }
       }
-      for (const ActorPos at : {ActorPos{-32, -32}, ActorPos{8, 100}, ActorPos{100, 8}, ActorPos{630, 100}}) {
-        gActorPos[0] = at;
-        EXPECT_EQ(MapCheckEdges(), 0);
-        EXPECT_EQ(gMapId, 27);
-      }
-    }
 }
 
 }  // namespace

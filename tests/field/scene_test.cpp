@@ -218,6 +218,23 @@ TEST_F(FieldScene, WalkingOffATownEdgeStartsItsExitOnce) {
   EXPECT_EQ(gSceneId, SCENE_FIELD);
 }
 
+// A town whose MPD did not load: where the previous map's body stands, its
+// edges run the town's exit event; on no body at all (a fresh start) no edge
+// leads off it.
+TEST_F(FieldScene, ATownThatDidNotLoadLeadsOffItsEdgesOnlyFromABody) {
+  for (const bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "a fresh start" : "after a map that loaded");
+    Open(30, 30, 160, 160);
+    if (fresh) std::memset(&gMapData, 0, sizeof gMapData);
+    gMapKind = MAP_KIND_TOWN;
+    FixWrite("DATA/FIELD/MAP/M_MAP27.MPD", {'W', 'M', 'A', 'P'});
+    StderrOf([] { ASSERT_EQ(MapWarp(27, 160, 160), 1); });
+    gActorPos[0] = {8, 160};
+    EXPECT_EQ(MapCheckEdges(), fresh ? 0 : 1);
+    EXPECT_EQ(Ran(), fresh ? kNoMark : 254);
+  }
+}
+
 TEST_F(FieldScene, TalkThatMovesThePlayerKeepsWhereItPutHer) {
   Open(30, 30, 160, 160);
   Player();
