@@ -198,7 +198,8 @@ int BattCmdResetState() {
   gBattHelpRow = BATT_HELP_NONE;
   gBattHideAllowed = gBattCheerAllowed = 1;
   // A pointer resting where the command window opens picks nothing until it
-  // moves; the target choice starts the same way.
+  // moves. The target choices start from the same place and each goes on from
+  // where the last one saw the pointer, so one moved since brings the cursor.
   gBattMenuMouseX = gBattTargetMouseX = InpGetMouseX();
   gBattMenuMouseY = gBattTargetMouseY = InpGetMouseY();
   return 1;
@@ -350,9 +351,6 @@ int BattCmdCommit() {
   gBattMenuKind = 0;
   std::fill_n(gBattMenuCursor, BATT_MENU_KINDS, 0);
   PlaceFirstTarget(a);
-  // The cursor follows the pointer once it moves, not where it rests now.
-  gBattTargetMouseX = InpGetMouseX();
-  gBattTargetMouseY = InpGetMouseY();
   return 1;
 }
 

@@ -330,10 +330,10 @@ TEST_F(BattleCommand, TheLastMemberEndsThePhaseAndGuestsGetAPlaceholder) {
   EXPECT_EQ(gBattPhase, BATT_PHASE_TURN_START);
 }
 
-// The help describes the command the mouse brings up: a hover onto another
-// command's icon, and the right button's way back to the previous member.
-// The pointer rests over the magic icon as the battle sets up and by enemy 3
-// as the target choice opens: neither is picked until the pointer moves.
+// The pointer rests over the magic icon as the battle sets up: neither the
+// window nor the target choice picks anything by it until it moves. Moved
+// before the choice opens, it brings the cursor to the nearest target as the
+// choice opens; the next member's choice starts from where that one saw it.
 TEST_F(BattleCommand, APointerRestingWhereTheWindowOpensPicksNothingUntilItMoves) {
   FrameMouse magic;
   magic.x = gBattMenuRect.x + gBattMenuIconX[ACT_MAGIC] + 16,
@@ -343,6 +343,13 @@ TEST_F(BattleCommand, APointerRestingWhereTheWindowOpensPicksNothingUntilItMoves
   BattCmdPrepareRound();
   Frames(8, {}, {}, magic);
   EXPECT_EQ(gBattMenuKind, ACT_ATTACK) << "the resting pointer took the magic command";
+  Frames(1, {INP_KEY_CONFIRM}, {}, magic);
+  ASSERT_EQ(gBattCmdTargeting, 1);
+  const int first = gBattTargetCursor;
+  ASSERT_NE(first, 4) << "enemy 4 is the nearest to the pointer";
+  Frames(3, {}, {}, magic);
+  EXPECT_EQ(gBattTargetCursor, first) << "the resting pointer took a target";
+  Frames(1, {INP_KEY_CANCEL}, {}, magic);
   ++magic.x;
   Frames(1, {}, {}, magic);
   EXPECT_EQ(gBattMenuKind, ACT_MAGIC) << "a move over the icon picks it";
@@ -353,15 +360,19 @@ TEST_F(BattleCommand, APointerRestingWhereTheWindowOpensPicksNothingUntilItMoves
   Frames(1, {}, {}, enemy3);
   Frames(1, {INP_KEY_CONFIRM}, {}, enemy3);
   ASSERT_EQ(gBattCmdTargeting, 1);
-  const int first = gBattTargetCursor;
-  ASSERT_NE(first, 3);
-  Frames(3, {}, {}, enemy3);
-  EXPECT_EQ(gBattTargetCursor, first) << "the resting pointer took enemy 3";
-  ++enemy3.x;
   Frames(1, {}, {}, enemy3);
-  EXPECT_EQ(gBattTargetCursor, 3) << "a move by enemy 3 picks it";
+  EXPECT_EQ(gBattTargetCursor, 3) << "the pointer moved by enemy 3 before the choice opened";
+  Frames(1, {INP_KEY_CONFIRM}, {}, enemy3);
+  ASSERT_EQ(gBattActiveMember, 1);
+  Frames(5, {}, {}, enemy3);  // the slide-in
+  Frames(1, {INP_KEY_CONFIRM}, {}, enemy3);
+  ASSERT_EQ(gBattCmdTargeting, 1);
+  Frames(3, {}, {}, enemy3);
+  EXPECT_EQ(gBattTargetCursor, first) << "the pointer resting where the last choice saw it took a target";
 }
 
+// The help describes the command the mouse brings up: a hover onto another
+// command's icon, and the right button's way back to the previous member.
 TEST_F(BattleCommand, TheMouseBringsUpTheHelpOfItsCommand) {
   gTechDefs[0].Description = "tech 0";
   gTechDefs[5].Description = "tech 5";
