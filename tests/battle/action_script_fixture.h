@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/action_script.h"
+#include "battle/camera.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -55,6 +56,7 @@ inline void OneRow(int kind, int param, int scope, int target, int side, int ind
 // (ids 6, 9, 18, ...) with EChr_nnn.vsr.
 inline void FixtureCombatants() {
   BattResetState();
+  BattCameraReset();  // no zoom, overlay or results pending left by an earlier script
   for (int i = 0; i < 4; ++i) {
     BattChar& c = gBattParty[i];
     c.Id = i;

@@ -26,8 +26,7 @@ class Camera : public ::testing::Test {
     ASSERT_EQ(MediaInit(nullptr, nullptr, 640, 480, 16, 1), 1);
     BattResetState();
     BattScrResetState();
-    gBattZoomOn = gBattZoomStep = gBattZoomSteps = 0;
-    gBattColourFxOn = 0;
+    BattCameraReset();
   }
   void TearDown() override {
     BattScrResetState();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/camera.h"
 #include "battle/effects.h"
 #include "battle/plan.h"
 #include "battle/scene.h"
@@ -68,6 +69,7 @@ class BattleFlow : public ::testing::Test {
     gClock = 4609;  // early evening: a warm tint
     gFieldState = 0;
     SceneResetPacing();
+    BattCameraReset();  // no zoom, shake or colour effect left by a battle cut short
     ASSERT_EQ(MapWarp(27, 682, 268), 1);
     gSceneId = SCENE_FIELD;
   }

@@ -40,6 +40,7 @@ class BattleScene : public ::testing::Test {
     AppInitGameState();
     BattResetState();
     BattCmdResetState();
+    BattCameraReset();    // no zoom, shake or colour effect left by a battle cut short
     GameRandSetState(1);  // the generator as the game starts it
     gClock = 2304;
     // Leaving the battle runs the field's pass at once: not under test here.
