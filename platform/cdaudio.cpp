@@ -130,11 +130,16 @@ std::vector<std::string> TrackFiles(const std::string& root) {
   return names;
 }
 
-// Says once that track n, which the disc lists, has no file under the root.
-void SayNoFile(const Disc& d, int n) {
-  std::string root = d.tracks[n - 1].root;
+// The host folder a root names (empty: the working directory).
+std::string HostRoot(const std::string& root) {
   char cwd[4096];
-  if (root.empty()) root = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  if (!root.empty()) return root;
+  return getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+// Says once that track n has no file under the root.
+void SayNoFile(const Disc& d, int n) {
+  const std::string root = HostRoot(d.tracks[n - 1].root);
   char name[16];
   std::snprintf(name, sizeof name, "TRACK%02d.WAV", n);
   const std::string text =
@@ -237,19 +242,23 @@ int PlatCdOpen(const char* hostRoot) {
   const std::string root = hostRoot ? hostRoot : "";
   const std::vector<std::string> files = TrackFiles(root);
   auto disc = std::make_unique<Disc>();
-  int count = 0;
   bool audio = false;
   for (int n = 1; n <= kMaxTracks; ++n) {
     Track t;
     t.root = root;
     t.path = files[n];
     t.audio = !t.path.empty() && ReadTrack(root, &t);
-    if (!t.path.empty()) count = n;
     audio = audio || t.audio;
     disc->tracks.push_back(std::move(t));
   }
-  if (!audio) return -1;
-  disc->tracks.resize(static_cast<size_t>(count));
+  if (!audio) {
+    // No drive to speak of, as the game goes on without its CD music: said
+    // once, with the folder looked for.
+    std::string folder = PlatResolvePath(HostRoot(root).c_str(), "CD", false);
+    if (folder.empty()) folder = HostRoot(root) + "/CD";
+    PlatWarnOnce(("cd none:" + folder).c_str(), ("no CD tracks under " + folder + ": CD music is silent").c_str());
+    return -1;
+  }
   std::lock_guard<std::mutex> lock(plat::AudioLock());
   if (gDisc) return -1;
   disc->id = gNextId++;

@@ -5,7 +5,9 @@
 //   a tree without the battle's track the battle is silent, said once, and the
 //   field's music still comes back;
 // - after the movie of a movie post on section 27 the field's track plays on
-//   and is started again at its end.
+//   and is started again at its end;
+// - in a tree whose CD folder ends below the training hall's fight track, the
+//   fight is silent, said once, and every other track of the walk plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -141,6 +143,68 @@ TEST(Music, AfterAMoviePostsMovieTheFieldsMusicPlaysOnAndLoops) {
   EXPECT_NEAR(after.levelDb, 0, 0.1);
   EXPECT_NEAR(after.endMs, std::min(after.startMs + length, rec.Ms(rec.frames())), 5) << "played on";
   std::remove(path.c_str());
+}
+
+// Without the CD folder the title's music plays and the CD's is silent: said
+// once at start-up, naming the folder looked for.
+TEST(Music, WithoutACdFolderTheCdMusicIsSilentAndSaidOnce) {
+  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-nocd-" + std::to_string(getpid());
+  std::filesystem::remove_all(tree);
+  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"CD"});
+  const std::string path = RecordingPath("nocd");
+  const ProgramRun run = RunProgram(AfterShow("1000 close\n1200 tap Return 40\n"), tree, "", "", "", path);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "oskavind: no CD tracks under " + tree + "/CD: CD music is silent\n");
+  const Heard title = FindSound(ReadAudio(path), Sample("BGM/BGM17.WAV"), 0, kShowSkipMs + 500, true);
+  EXPECT_TRUE(title.found) << "the title's music";
+  EXPECT_NEAR(title.levelDb, 0, 0.1);
+  std::remove(path.c_str());
+  std::filesystem::remove_all(tree);
+}
+
+// A new game into the town and east to the training hall, 天心 sent to learn
+// the first spell (the training fight, won with a throwing star), out of the
+// hall onto the road; the town from kHallLeftMs on, quit at kHallQuitMs.
+constexpr int kHallFightMs = 19800, kHallLeftMs = 32900, kHallQuitMs = 50000;
+ProgramRun TrainingHall(const std::string& folder, const std::string& rec) {
+  std::string s =
+      "2000 tap Return 40\n4500 down Left\n6000 up Left\n7300 down Down\n7900 up Down\n8300 down Left\n"
+      "9100 up Left\n9300 tap Space 40\n9900 tap Return 40\n10300 down Left\n10600 up Left\n"  // into the town
+      "12000 down Right\n16400 up Right\n16500 down Up\n16760 up Up\n"                         // into the hall
+      "18200 tap Down 40\n18500 tap Down 40\n18800 tap Down 40\n19200 tap Return 40\n"         // 天心
+      "19800 tap Return 40\n"                                                                  // the fight
+      "23500 tap Right 40\n23800 tap Right 40\n24100 tap Right 40\n24400 tap Return 40\n"
+      "24700 tap Return 40\n27500 tap Return 40\n"  // the throwing star, the result
+      "32500 tap Space 40\n32900 tap Space 40\n";   // out of the hall
+  s += std::to_string(kHallQuitMs) + " close\n" + std::to_string(kHallQuitMs + 200) + " tap Return 40\n";
+  return RunProgram(FromTitle(s), folder, "", "", "", rec);
+}
+
+TEST(Music, WithoutTheTopTrackTheHallsFightIsSilentSaidOnceAndEveryOtherTrackPlays) {
+  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-top-" + std::to_string(getpid());
+  std::filesystem::remove_all(tree);
+  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"CD/TRACK10.WAV"});
+  const std::string path = RecordingPath("top");
+  const ProgramRun run = TrainingHall(tree, path);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.Traced("battle script Chr_05.vsr label 251")) << "the throwing star";
+  EXPECT_EQ(run.errors, "oskavind: CD track 10 has no file CD\\TRACK10.WAV under " + tree + ": it stays silent\n");
+  const Audio rec = ReadAudio(path);
+  ASSERT_TRUE(rec.ok());
+  // The town's track before the fight, the hall's own after it, the town's
+  // again once she is out.
+  const Heard town = FindSound(rec, Sample("CD/TRACK04.WAV"), kNewGameMs + 10000, kNewGameMs + kHallFightMs);
+  ASSERT_TRUE(town.found) << "the town's music";
+  EXPECT_NEAR(town.levelDb, 0, 0.1);
+  EXPECT_LT(FindSound(rec, Sample("CD/TRACK10.WAV"), kNewGameMs + kHallFightMs, kNewGameMs + kHallLeftMs).match, 0.5);
+  const Heard after = FindSound(rec, Sample("CD/TRACK03.WAV"), kNewGameMs + kHallFightMs, kNewGameMs + kHallLeftMs);
+  EXPECT_TRUE(after.found) << "music after the fight";
+  EXPECT_NEAR(after.levelDb, 0, 0.1);
+  const Heard back = FindSound(rec, Sample("CD/TRACK04.WAV"), kNewGameMs + kHallLeftMs, kNewGameMs + kHallQuitMs);
+  EXPECT_TRUE(back.found) << "the town's music again";
+  EXPECT_NEAR(back.levelDb, 0, 0.1);
+  std::remove(path.c_str());
+  std::filesystem::remove_all(tree);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(CdTest, NoTrackFileNoDisc) {
 
 // A track file that cannot serve is said once at opening and its track plays
 // as silence; one cut short plays what it holds, and is said too. The disc
-// lists its tracks up to the highest file, whether or not it holds audio.
+// holds every track a disc can, whether or not its file holds audio.
 TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
   const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
   std::vector<uint8_t> cut = WavePcmFile(f, WaveSamples(f, std::vector<float>(480, 0.25f)));
@@ -69,7 +69,7 @@ TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
     EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
   uint32_t tracks = 0;
   ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
-  EXPECT_EQ(tracks, 4u);
+  EXPECT_EQ(tracks, 99u);
   ASSERT_TRUE(PlatCdPlay(device_, 3, 0));
   EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
 }
@@ -112,7 +112,7 @@ TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {
   Open();
   uint32_t tracks = 0;
   ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
-  EXPECT_EQ(tracks, 2u) << "track 1 is the data track";
+  EXPECT_EQ(tracks, 99u) << "the most a disc holds";
   ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
   const std::vector<int16_t> disc = RenderFrames(70000);
   EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
@@ -202,10 +202,11 @@ TEST_F(CdTest, CommandsCheckTheirArguments) {
   struct Case {
     int from, to;
     bool ok;
-  } cases[] = {{2, 3, true},  {3, 0, true},  {0, 0, true},  {1, 2, true},
-               {4, 0, false}, {3, 3, false}, {2, 4, false}, {-1, 0, false}};
+  } cases[] = {{2, 3, true},    {3, 0, true},  {0, 0, true},    {1, 2, true},   {4, 0, true}, {99, 0, true},
+               {100, 0, false}, {3, 3, false}, {2, 100, false}, {-1, 0, false}, {5, 4, false}};
   for (const Case& c : cases) EXPECT_EQ(PlatCdPlay(device_, c.from, c.to), c.ok) << c.from << " to " << c.to;
   EXPECT_FALSE(PlatCdSeek(device_, 0));
+  EXPECT_FALSE(PlatCdSeek(device_, 100));
   EXPECT_TRUE(PlatCdSeek(device_, 3));
   EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
   const int old = device_;
