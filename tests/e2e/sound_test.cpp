@@ -14,10 +14,6 @@
 
 namespace {
 
-const char* const kQuit =
-    "300 close\n"
-    "500 tap Return 40\n";  // "Yes"
-
 // A recording of this test's own under the build folder.
 std::string RecordingPath(const std::string& name) {
   return std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + name + ".wav";
@@ -36,12 +32,20 @@ constexpr double kFrameMs = 1000.0 / 30;
 // where these runs measure (theirs stay below 1000): a click.
 constexpr float kClickStep = 1500;
 
-TEST(Sound, WithoutADeviceTheGameSaysSoAndRunsMute) {
-  ProgramRun run = RunProgram(kQuit, OSKAVIND_SAMPLE_DIR, "noaudio");
+// The box comes once in the run: at start-up, not again when the logo movie
+// or a movie post's movie gives the device back.
+TEST(Sound, WithoutADeviceTheGameSaysSoOnceAndRunsMute) {
+  const ProgramRun run = RunProgram(
+      FromTitle("2000 tap Return 40\n4300 down Up\n4700 up Up\n4800 tap Space 40\n"                 // the travel post
+                "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n"  // a movie post
+                "19000 button left down\n19040 button left up\n20000 tap Return 40\n"
+                "21000 close\n21200 tap Return 40\n"),
+      OSKAVIND_SAMPLE_DIR, "noaudio");
   EXPECT_EQ(run.exitCode, 0);
-  const int said = run.Find("message box Error: Direct Sound initialize error!!");
-  ASSERT_GE(said, 0);
-  EXPECT_LT(said, run.Find("dialog 129 result 1")) << "said at start-up";
+  const std::string box = "message box Error: Direct Sound initialize error!!";
+  EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(), box), 1);
+  EXPECT_LT(run.Find(box), run.Find("dialog 129 result 1")) << "said at start-up";
+  EXPECT_EQ(run.Starting("event ended: map 27 at 626 240,").size(), 1u) << "the movie post's event";
   EXPECT_TRUE(run.Traced("thread sound ended"));
 }
 
