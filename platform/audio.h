@@ -44,7 +44,8 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t bytes[16]);
 PlatAudio* PlatAudioOpen(PlatWindow* window);
 // Closes the device (it can be opened again), after playing out the fades of
 // sounds cut just before. Sounds not yet released stay valid handles and fall
-// silent; release them before or after.
+// silent; release them before or after. A playing CD disc fades out into the
+// close and in again when a device next opens under it.
 void PlatAudioClose(PlatAudio* audio);
 // The output rate in frames per second.
 uint32_t PlatAudioRate();

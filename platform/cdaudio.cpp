@@ -213,7 +213,7 @@ void CdClockLocked(Disc* d) {
 // The disc is cut while it plays (stopped, paused, moved or closed): what it
 // would have played next goes on in the mix, fading out.
 void FadeOutLocked(Disc* d) {
-  if (d->mode != PLAT_CD_MODE_PLAYING) return;
+  if (d->mode != PLAT_CD_MODE_PLAYING || !plat::AudioMixerRunningLocked()) return;
   uint32_t rate = 0;
   std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
   if (stereo.empty()) return;
@@ -226,6 +226,26 @@ void FadeOutLocked(Disc* d) {
   d->mode = PLAT_CD_MODE_PLAYING;
   plat::AudioFadeOutLocked(std::move(stereo));
 }
+
+}  // namespace
+
+namespace plat {
+
+void CdDeviceClosingLocked() {
+  if (!gDisc) return;
+  CdClockLocked(gDisc.get());
+  FadeOutLocked(gDisc.get());
+}
+
+bool CdDeviceOpeningLocked() {
+  if (!gDisc) return false;
+  CdClockLocked(gDisc.get());
+  return gDisc->mode == PLAT_CD_MODE_PLAYING;
+}
+
+}  // namespace plat
+
+namespace {
 
 // Takes the audio lock with the disc brought up to time: by the offline
 // mixer in the test mode, by the clock while no mixer runs.

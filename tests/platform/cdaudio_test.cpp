@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "e2e/audio.h"
 #include "platform/audio.h"
+#include "platform/system.h"
+#include "platform/testmode.h"
 #include "support/audio.h"
 #include "support/said.h"
 #include "support/testing.h"
@@ -187,6 +190,38 @@ TEST_F(CdTest, ADiscCutWhileItPlaysFadesOut) {
     PlatCdStop(device_);
     RenderFrames(kFadeFrames);
   }
+}
+
+// The sound device closes under the playing disc, as for a movie, and opens
+// again: the disc fades out into the close and in on the first mix after the
+// reopen, the recording of the offline device shows, without a step at either
+// edge; between them it plays on by the clock, unheard.
+TEST_F(CdTest, TheDiscFadesOutIntoADeviceCloseAndInAfterTheReopen) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.5f, 48000);
+  Open();
+  const std::string path = dir_.path() + "/mix.wav";
+  ASSERT_TRUE(PlatAudioRecord(path.c_str()));
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  PlatTestAdvance(20);
+  const double closedAt = PlatGetTickCount();
+  PlatAudioClose(audio_);
+  PlatTestAdvance(20);
+  const double openedAt = PlatGetTickCount();
+  audio_ = PlatAudioOpen(nullptr);
+  ASSERT_NE(audio_, nullptr);
+  PlatTestAdvance(20);
+  ASSERT_TRUE(PlatAudioRecord(nullptr));
+  const Audio rec = ReadAudio(path);
+  ASSERT_TRUE(rec.ok());
+  const float level = 0.5f * 32767, smallStep = level / 100;
+  const auto at = [&](double ms) { return rec.samples[2 * rec.FrameAt(ms)]; };
+  EXPECT_NEAR(at(closedAt - 1), level, 2) << "playing up to the close";
+  EXPECT_LE(LargestStep(rec, closedAt - 5, closedAt + 10).size, smallStep) << "a click at the close";
+  EXPECT_EQ(at(closedAt + 5), 0) << "faded out within 5 ms";
+  EXPECT_EQ(at(openedAt - 1), 0);
+  EXPECT_LE(LargestStep(rec, openedAt - 5, openedAt + 10).size, smallStep) << "a click at the reopen";
+  EXPECT_NEAR(at(openedAt + 5), level, 2) << "playing again within 5 ms";
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_PLAYING);
 }
 
 TEST_F(CdTest, CommandsCheckTheirArguments) {
