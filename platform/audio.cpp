@@ -309,6 +309,13 @@ std::unique_lock<std::mutex> Enter() {
 }
 
 void FinishRecordingLocked() {
+  // With the device closed, the fades of what its close cut still play: the
+  // file ends with them, as the player hears it.
+  if (!gAudio) {
+    size_t left = 0;
+    for (const Fade& f : gFades) left = std::max(left, f.stereo.size() / 2 - f.at);
+    RecordGapLocked(gRecording.frames + left);
+  }
   FlushRecordingLocked();
   if (gRecording.file) std::fclose(gRecording.file);
   gRecording = Recording{};

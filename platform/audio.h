@@ -62,7 +62,9 @@ size_t PlatAudioRender(int16_t* out, size_t frames);
 // virtual time i / PlatAudioRate s, silent while no device is open; frames
 // PlatAudioRender takes are not in it. The file is whole after every tenth of
 // a second of virtual time and closed at exit; null or "" ends the recording
-// (the file closed). False, said once, when the file cannot be written.
+// (the file closed). Ended while no device is open, the file ends with the
+// fades of what the device's close cut, as they are heard. False, said once,
+// when the file cannot be written.
 bool PlatAudioRecord(const char* hostPath);
 
 // Controls a sound is created with; a call on a control it lacks fails.

@@ -5,13 +5,16 @@
 //   a tree without the battle's track the battle is silent, said once, and the
 //   field's music still comes back;
 // - after the movie of a movie post on section 27 the field's track plays on
-//   and is started again at its end;
+//   and is started again at its end, and a WAV music the field played starts
+//   again and loops;
 // - in a tree whose CD folder ends below the training hall's fight track, the
 //   fight is silent, said once, and every other track of the walk plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,31 +121,80 @@ TEST(Music, WithoutTheBattlesTrackTheBattleIsSilentSaidOnceAndTheFieldsMusicCome
   std::filesystem::remove_all(tree);
 }
 
+// Runs the data tool with its words; false when it fails.
+bool RunTool(const std::string& args) {
+  return std::system((std::string(OSKAVIND_BUILD_DIR) + "/oskatool " + args + " > /dev/null").c_str()) == 0;
+}
+
+// The sample tree with the travel post's event asking for music 18, a WAV
+// file, after its cut-in: the field's music when the movie posts are
+// examined. Empty when it cannot be made.
+std::string TreeWithWavMusicAfterTheTravelPost() {
+  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-wav-" + std::to_string(getpid());
+  const std::string work = tree + "-scripts";
+  std::filesystem::remove_all(tree);
+  std::filesystem::remove_all(work);
+  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"DATA/EVENT/VSR.PAK"});
+  const std::string archive = "/DATA/EVENT/VSR.PAK";
+  if (!RunTool("pak extract " + std::string(OSKAVIND_SAMPLE_DIR) + archive + " " + work) ||
+      !RunTool("vsr dis " + work + "/MAP_027.VSR " + tree + "-map27.txt"))
+    return "";
+  std::string text = ReadFile(tree + "-map27.txt");
+  const size_t travel = text.find("  travel 0\n");
+  if (travel == std::string::npos) return "";
+  text.insert(travel + 11, "  bgm 18\n");
+  std::ofstream(tree + "-map27.txt") << text;
+  const bool built = RunTool("vsr asm " + tree + "-map27.txt " + work + "/MAP_027.VSR") &&
+                     RunTool("pak build " + tree + archive + " " + work);
+  std::filesystem::remove_all(work);
+  std::remove((tree + "-map27.txt").c_str());
+  return built ? tree : "";
+}
+
+// The travel post right above the start, then the movie posts to the west,
+// whose movie a click ends; the script's message closed, she stands. The
+// music playing when the movie starts plays on after it: the field's CD
+// track, which the movie leaves running, ends and is started again; a WAV
+// music, whose buffer went with the sound device, starts again with it and
+// loops.
 TEST(Music, AfterAMoviePostsMovieTheFieldsMusicPlaysOnAndLoops) {
-  // A new game: the travel post right above, then west to the movie posts,
-  // whose movie a click ends; the script's message closed, she stands.
-  constexpr int kMovieEnds = 19040;
+  constexpr int kTravelPost = 4800, kMoviePost = 17300, kMovieEnds = 19040;
   const std::string script =
       "2000 tap Return 40\n4300 down Up\n4700 up Up\n4800 tap Space 40\n"
       "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n"
       "19000 button left down\n19040 button left up\n20000 tap Return 40\n"
       "45000 close\n45200 tap Return 40\n";
-  const std::string path = RecordingPath("movie");
-  const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", "", path);
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const Audio rec = ReadAudio(path);
-  ASSERT_TRUE(rec.ok());
-  // The field's track was playing before the movie; after it the track ends
-  // and is started again, as often as it ends.
-  const Audio field = Sample(kFieldTrack);
-  const double length = field.Ms(field.frames());
-  const Heard before = FindSound(rec, field, kNewGameMs, kNewGameMs + 3000);
-  ASSERT_TRUE(before.found) << "the field's music before the movie";
-  const Heard after = FindSound(rec, field, kNewGameMs + kMovieEnds, kNewGameMs + kMovieEnds + length);
-  ASSERT_TRUE(after.found) << "the field's music started again after the movie";
-  EXPECT_NEAR(after.levelDb, 0, 0.1);
-  EXPECT_NEAR(after.endMs, std::min(after.startMs + length, rec.Ms(rec.frames())), 5) << "played on";
-  std::remove(path.c_str());
+  const std::string wavTree = TreeWithWavMusicAfterTheTravelPost();
+  ASSERT_NE(wavTree, "") << "the tree with a WAV music on the field";
+  const struct {
+    const char* name;
+    std::string tree;
+    const char* music;
+    bool looping;  // a WAV music loops; a CD track is started again by the sound thread
+  } rows[] = {
+      {"the field's CD track", OSKAVIND_SAMPLE_DIR, kFieldTrack, false},
+      {"a WAV music", wavTree, "BGM/BGM18.WAV", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = RecordingPath("movie");
+    const ProgramRun run = RunProgram(FromTitle(script), row.tree, "", "", "", path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const Audio rec = ReadAudio(path);
+    ASSERT_TRUE(rec.ok());
+    const Audio music = Sample(row.music);
+    const double length = music.Ms(music.frames()), end = rec.Ms(rec.frames());
+    const Heard before = FindSound(rec, music, kNewGameMs + kTravelPost, kNewGameMs + kMoviePost, row.looping);
+    ASSERT_TRUE(before.found) << "the field's music before the movie";
+    EXPECT_GT(before.endMs, kNewGameMs + kMoviePost) << "up to the movie";
+    const Heard after = FindSound(rec, music, kNewGameMs + kMovieEnds, kNewGameMs + kMovieEnds + length, row.looping);
+    ASSERT_TRUE(after.found) << "the field's music started again after the movie";
+    EXPECT_NEAR(after.levelDb, 0, 0.1);
+    EXPECT_NEAR(after.endMs, row.looping ? end : std::min(after.startMs + length, end), 5) << "played on";
+    std::remove(path.c_str());
+  }
+  std::filesystem::remove_all(wavTree);
 }
 
 // Without the CD folder the title's music plays and the CD's is silent: said
