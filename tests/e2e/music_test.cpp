@@ -37,6 +37,15 @@ std::string RecordingPath(const std::string& name) {
 
 Audio Sample(const std::string& file) { return ReadAudio(std::string(OSKAVIND_SAMPLE_DIR) + "/" + file); }
 
+// A fresh copy of the sample tree under the build folder, named for this
+// run, without the files (paths under the tree) in left.
+std::string SampleTreeWithout(const std::string& name, const std::vector<std::string>& left) {
+  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-" + name + "-" + std::to_string(getpid());
+  std::filesystem::remove_all(tree);
+  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, left);
+  return tree;
+}
+
 // Money after the last event that ended, from its trace line.
 int MoneyAtTheEnd(const ProgramRun& run) {
   const std::vector<std::string> ends = run.Starting("event ended: ");
@@ -103,9 +112,7 @@ TEST(Music, ARandomBattlePlaysItsMusicAndTheFieldsMusicComesBackAndLoops) {
 }
 
 TEST(Music, WithoutTheBattlesTrackTheBattleIsSilentSaidOnceAndTheFieldsMusicComesBack) {
-  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-tree-" + std::to_string(getpid());
-  std::filesystem::remove_all(tree);
-  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"CD/TRACK09.WAV"});
+  const std::string tree = SampleTreeWithout("notrack", {"CD/TRACK09.WAV"});
   const std::string path = RecordingPath("notrack");
   const ProgramRun run = RandomBattle(tree, path);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -130,11 +137,8 @@ bool RunTool(const std::string& args) {
 // file, after its cut-in: the field's music when the movie posts are
 // examined. Empty when it cannot be made.
 std::string TreeWithWavMusicAfterTheTravelPost() {
-  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-wav-" + std::to_string(getpid());
-  const std::string work = tree + "-scripts";
-  std::filesystem::remove_all(tree);
+  const std::string tree = SampleTreeWithout("wav", {"DATA/EVENT/VSR.PAK"}), work = tree + "-scripts";
   std::filesystem::remove_all(work);
-  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"DATA/EVENT/VSR.PAK"});
   const std::string archive = "/DATA/EVENT/VSR.PAK";
   if (!RunTool("pak extract " + std::string(OSKAVIND_SAMPLE_DIR) + archive + " " + work) ||
       !RunTool("vsr dis " + work + "/MAP_027.VSR " + tree + "-map27.txt"))
@@ -200,9 +204,7 @@ TEST(Music, AfterAMoviePostsMovieTheFieldsMusicPlaysOnAndLoops) {
 // Without the CD folder the title's music plays and the CD's is silent: said
 // once at start-up, naming the folder looked for.
 TEST(Music, WithoutACdFolderTheCdMusicIsSilentAndSaidOnce) {
-  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-nocd-" + std::to_string(getpid());
-  std::filesystem::remove_all(tree);
-  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"CD"});
+  const std::string tree = SampleTreeWithout("nocd", {"CD"});
   const std::string path = RecordingPath("nocd");
   const ProgramRun run = RunProgram(AfterShow("1000 close\n1200 tap Return 40\n"), tree, "", "", "", path);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -233,9 +235,7 @@ ProgramRun TrainingHall(const std::string& folder, const std::string& rec) {
 }
 
 TEST(Music, WithoutTheTopTrackTheHallsFightIsSilentSaidOnceAndEveryOtherTrackPlays) {
-  const std::string tree = std::string(OSKAVIND_BUILD_DIR) + "/e2e-music-top-" + std::to_string(getpid());
-  std::filesystem::remove_all(tree);
-  LinkSampleTree(OSKAVIND_SAMPLE_DIR, tree, {"CD/TRACK10.WAV"});
+  const std::string tree = SampleTreeWithout("top", {"CD/TRACK10.WAV"});
   const std::string path = RecordingPath("top");
   const ProgramRun run = TrainingHall(tree, path);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
