@@ -82,7 +82,8 @@ int SndInit(PlatWindow* window) {
   if (gDSound) return 1;
   gDSound = PlatAudioOpen(window);
   if (!gDSound) {
-    PlatMessageBox("Direct Sound initialize error!!", "Error");
+    // Once in the run: every movie gives the device back by starting it again.
+    PlatMessageBoxOnce("sound device", "Direct Sound initialize error!!", "Error");
     return 0;
   }
   PlatAudioSetListenerPosition(gDSound, 0, 0, 0);

@@ -28,7 +28,8 @@ extern SndSlot gSeBuffer[SND_SLOT_COUNT];
 extern PlatSound* gBgmBuffer;
 
 // Opens the device, places the listener at the origin and empties the slots:
-// 1. On failure the message "Direct Sound initialize error!!" and 0.
+// 1. On failure 0, with the message "Direct Sound initialize error!!" the
+// first time in the run.
 int SndInit(PlatWindow* window);
 // Releases the effect slots, the music buffer and the device; 1 when a WAV
 // music was loaded (and is freed with the rest), else 0.

@@ -24,6 +24,8 @@ struct PlatAudio {
   uint64_t renderedFrames = 0;  // frames mixed since opening
   float listener[3] = {0, 0, 0};
   bool hasWindow = false;  // the focus rule applies
+  bool closing = false;    // the disc is no longer mixed: it plays on by the clock
+  size_t discFadeIn = 0;   // frames of the disc's fade-in still to mix
 };
 
 struct PlatSound {
@@ -79,7 +81,10 @@ std::vector<PlatStream*> gStreams;  // every stream not yet released
 std::vector<Fade> gFades;           // cut sounds fading out
 std::vector<float> gMix;            // the accumulator of one mix
 std::vector<int16_t> gPcm;          // one mix as the device takes it
+std::vector<float> gDiscMix;        // the disc's part of a mix while it fades in
 Recording gRecording;
+
+size_t FadeFrames(uint32_t rate) { return static_cast<size_t>(rate * kFadeMs / 1000); }
 
 float VolumeGain(int32_t centibels) {
   if (centibels <= kSilent) return 0.0f;
@@ -195,6 +200,25 @@ void ToPcm(int16_t* out, size_t frames) {
     out[i] = static_cast<int16_t>(std::lrint(std::clamp(gMix[i], -32768.0f, 32767.0f)));
 }
 
+// Adds the disc into gMix (frames frames): faded in over its first frames on
+// a device opened while it played, as a cut fades out.
+void MixDiscLocked(size_t frames) {
+  PlatAudio& a = *gAudio;
+  if (a.discFadeIn == 0) {
+    plat::CdMixLocked(gMix.data(), frames, a.rate);
+    return;
+  }
+  gDiscMix.assign(frames * 2, 0.0f);
+  plat::CdMixLocked(gDiscMix.data(), frames, a.rate);
+  const size_t total = FadeFrames(a.rate);
+  for (size_t i = 0; i < frames; ++i) {
+    float gain = 1.0f;
+    if (a.discFadeIn > 0) gain = static_cast<float>(total - --a.discFadeIn) / static_cast<float>(total + 1);
+    gMix[2 * i] += gDiscMix[2 * i] * gain;
+    gMix[2 * i + 1] += gDiscMix[2 * i + 1] * gain;
+  }
+}
+
 // Mixes every playing sound, the disc and the fades into gMix, then into out
 // when given.
 void MixLocked(int16_t* out, size_t frames) {
@@ -211,7 +235,7 @@ void MixLocked(int16_t* out, size_t frames) {
     for (size_t i = 0; i < n; ++i) gMix[i] += static_cast<float>(st->samples[i]);
     st->samples.erase(st->samples.begin(), st->samples.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  plat::CdMixLocked(gMix.data(), frames, gAudio->rate);
+  if (!gAudio->closing) MixDiscLocked(frames);
   MixFadesLocked(frames);
   gAudio->renderedFrames += frames;
   if (out) ToPcm(out, frames);
@@ -285,6 +309,13 @@ std::unique_lock<std::mutex> Enter() {
 }
 
 void FinishRecordingLocked() {
+  // With the device closed, the fades of what its close cut still play: the
+  // file ends with them, as the player hears it.
+  if (!gAudio) {
+    size_t left = 0;
+    for (const Fade& f : gFades) left = std::max(left, f.stereo.size() / 2 - f.at);
+    RecordGapLocked(gRecording.frames + left);
+  }
   FlushRecordingLocked();
   if (gRecording.file) std::fclose(gRecording.file);
   gRecording = Recording{};
@@ -303,7 +334,7 @@ namespace plat {
 
 std::mutex& AudioLock() { return gLock; }
 
-bool AudioMixerRunningLocked() { return gAudio != nullptr; }
+bool AudioMixerRunningLocked() { return gAudio != nullptr && !gAudio->closing; }
 
 void AudioCatchUpLocked() {
   if (!PlatTestMode() || (gAudio && gAudio->device != 0)) return;
@@ -333,7 +364,7 @@ void AudioClockMoved() {
 std::vector<float> AudioFadeBufferLocked(uint32_t* rate) {
   if (!gAudio) return {};
   *rate = gAudio->rate;
-  return std::vector<float>(2 * static_cast<size_t>(gAudio->rate * kFadeMs / 1000), 0.0f);
+  return std::vector<float>(2 * FadeFrames(gAudio->rate), 0.0f);
 }
 
 void AudioFadeOutLocked(std::vector<float> stereo) {
@@ -426,6 +457,9 @@ PlatAudio* PlatAudioOpen(PlatWindow* window) {
       return nullptr;
     }
     if (PlatTestMode()) RecordGapLocked(audio->openedAt * kOutputRate / 1000);
+    // A disc that played on while no device was open comes in from where it
+    // stands, fading in: a jump from silence would click.
+    if (plat::CdDeviceOpeningLocked()) audio->discFadeIn = FadeFrames(audio->rate);
     gAudio = audio;
   }
   if (audio->device) SDL_PauseAudioDevice(audio->device, 0);
@@ -438,6 +472,10 @@ void PlatAudioClose(PlatAudio* audio) {
     auto lock = Enter();  // the offline device mixes up to the close
     if (!audio || audio != gAudio) return;
     device = audio->device;
+    // The disc plays on by the clock from here, unheard: what it would play
+    // next fades out into the closing device, as a cut does.
+    plat::CdDeviceClosingLocked();
+    audio->closing = true;
   }
   // A real device plays out the fades of what was cut just before, most often
   // by the release of every sound before a close.

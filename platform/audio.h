@@ -44,7 +44,8 @@ PlatWaveFormat PlatWaveFormatFromBytes(const uint8_t bytes[16]);
 PlatAudio* PlatAudioOpen(PlatWindow* window);
 // Closes the device (it can be opened again), after playing out the fades of
 // sounds cut just before. Sounds not yet released stay valid handles and fall
-// silent; release them before or after.
+// silent; release them before or after. A playing CD disc fades out into the
+// close and in again when a device next opens under it.
 void PlatAudioClose(PlatAudio* audio);
 // The output rate in frames per second.
 uint32_t PlatAudioRate();
@@ -61,7 +62,9 @@ size_t PlatAudioRender(int16_t* out, size_t frames);
 // virtual time i / PlatAudioRate s, silent while no device is open; frames
 // PlatAudioRender takes are not in it. The file is whole after every tenth of
 // a second of virtual time and closed at exit; null or "" ends the recording
-// (the file closed). False, said once, when the file cannot be written.
+// (the file closed). Ended while no device is open, the file ends with the
+// fades of what the device's close cut, as they are heard. False, said once,
+// when the file cannot be written.
 bool PlatAudioRecord(const char* hostPath);
 
 // Controls a sound is created with; a call on a control it lacks fails.

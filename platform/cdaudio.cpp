@@ -130,11 +130,16 @@ std::vector<std::string> TrackFiles(const std::string& root) {
   return names;
 }
 
-// Says once that track n, which the disc lists, has no file under the root.
-void SayNoFile(const Disc& d, int n) {
-  std::string root = d.tracks[n - 1].root;
+// The host folder a root names (empty: the working directory).
+std::string HostRoot(const std::string& root) {
   char cwd[4096];
-  if (root.empty()) root = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  if (!root.empty()) return root;
+  return getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+// Says once that track n has no file under the root.
+void SayNoFile(const Disc& d, int n) {
+  const std::string root = HostRoot(d.tracks[n - 1].root);
   char name[16];
   std::snprintf(name, sizeof name, "TRACK%02d.WAV", n);
   const std::string text =
@@ -208,7 +213,7 @@ void CdClockLocked(Disc* d) {
 // The disc is cut while it plays (stopped, paused, moved or closed): what it
 // would have played next goes on in the mix, fading out.
 void FadeOutLocked(Disc* d) {
-  if (d->mode != PLAT_CD_MODE_PLAYING) return;
+  if (d->mode != PLAT_CD_MODE_PLAYING || !plat::AudioMixerRunningLocked()) return;
   uint32_t rate = 0;
   std::vector<float> stereo = plat::AudioFadeBufferLocked(&rate);
   if (stereo.empty()) return;
@@ -221,6 +226,26 @@ void FadeOutLocked(Disc* d) {
   d->mode = PLAT_CD_MODE_PLAYING;
   plat::AudioFadeOutLocked(std::move(stereo));
 }
+
+}  // namespace
+
+namespace plat {
+
+void CdDeviceClosingLocked() {
+  if (!gDisc) return;
+  CdClockLocked(gDisc.get());
+  FadeOutLocked(gDisc.get());
+}
+
+bool CdDeviceOpeningLocked() {
+  if (!gDisc) return false;
+  CdClockLocked(gDisc.get());
+  return gDisc->mode == PLAT_CD_MODE_PLAYING;
+}
+
+}  // namespace plat
+
+namespace {
 
 // Takes the audio lock with the disc brought up to time: by the offline
 // mixer in the test mode, by the clock while no mixer runs.
@@ -237,19 +262,23 @@ int PlatCdOpen(const char* hostRoot) {
   const std::string root = hostRoot ? hostRoot : "";
   const std::vector<std::string> files = TrackFiles(root);
   auto disc = std::make_unique<Disc>();
-  int count = 0;
   bool audio = false;
   for (int n = 1; n <= kMaxTracks; ++n) {
     Track t;
     t.root = root;
     t.path = files[n];
     t.audio = !t.path.empty() && ReadTrack(root, &t);
-    if (!t.path.empty()) count = n;
     audio = audio || t.audio;
     disc->tracks.push_back(std::move(t));
   }
-  if (!audio) return -1;
-  disc->tracks.resize(static_cast<size_t>(count));
+  if (!audio) {
+    // No drive to speak of, as the game goes on without its CD music: said
+    // once, with the folder looked for.
+    std::string folder = PlatResolvePath(HostRoot(root).c_str(), "CD", false);
+    if (folder.empty()) folder = HostRoot(root) + "/CD";
+    PlatWarnOnce(("cd none:" + folder).c_str(), ("no CD tracks under " + folder + ": CD music is silent").c_str());
+    return -1;
+  }
   std::lock_guard<std::mutex> lock(plat::AudioLock());
   if (gDisc) return -1;
   disc->id = gNextId++;

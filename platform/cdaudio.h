@@ -1,19 +1,23 @@
 // The CD player, in place of the multimedia "cdaudio" device.
 //
 // The disc is a folder of ripped tracks, CD\TRACKnn.WAV (nn = 01-99) under an
-// audio root, played by the layer's mixer as one disc: its tracks are 1 to the
-// highest number with a file. A track without a file, or whose file holds no
-// playable audio (such as a game disc's data track 1, or a track not ripped),
-// plays as silence that ends at once, and a play running through it skips it;
-// a play asked of a track without a file says so once. Without any track that
-// holds audio the device cannot be opened, exactly as without a drive.
-// Commands never block and send no
-// notification; every call is safe from any thread. While no sound device is
-// open the disc makes no sound but plays on by the tick count, so a play still
-// ends when its tracks would. A track file that fails to read ends that track
-// for the play under way only. A disc stopped, paused, moved or closed while
-// it plays says so at once, and what it would have played next fades out in
-// the mix over a few milliseconds, so the cut does not click.
+// audio root, played by the layer's mixer as one disc. The files cannot tell
+// how many tracks the ripped disc had, so the disc holds every track a disc
+// can (1-99). A track without a file, or whose file holds no playable audio
+// (such as a game disc's data track 1, a track not ripped, or one past the
+// disc's end), plays as silence that ends at once, and a play running through
+// it skips it; a play asked of a track without a file says so once. Without
+// any track that holds audio the device cannot be opened, exactly as without
+// a drive, and that is said once.
+//
+// Commands never block and send no notification; every call is safe from any
+// thread. While no sound device is open the disc makes no sound but plays on
+// by the tick count, so a play still ends when its tracks would. A track file
+// that fails to read ends that track for the play under way only. A disc
+// stopped, paused, moved or closed while it plays says so at once, and what
+// it would have played next fades out in the mix over a few milliseconds, so
+// the cut does not click; so does its output when the sound device closes
+// under it, and it fades in when a device opens again.
 #pragma once
 
 #include <cstdint>

@@ -125,5 +125,11 @@ void ShowMoviePicture(const uint16_t* pixels, bool is565);
 
 // cdaudio.cpp: mixes the playing disc into stereo (lock held).
 void CdMixLocked(float* stereo, size_t frames, uint32_t rate);
+// The sound device is about to close: the playing disc's next few
+// milliseconds fade out into it, and from now on the disc moves on by the
+// clock. A device opens: the disc is brought up to the clock; true when it
+// plays, so that it fades in.
+void CdDeviceClosingLocked();
+bool CdDeviceOpeningLocked();
 
 }  // namespace plat

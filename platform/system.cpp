@@ -230,6 +230,14 @@ void PlatWarnOnce(const char* key, const char* text) {
   std::fprintf(stderr, "oskavind: %s\n", text);
 }
 
+void PlatMessageBoxOnce(const char* key, const char* text, const char* caption) {
+  {
+    std::lock_guard<std::mutex> lock(gWarnedMutex);
+    if (!gWarned.insert(std::string("box:") + key).second) return;
+  }
+  PlatMessageBox(text, caption);
+}
+
 void* PlatAlloc(size_t size, bool zeroed) {
   if (PlatTestMode() && PlatTestFaultsRef().allocLimit && size > PlatTestFaultsRef().allocLimit) return nullptr;
   if (size == 0) size = 1;

@@ -49,6 +49,9 @@ void PlatMessageBox(const char* text, const char* caption);
 // Says a problem once on standard error (a missing font, a missing data tree):
 // later calls with the same key are silent.
 void PlatWarnOnce(const char* key, const char* text);
+// PlatMessageBox the first time it is called with key; later calls with the
+// same key show nothing.
+void PlatMessageBoxOnce(const char* key, const char* text, const char* caption);
 
 // Heap blocks for loaded files and images; null when the size cannot be
 // allocated. PlatFree accepts null.

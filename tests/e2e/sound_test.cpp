@@ -14,10 +14,6 @@
 
 namespace {
 
-const char* const kQuit =
-    "300 close\n"
-    "500 tap Return 40\n";  // "Yes"
-
 // A recording of this test's own under the build folder.
 std::string RecordingPath(const std::string& name) {
   return std::string(OSKAVIND_BUILD_DIR) + "/e2e-" + std::to_string(getpid()) + "-" + name + ".wav";
@@ -36,12 +32,20 @@ constexpr double kFrameMs = 1000.0 / 30;
 // where these runs measure (theirs stay below 1000): a click.
 constexpr float kClickStep = 1500;
 
-TEST(Sound, WithoutADeviceTheGameSaysSoAndRunsMute) {
-  ProgramRun run = RunProgram(kQuit, OSKAVIND_SAMPLE_DIR, "noaudio");
+// The box comes once in the run: at start-up, not again when the logo movie
+// or a movie post's movie gives the device back.
+TEST(Sound, WithoutADeviceTheGameSaysSoOnceAndRunsMute) {
+  const ProgramRun run = RunProgram(
+      FromTitle("2000 tap Return 40\n4300 down Up\n4700 up Up\n4800 tap Space 40\n"                 // the travel post
+                "16500 down Left\n17000 up Left\n17100 down Up\n17200 up Up\n17300 tap Space 40\n"  // a movie post
+                "19000 button left down\n19040 button left up\n20000 tap Return 40\n"
+                "21000 close\n21200 tap Return 40\n"),
+      OSKAVIND_SAMPLE_DIR, "noaudio");
   EXPECT_EQ(run.exitCode, 0);
-  const int said = run.Find("message box Error: Direct Sound initialize error!!");
-  ASSERT_GE(said, 0);
-  EXPECT_LT(said, run.Find("dialog 129 result 1")) << "said at start-up";
+  const std::string box = "message box Error: Direct Sound initialize error!!";
+  EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(), box), 1);
+  EXPECT_LT(run.Find(box), run.Find("dialog 129 result 1")) << "said at start-up";
+  EXPECT_EQ(run.Starting("event ended: map 27 at 626 240,").size(), 1u) << "the movie post's event";
   EXPECT_TRUE(run.Traced("thread sound ended"));
 }
 
@@ -67,6 +71,13 @@ TEST(Sound, TheRecordingHoldsTheShowsTrackThenTheTitlesMusicOnTheVirtualClock) {
   EXPECT_NEAR(track.endMs, title.startMs, 20) << "the track stops where the title's music starts";
   EXPECT_NEAR(title.levelDb, 0, 0.01);
   EXPECT_GE(title.endMs, rec.Ms(rec.frames()) - 200) << "until the exit closes the device";
+  // The file ends as the player hears the exit: the music fading out after
+  // the close without a step, down to its last step before silence.
+  const double endMs = rec.Ms(rec.frames());
+  EXPECT_LT(LargestStep(rec, endMs - 20, endMs).size, kClickStep);
+  const size_t last = rec.frames() - 1;
+  EXPECT_LE(std::max(std::fabs(rec.samples[2 * last]), std::fabs(rec.samples[2 * last + 1])), 32767 / 150)
+      << "faded out at the end";
   std::remove(path.c_str());
 }
 
@@ -96,13 +107,13 @@ TEST(Sound, TheTitlesMusicFadesIntoTheFieldsWithoutAClick) {
 
 // The step-on cell's voice, recorded with frames saved every 10 ms around
 // it: it starts with the frame that shows its window, and the key pressed
-// while it plays cuts it within a frame, without a click.
+// while it sounds (about 0.27 s in) cuts it within a frame, without a click.
 TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
   const std::string path = RecordingPath("voice");
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
   const auto shotPath = [&](int ms) { return folder + "/e2e-sound-voice-" + std::to_string(ms) + ".bmp"; };
-  constexpr int kFirstShot = 5600, kLastShot = 5900, kKey = 6100;
+  constexpr int kFirstShot = 5600, kLastShot = 5900, kKey = 5970;
   std::string script = "2000 tap Return 40\n4500 down Right\n6500 up Right\n";
   for (int ms = kFirstShot; ms <= kLastShot; ms += 10) script += std::to_string(ms) + " shot " + shotPath(ms) + "\n";
   script += std::to_string(kKey) + " tap Return 40\n7000 close\n7200 tap Return 40\n";
@@ -134,6 +145,14 @@ TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
   ASSERT_GT(voice.startMs + length, kNewGameMs + kKey + 200) << "still playing when the key comes";
   EXPECT_GE(voice.endMs, kNewGameMs + kKey);
   EXPECT_LE(voice.endMs, kNewGameMs + kKey + 2 * kFrameMs);
+  // Heard at its level up to the key: the cut comes where it sounds.
+  const Audio voiceHeard = AtRate(voiceFile, rec.rate);
+  const size_t before = rec.FrameAt(kNewGameMs + kKey - 10), inVoice = before - rec.FrameAt(voice.startMs);
+  const size_t span = rec.FrameAt(kNewGameMs + kKey) - before;
+  double rs = 0, ss = 0;
+  audio_detail::Project(rec, voiceHeard, before, inVoice, span, false, &rs, &ss);
+  EXPECT_GT(std::sqrt(ss / (2.0 * span)), 2000) << "the voice sounds there";
+  EXPECT_NEAR(rs / ss, 1.0, 0.1) << "at its level just before the cut";
   const Step playing = LargestStep(rec, voice.startMs + 50, voice.endMs - 10);
   const Step cut = LargestStep(rec, voice.endMs - 5, voice.endMs + 5);
   EXPECT_LE(cut.size, playing.size + 100) << "a click at " << cut.atMs << " ms";

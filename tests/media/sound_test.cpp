@@ -222,8 +222,10 @@ TEST(SndInit, WithoutADeviceSaysSoOnceAndEverythingIsSilent) {
   PlatTestFaultsRef().noAudioDevice = true;
   EXPECT_EQ(SndInit(nullptr), 0);
   EXPECT_EQ(gDSound, nullptr);
+  SndRelease();
+  EXPECT_EQ(SndInit(nullptr), 0) << "started again, as after a movie";
   const std::vector<std::string> trace = PlatTestTraceLines();
-  EXPECT_NE(std::find(trace.begin(), trace.end(), "message box Error: Direct Sound initialize error!!"), trace.end());
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "message box Error: Direct Sound initialize error!!"), 1);
   EXPECT_EQ(SndLoadWave(0, "A.WAV"), 0);
   EXPECT_EQ(SndPlayWave(0, 0), 0);
   EXPECT_EQ(SndLoadBgmWave("A.WAV"), 0);

@@ -342,14 +342,19 @@ TEST(AudioRecording, TheMixOnTheVirtualClockSilentWhileTheDeviceIsClosed) {
   playFor(40);
   ASSERT_TRUE(PlatAudioRecord(nullptr));
   const Recorded r = ReadRecording(path);
-  ASSERT_EQ(r.samples.size(), size_t{240} * 48 * 2) << "a frame for each 1/48000 s from virtual time 0";
+  // The sound released before the last close fades out after it, at the end.
+  ASSERT_EQ(r.samples.size(), size_t{244} * 48 * 2)
+      << "a frame for each 1/48000 s from virtual time 0, and the fade of 4 ms";
   EXPECT_EQ(r.dataSize, r.samples.size() * 2);
   EXPECT_EQ(r.riffSize, 36 + r.dataSize);
   const int16_t half = 16384;
   for (double ms : {0.0, 9.0, 19.9, 180.0, 199.9}) EXPECT_EQ(r.LeftAtMs(ms), 0) << ms << " ms: no device";
   for (double ms : {20.0, 100.0, 169.9, 200.0, 239.9}) EXPECT_NEAR(r.LeftAtMs(ms), half, 2) << ms << " ms: playing";
-  // The sound released just before the close fades out after it.
-  EXPECT_GT(r.LeftAtMs(170), half * 9 / 10);
+  // The sound released just before each close fades out after it.
+  for (double ms : {170.0, 240.0}) {
+    EXPECT_GT(r.LeftAtMs(ms), half * 9 / 10) << ms;
+    EXPECT_LT(r.LeftAtMs(ms + 3.9), half / 20) << ms;
+  }
   EXPECT_EQ(r.LeftAtMs(175), 0);
 }
 

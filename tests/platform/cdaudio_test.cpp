@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "e2e/audio.h"
 #include "platform/audio.h"
+#include "platform/system.h"
+#include "platform/testmode.h"
 #include "support/audio.h"
 #include "support/said.h"
 #include "support/testing.h"
@@ -44,7 +47,7 @@ TEST_F(CdTest, NoTrackFileNoDisc) {
 
 // A track file that cannot serve is said once at opening and its track plays
 // as silence; one cut short plays what it holds, and is said too. The disc
-// lists its tracks up to the highest file, whether or not it holds audio.
+// holds every track a disc can, whether or not its file holds audio.
 TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
   const PlatWaveFormat f = WavePcmFormat(48000, 1, 16);
   std::vector<uint8_t> cut = WavePcmFile(f, WaveSamples(f, std::vector<float>(480, 0.25f)));
@@ -69,7 +72,7 @@ TEST_F(CdTest, ABrokenTrackFileIsSaidOnce) {
     EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
   uint32_t tracks = 0;
   ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
-  EXPECT_EQ(tracks, 4u);
+  EXPECT_EQ(tracks, 99u);
   ASSERT_TRUE(PlatCdPlay(device_, 3, 0));
   EXPECT_NEAR(LeftAt(RenderFrames(100), 50), 0.25f, 0.001f);
 }
@@ -112,7 +115,7 @@ TEST_F(CdTest, TracksStreamAsTheMixerPlaysASound) {
   Open();
   uint32_t tracks = 0;
   ASSERT_TRUE(PlatCdStatus(device_, PLAT_CD_STATUS_TRACKS, &tracks));
-  EXPECT_EQ(tracks, 2u) << "track 1 is the data track";
+  EXPECT_EQ(tracks, 99u) << "the most a disc holds";
   ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
   const std::vector<int16_t> disc = RenderFrames(70000);
   EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
@@ -189,6 +192,38 @@ TEST_F(CdTest, ADiscCutWhileItPlaysFadesOut) {
   }
 }
 
+// The sound device closes under the playing disc, as for a movie, and opens
+// again: the disc fades out into the close and in on the first mix after the
+// reopen, the recording of the offline device shows, without a step at either
+// edge; between them it plays on by the clock, unheard.
+TEST_F(CdTest, TheDiscFadesOutIntoADeviceCloseAndInAfterTheReopen) {
+  WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.5f, 48000);
+  Open();
+  const std::string path = dir_.path() + "/mix.wav";
+  ASSERT_TRUE(PlatAudioRecord(path.c_str()));
+  ASSERT_TRUE(PlatCdPlay(device_, 2, 0));
+  PlatTestAdvance(20);
+  const double closedAt = PlatGetTickCount();
+  PlatAudioClose(audio_);
+  PlatTestAdvance(20);
+  const double openedAt = PlatGetTickCount();
+  audio_ = PlatAudioOpen(nullptr);
+  ASSERT_NE(audio_, nullptr);
+  PlatTestAdvance(20);
+  ASSERT_TRUE(PlatAudioRecord(nullptr));
+  const Audio rec = ReadAudio(path);
+  ASSERT_TRUE(rec.ok());
+  const float level = 0.5f * 32767, smallStep = level / 100;
+  const auto at = [&](double ms) { return rec.samples[2 * rec.FrameAt(ms)]; };
+  EXPECT_NEAR(at(closedAt - 1), level, 2) << "playing up to the close";
+  EXPECT_LE(LargestStep(rec, closedAt - 5, closedAt + 10).size, smallStep) << "a click at the close";
+  EXPECT_EQ(at(closedAt + 5), 0) << "faded out within 5 ms";
+  EXPECT_EQ(at(openedAt - 1), 0);
+  EXPECT_LE(LargestStep(rec, openedAt - 5, openedAt + 10).size, smallStep) << "a click at the reopen";
+  EXPECT_NEAR(at(openedAt + 5), level, 2) << "playing again within 5 ms";
+  EXPECT_EQ(Mode(), PLAT_CD_MODE_PLAYING);
+}
+
 TEST_F(CdTest, CommandsCheckTheirArguments) {
   WriteConstantWave(dir_.path() + "/CD/TRACK02.WAV", 0.25f, 480);
   WriteConstantWave(dir_.path() + "/CD/TRACK03.WAV", 0.5f, 480);
@@ -202,10 +237,11 @@ TEST_F(CdTest, CommandsCheckTheirArguments) {
   struct Case {
     int from, to;
     bool ok;
-  } cases[] = {{2, 3, true},  {3, 0, true},  {0, 0, true},  {1, 2, true},
-               {4, 0, false}, {3, 3, false}, {2, 4, false}, {-1, 0, false}};
+  } cases[] = {{2, 3, true},    {3, 0, true},  {0, 0, true},    {1, 2, true},   {4, 0, true}, {99, 0, true},
+               {100, 0, false}, {3, 3, false}, {2, 100, false}, {-1, 0, false}, {5, 4, false}};
   for (const Case& c : cases) EXPECT_EQ(PlatCdPlay(device_, c.from, c.to), c.ok) << c.from << " to " << c.to;
   EXPECT_FALSE(PlatCdSeek(device_, 0));
+  EXPECT_FALSE(PlatCdSeek(device_, 100));
   EXPECT_TRUE(PlatCdSeek(device_, 3));
   EXPECT_EQ(Mode(), PLAT_CD_MODE_STOPPED);
   const int old = device_;
