@@ -128,6 +128,9 @@ namespace plat {
 
 void HandleEvent(const SDL_Event& e) {
   InputEvent(e);
+  // A close request ends a lone Alt, as a focus loss does: the Alt held for
+  // the system's Alt+F4 opens no menu once the exit question is answered.
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) gAltAlone = false;
   if (gModalEventHandler) {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
