@@ -140,13 +140,13 @@ intptr_t AppWndProc(PlatWindow* window, uint32_t message, uintptr_t wParam, intp
   return PlatDefWindowProc(window, message, wParam, lParam);
 }
 
-int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int /*show*/) {
+int AppStartUp(void* instance) {
   gAppReady = 0;
   gMainWnd = PlatWindowCreate("MIRVALEK", "Oskavind", AppWndProc);
   if (!gMainWnd) {
     // No window is no game; a start that shows nothing must not pass for a success.
     PlatMessageBox("The display could not be started.", "Error");
-    return 1;
+    return 0;
   }
   PlatWindowShow(gMainWnd);
   AppLoadAccessCode();
@@ -156,7 +156,7 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     // Every frame needs the display: without it there is nothing to run.
     PlatMessageBox("The display could not be started.", "Error");
     PlatWindowDestroy(gMainWnd);
-    return 1;
+    return 0;
   }
   SceneSetFrameRate(30);
   G3dInit();
@@ -168,8 +168,10 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   AppStartInputThread();
   AppLoadSettings();
   gAppReady = 1;
-  ShowSceneEnter(0);
+  return 1;
+}
 
+int AppMainLoop() {
   PlatMsg msg{};
   for (;;) {
     if (PlatPeekMessage()) {
@@ -181,7 +183,10 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
     SceneProcess();
     SceneDraw(0);
   }
+  return static_cast<int>(msg.wParam);
+}
 
+void AppShutDown() {
   gAppReady = 0;
   gSndThreadRun = 0;
   gInputThreadRun = 0;
@@ -194,5 +199,12 @@ int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int
   SndRelease();
   G3dRelease();
   MediaRelease();
-  return static_cast<int>(msg.wParam);
+}
+
+int WinMain(void* instance, void* /*previous*/, const char* /*commandLine*/, int /*show*/) {
+  if (!AppStartUp(instance)) return 1;
+  ShowSceneEnter(0);
+  const int code = AppMainLoop();
+  AppShutDown();
+  return code;
 }

@@ -255,6 +255,9 @@ void ProcessReset() {
     InpSetKeyConfig(INP_JOY_CONFIRM, 1);
     InpSetKeyConfig(INP_JOY_CANCEL, 2);
     ApplyDefaultKeys();
+    // A press latched while its key meant nothing may now be confirm or
+    // cancel: the presses so far are dropped, as before a key capture.
+    InpClearKeys();
     BuildMainList();
   }
   CloseSubList();

@@ -2,10 +2,14 @@
 // under SDL's dummy video and audio drivers in a 640 x 480 window, on the
 // sample data tree with no input, beside a process that only sleeps for as
 // long. cpu_percent is the game's share of one core, sleeper_cpu_percent the
-// sleeper's; the start-up (the first 2 s) is not counted.
+// sleeper's; the start-up (the first 2 s) is not counted. Also the movie
+// scene standing on its last frame beside the standing field, and the pacing
+// wait itself.
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,10 @@
 #include <string>
 #include <thread>
 
+#include "app/app.h"
+#include "bench/sample_field.h"
+#include "event/movie.h"
+#include "platform/movie.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -91,6 +99,80 @@ void BM_IdleGame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IdleGame)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Runs the program (as BM_IdleGame does) in the child on the field of a new
+// game on section 27, or in the movie scene entered from there and played to
+// its end; a byte written to ready says that it stands.
+[[noreturn]] void RunStanding(bool movie, int ready, const std::string& dir) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (chdir(OSKAVIND_SAMPLE_DIR) != 0) _exit(126);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  unsetenv("OSKAVIND_TEST");
+  PlatInit();
+  if (!AppStartUp(nullptr)) _exit(125);
+  BenchEnterSampleField();
+  if (movie) {
+    MovieSceneEnter(0);
+    while (!PlatMovieIsOver(gMovieDevice)) PlatSleep(10);
+  }
+  const char byte = 1;
+  if (write(ready, &byte, 1) != 1) _exit(124);
+  _exit(AppMainLoop());
+}
+
+// The movie scene standing on its last frame beside the standing field, each
+// in a program of its own, after a moment in which both were held back (60 ms
+// stopped, as a busy machine holds a process now and then): their shares of
+// one core over 10 s from 2 s after it, movie_cpu_percent and
+// field_cpu_percent, and movie_vs_field, which should be no more than 1.
+void BM_StandingMovieAfterHold(benchmark::State& state) {
+  char pattern[] = "/tmp/oskavind-bench-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  setenv("OSKAVIND_SETTINGS", (dir + "/settings.ini").c_str(), 1);
+  PlatSettingsReload();
+  PlatSettingSetDword(PLAT_SETTINGS_KEY, "WindowScale", 1);
+  for (auto _ : state) {
+    pid_t pids[2];
+    pollfd ready[2];
+    for (int i = 0; i < 2; ++i) {
+      int fds[2];
+      if (pipe(fds) != 0) std::abort();
+      pids[i] = Start([&] { RunStanding(i == 0, fds[1], dir); });
+      close(fds[1]);
+      ready[i] = {fds[0], POLLIN, 0};
+    }
+    // Both stand once each has said so (the movie plays for some seconds).
+    bool standing = true;
+    for (pollfd& p : ready) {
+      char byte = 0;
+      standing = standing && poll(&p, 1, 30000) == 1 && read(p.fd, &byte, 1) == 1;
+      close(p.fd);
+    }
+    if (!standing) {
+      for (pid_t pid : pids) kill(pid, SIGKILL);
+      for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+      state.SkipWithError("the program did not come to stand");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (pid_t pid : pids) kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    for (pid_t pid : pids) kill(pid, SIGCONT);
+    double fieldPercent = 0;
+    std::thread field([&] { fieldPercent = MeasureAndStop(pids[1]); });
+    const double moviePercent = MeasureAndStop(pids[0]);
+    field.join();
+    state.counters["movie_cpu_percent"] = moviePercent;
+    state.counters["field_cpu_percent"] = fieldPercent;
+    state.counters["movie_vs_field"] = fieldPercent > 0 ? moviePercent / fieldPercent : 0;
+  }
+  state.counters["movie_vs_field_target"] = 1;
+  unsetenv("OSKAVIND_SETTINGS");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StandingMovieAfterHold)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The pacing wait itself: waits of one frame period, each to its deadline.
 // A wait is kept to the millisecond when the tick count it returns at is the

@@ -17,6 +17,16 @@
 #include "media/media.h"
 #include "platform/testmode.h"
 
+// A new game's party on section 27 of the sample tree, at the road's start
+// with random battles off: the field is the current scene.
+inline void BenchEnterSampleField() {
+  gGameState = gNewGameTemplate;
+  EvtSetEpisode(1);
+  MapSetEncounter(ENCOUNTER_SWITCH_OFF);
+  gSceneId = SCENE_FIELD;
+  MapSceneEnter(27, 682, 268);
+}
+
 class BenchSampleField {
  public:
   // withInput: the input layer too, for benchmarks that press keys.
@@ -33,11 +43,7 @@ class BenchSampleField {
       PlatTestFocus(true);
       InpInit(nullptr, nullptr);
     }
-    gGameState = gNewGameTemplate;
-    EvtSetEpisode(1);
-    MapSetEncounter(ENCOUNTER_SWITCH_OFF);
-    gSceneId = SCENE_FIELD;
-    MapSceneEnter(27, 682, 268);
+    BenchEnterSampleField();
     for (int f = 0; f < 10 && gFieldState != FIELD_STATE_WALKING; ++f) MapSceneProcess();
   }
   ~BenchSampleField() {

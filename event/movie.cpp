@@ -8,7 +8,6 @@
 #include "media/input.h"
 #include "media/sound.h"
 #include "platform/movie.h"
-#include "platform/system.h"
 #include "platform/window.h"
 
 PlatMovie* gMovieDevice = nullptr;
@@ -18,6 +17,9 @@ uint8_t gMovieSeenUp = 0;
 namespace {
 
 constexpr const char* kSceneMovie = "test.AVI";
+// The longest a movie's wait sleeps when neither a frame nor an event comes:
+// a press the input thread latched meanwhile is taken that soon.
+constexpr uint32_t kMovieWaitMs = 16;
 
 // A movie takes the sound device (SndRelease) and gives it back here; the
 // music manager keeps what it plays. A CD track plays on meanwhile; a WAV
@@ -42,7 +44,7 @@ int MoviePlayCentredWait(PlatWindow* window, const char* path) {
     RestoreSoundAfterMovie(window);
     return 0;
   }
-  while (!PlatMovieIsOver(gMovieDevice)) PlatSleep(1);
+  while (!PlatMovieIsOver(gMovieDevice)) PlatMovieWait(gMovieDevice, kMovieWaitMs);
   MovieClose();
   RestoreSoundAfterMovie(window);
   return 1;
@@ -75,7 +77,9 @@ int MovieSceneProcess() {
     MovieSceneLeave();
     return 1;
   }
-  PlatSleep(1);  // neither drawn nor paced: the pass waits a little
+  // Neither drawn nor paced: the pass sleeps until the movie or the window has
+  // something new.
+  PlatMovieWait(gMovieDevice, kMovieWaitMs);
   return 1;
 }
 

@@ -333,6 +333,15 @@ bool Compose(PlatMovie& m, const AVFrame* f) {
 
 int64_t Elapsed(const PlatMovie& m) { return static_cast<int64_t>(PlatGetTickCount() - m.startTick); }
 
+// When, from the movie's start, the next frame is due, or its last one has
+// been shown for its time; -1 when it is over.
+int64_t NextChangeMs(const PlatMovie& m) {
+  if (!m.queue.empty()) return m.queue.front().ms;
+  if (!m.ended) return Elapsed(m) + 1;  // decoding has not caught up: soon
+  const int64_t over = m.lastShownMs + m.frameMs;
+  return Elapsed(m) < over ? over : -1;
+}
+
 }  // namespace
 
 namespace plat {
@@ -451,6 +460,21 @@ bool PlatMovieIsOver(PlatMovie* movie) {
   if (!movie || movie != gMovie) return true;
   PlatMovieService();
   return movie->ended && movie->queue.empty() && Elapsed(*movie) >= movie->lastShownMs + movie->frameMs;
+}
+
+void PlatMovieWait(PlatMovie* movie, uint32_t maxMs) {
+  if (!PlatIsMainThread()) return;
+  plat::PumpEventsNow();  // shows what is due now
+  uint32_t ms = maxMs;
+  if (movie && movie == gMovie) {
+    const int64_t next = NextChangeMs(*movie);
+    if (next >= 0) {
+      const int64_t in = next - Elapsed(*movie);
+      if (in <= 0) return;
+      ms = static_cast<uint32_t>(std::min<int64_t>(ms, in));
+    }
+  }
+  plat::WaitForEvents(ms);
 }
 
 void PlatMovieService() {

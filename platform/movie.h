@@ -34,6 +34,12 @@ bool PlatMovieSize(PlatMovie* movie, int* width, int* height);
 // True once the last frame has been shown for its time (or a read or decode
 // failure ended the movie there).
 bool PlatMovieIsOver(PlatMovie* movie);
+// Main thread: sleeps, without polling the clock, until the movie's next
+// frame is due (or its last one has been shown for its time), a window event
+// comes, or maxMs have passed, whichever is first; the events that came are
+// handled and what is due is shown. With no movie (null, or not the open
+// one) or one that is over, it waits for an event or maxMs.
+void PlatMovieWait(PlatMovie* movie, uint32_t maxMs);
 // Shows what is due now; the layer calls it from its pump (tests and
 // benchmarks may call it directly).
 void PlatMovieService();

@@ -24,8 +24,12 @@ std::thread::id gMainThread = std::this_thread::get_id();
 std::atomic<bool> gDebugOutput{false};
 uint32_t gSdlFlags = 0;
 // How late a sleep of the waits wakes, in microseconds: a running mean of
-// what was measured, at most the 2 ms a wait used to poll for.
+// what was measured, at most the 2 ms a wait used to poll for. A wake-up
+// later than that (the process was held back) counts as that much.
 constexpr int64_t kMinOvershootUs = 20, kMaxOvershootUs = 2000;
+// The most of a wait that is left to the poll: an eighth of it. Every wait
+// then sleeps, and an estimate raised too high comes down again.
+constexpr int64_t kPollShareDivisor = 8;
 // How far into the tick's millisecond the sleeps of a wait aim.
 constexpr int64_t kReleaseAimUs = 400;
 std::atomic<int64_t> gSleepOvershootUs{200};
@@ -111,6 +115,7 @@ void PlatWaitUntil(uint32_t tick) {
   // a little into it: a sleep that overshoots by its usual amount then ends
   // inside it and the poll below has nothing left to do.
   const steady_clock::time_point aim = gStart + std::chrono::milliseconds(nowMs + ahead) + microseconds(kReleaseAimUs);
+  const microseconds pollMost = std::chrono::duration_cast<microseconds>(aim - steady_clock::now()) / kPollShareDivisor;
   // Sleep in slices (keeping the window's events flowing) until only the
   // sleeps' usual overshoot is left, then poll the clock for the release.
   // Every wake-up costs, so the slices are as long as the pumping allows.
@@ -118,12 +123,13 @@ void PlatWaitUntil(uint32_t tick) {
     if (main) plat::PumpEventsNow();
     const steady_clock::time_point now = steady_clock::now();
     const microseconds left = std::chrono::duration_cast<microseconds>(aim - now);
-    const microseconds overshoot{gSleepOvershootUs.load(std::memory_order_relaxed)};
+    const microseconds overshoot = std::min(microseconds(gSleepOvershootUs.load(std::memory_order_relaxed)), pollMost);
     if (left <= overshoot) break;
     const microseconds slice = std::min(left - overshoot, microseconds(kPumpIntervalUs));
     std::this_thread::sleep_for(slice);
     // The estimate is a running mean of the overshoots, an eighth of each new one.
-    const int64_t late = std::chrono::duration_cast<microseconds>(steady_clock::now() - now - slice).count();
+    const int64_t late =
+        std::min(std::chrono::duration_cast<microseconds>(steady_clock::now() - now - slice).count(), kMaxOvershootUs);
     const int64_t old = gSleepOvershootUs.load(std::memory_order_relaxed);
     gSleepOvershootUs.store(std::clamp<int64_t>(old + (late - old) / 8, kMinOvershootUs, kMaxOvershootUs),
                             std::memory_order_relaxed);

@@ -20,10 +20,10 @@ void PlatSleep(uint32_t ms);
 
 // Waits until PlatGetTickCount() has reached tick (compared in wrapping order).
 // Sleeps towards a moment a little into the tick's millisecond, less the
-// sleeps' usual overshoot, and polls the clock for what is left, so that it
-// returns within the tick's millisecond without spinning a core; pumps the
-// window events when called on the main thread. Returns at once when the tick
-// has passed.
+// sleeps' usual overshoot (but at most an eighth of the wait), and polls the
+// clock for what is left, so that it returns within the tick's millisecond
+// without spinning a core; pumps the window events when called on the main
+// thread. Returns at once when the tick has passed.
 void PlatWaitUntil(uint32_t tick);
 
 // True on the thread that called PlatInit (the window's thread).

@@ -43,6 +43,12 @@ std::mutex gQueueMutex;
 std::deque<Queued> gQueue;
 bool gAltAlone = false;  // Alt is down and no other key came since
 
+// SDL's off-screen or dummy video driver: no display, nothing shown.
+bool DriverShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 void Queue(uint32_t id, uintptr_t wParam = 0, intptr_t lParam = 0, const SDL_Event* source = nullptr) {
   std::lock_guard<std::mutex> lock(gQueueMutex);
   if (id == PLAT_MSG_PAINT) {
@@ -122,6 +128,9 @@ namespace plat {
 
 void HandleEvent(const SDL_Event& e) {
   InputEvent(e);
+  // A close request ends a lone Alt, as a focus loss does: the Alt held for
+  // the system's Alt+F4 opens no menu once the exit question is answered.
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) gAltAlone = false;
   if (gModalEventHandler) {
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
@@ -176,8 +185,13 @@ void WaitForEvents(uint32_t ms) {
     return;
   }
   PumpEventsNow();
+  // SDL sleeps on the window system's connection; a driver that shows nothing
+  // has none, and SDL would look every millisecond for events that cannot come.
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) HandleEvent(e);
+  if (DriverShowsNothing())
+    SDL_Delay(ms);
+  else if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)))
+    HandleEvent(e);
   PumpEventsNow();
 }
 
@@ -215,8 +229,8 @@ constexpr uint32_t kMaxWindowScale = 8;
 // True when SDL settled on a driver that shows nothing (its off-screen or
 // dummy driver) without being asked for it: there was no usable display.
 bool OffScreenByFallback() {
+  if (!DriverShowsNothing()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (!asked || !*asked) asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return !asked || !std::strstr(asked, driver);

@@ -1,6 +1,6 @@
 // Debug mode in the running program: the access code from the settings file,
-// the overlay, the menu's warp and its episode run, and closing the window
-// while the menu is open.
+// the overlay, the menu's warp and its episode run, closing the window while
+// the menu is open, and a close asked for while Alt is held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +63,35 @@ TEST(DebugMode, CodeOverlayMenuWarpAndEpisode) {
   EXPECT_GT(menuClosed, episode);
   EXPECT_GT(asked, menuClosed);
   EXPECT_GT(marker, asked) << "the close request reached the game while the menu was open";
+  EXPECT_TRUE(run.Traced("dialog 129 result 1"));
+}
+
+// Alt held while the window is asked to close (the system's Alt+F4) and
+// released within the frame, before the exit question shows: the Alt is no
+// lone tap, so after No the game plays on without the menu. A lone Alt tap
+// then opens it, and another closes it.
+TEST(DebugMode, AltHeldThroughACloseOpensNoMenu) {
+  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
+  std::filesystem::create_directories(folder);
+  const std::string settings = folder + "/e2e-debug-alt-settings.ini";
+  std::ofstream(settings) << "[Software\\KZP\\MIRVALEK]\nAccessCode = \"abc\"\n";
+  const std::string marker = folder + "/e2e-debug-alt-no.bmp";
+  const std::string script = FromTitle(
+      "2000 tap Return 40\n4500 text abc\n"
+      "5000 down Left Alt\n5100 close\n5110 up Left Alt\n5600 tap Right 40\n5900 tap Return 40\n"
+      "6500 shot " +
+      marker +
+      "\n7000 tap Left Alt 40\n7600 tap Left Alt 40\n"
+      "8200 close\n8500 tap Return 40\n");
+  const ProgramRun run = RunProgram(script, OSKAVIND_SAMPLE_DIR, "", settings);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_GE(run.Find("debug mode on: sound 4"), 0);
+  const int no = run.Find("dialog 129 result 0"), shot = run.Find("shot " + marker);
+  ASSERT_GE(no, 0) << "the exit question was not answered No";
+  const int opened = run.Find("menu 102 open");
+  EXPECT_GT(opened, shot) << "the Alt held through the close opened the menu";
+  EXPECT_GE(opened, 0) << "a lone Alt tap opened no menu";
+  EXPECT_EQ(run.Starting("menu 102 open").size(), 1u);
   EXPECT_TRUE(run.Traced("dialog 129 result 1"));
 }
 

@@ -14,7 +14,9 @@
 // resting over the title menu leaves the row the keys chose; F10 on the field
 // opens the options whenever in a frame it is released; taps pressed and
 // released at once step her in the field; a press on the idle title does not
-// move the menu that opens; and each press of a key list moves one row.
+// move the menu that opens; each press of a key list moves one row; and a
+// Space pressed while it meant nothing is not taken as the cancel that the
+// options' reset makes of it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -482,6 +484,31 @@ TEST(InputRun, EachPressOfAKeyListHeld120MsMovesOneRow) {
   const size_t key = text.find("KeySetup = hex:");
   ASSERT_NE(key, std::string::npos) << text;
   EXPECT_EQ(text.substr(key + 15 + 4 * 3 * 4, 11), "1e,00,00,00") << text.substr(key);
+}
+
+// The options from the field: button 2 (cancel) becomes C, Space is pressed
+// once in the key list (it means nothing there now), C leaves the list and
+// the device list, and 回復初期設定 is answered 是. Space is cancel again, but
+// the press made before stays unanswered: the screen still stands a second
+// later, and a fresh Space leaves it.
+TEST(InputRun, TheKeyResetTakesNoSpacePressedBeforeItAsCancel) {
+  const std::string reset = Frame("options-reset"), left = Frame("options-reset-left");
+  const std::string script = FromTitle(
+      "2000 tap Return 40\n"
+      "4500 tap F10 150\n5200 tap Down 40\n5500 tap Down 40\n5800 tap Down 40\n6100 tap Return 40\n"
+      "6400 tap Return 40\n6700 tap Down 40\n7000 tap Down 40\n7300 tap Down 40\n7600 tap Down 40\n"
+      "7900 tap Down 40\n8200 tap Return 40\n8600 tap C 40\n"
+      "9000 tap Space 40\n"
+      "9400 tap C 40\n9800 tap C 40\n"
+      "10200 tap Down 40\n10600 tap Return 40\n11000 tap Up 40\n11400 tap Return 40\n"
+      "12400 shot " +
+      reset + "\n12800 tap Space 40\n13600 shot " + left + "\n14000 close\n14200 tap Return 40\n");
+  const ProgramRun run = RunProgram(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot afterReset = ReadShot(reset), afterSpace = ReadShot(left);
+  ASSERT_TRUE(afterReset.ok() && afterSpace.ok());
+  EXPECT_TRUE(OptionsShown(afterReset)) << "the reset closed the options by itself";
+  EXPECT_FALSE(OptionsShown(afterSpace)) << "Space did not leave the options after the reset";
 }
 
 }  // namespace

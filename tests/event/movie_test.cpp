@@ -145,7 +145,7 @@ TEST_F(MovieSceneTest, TheLastFrameStaysUntilAPress) {
   EXPECT_EQ(gSceneId, SCENE_MOVIE);
   EXPECT_EQ(PlatTestFrameCount(), frames);
   EXPECT_EQ(PlatTestLastFrame(), last);
-  // Each pass waits a millisecond: the clock moves, no core spins.
+  // Each pass sleeps: the clock moves, no core spins.
   const uint32_t t = PlatGetTickCount();
   Frame();
   EXPECT_GE(PlatGetTickCount() - t, 1u);

@@ -140,6 +140,32 @@ TEST_F(MovieTest, FramesPlayInOrderAtTheStreamsRateAndTheLastStays) {
     }
 }
 
+// A wait sleeps to the next frame, or to the end of the last one's time, and
+// no longer than it is given; once the movie is over, or with none, it sleeps
+// all it is given.
+TEST_F(MovieTest, AWaitEndsWhenTheNextFrameIsDueOrTheMovieEnds) {
+  ASSERT_TRUE(Write("m.avi", {64, 48, 10, PLAT_MOVIE_RAW, 0, 1}, 3,
+                    [](std::vector<uint8_t>& rgb, int w, int h, int k) { Fill(rgb, w, 0, 0, w, h, OrderColour(k)); }));
+  const uint32_t t0 = PlatGetTickCount();
+  movie_ = PlatMovieOpen(nullptr, "m.avi", PLAT_MOVIE_STRETCH);
+  ASSERT_NE(movie_, nullptr);
+  const int first = PlatTestFrameCount();
+  struct Step {
+    uint32_t maxMs, clock;  // the clock after the wait, from the start
+    int shown;              // frames shown since the first
+  } steps[] = {{1000, 100, 1}, {30, 130, 1}, {1000, 200, 2}, {1000, 300, 2}, {1000, 1300, 2}};
+  for (const Step& s : steps) {
+    PlatMovieWait(movie_, s.maxMs);
+    EXPECT_EQ(PlatGetTickCount() - t0, s.clock);
+    EXPECT_EQ(PlatTestFrameCount() - first, s.shown) << "at " << s.clock;
+  }
+  EXPECT_TRUE(PlatMovieIsOver(movie_));
+  PlatMovieClose(movie_);
+  movie_ = nullptr;
+  PlatMovieWait(nullptr, 16);
+  EXPECT_EQ(PlatGetTickCount() - t0, 1316u);
+}
+
 TEST_F(MovieTest, AKnownBlockIsStretchedOrCentred) {
   // A 64 x 48 frame with a white 16 x 8 block at (16, 8).
   for (PlatMovieCodec codec : {PLAT_MOVIE_RAW, PLAT_MOVIE_MSVIDEO1}) {
