@@ -161,9 +161,15 @@ Picture LevelPicture(int n) {
   return p;
 }
 
-// The hall (576 x 336): a wooden floor, a wall with a hanging scroll whose
-// brushed words, read top down, name the hall's teaching.
+// The hall (576 x 336): a wooden floor, a wall with a narrow hanging scroll
+// whose brushed words, read top down, name the hall's teaching. The hall's
+// windows cover the wall left of x 248 (the prompt and the members) and from
+// x 288 on (the spell's description and the list, whose pointer reaches 6
+// pixels further left), so the scroll hangs in the band between them, seen
+// in both views.
 Picture Hall() {
+  constexpr int kBandLeft = 248, kBandRight = 282;  // the wall no window covers
+  constexpr int kScrollW = 24, kScrollX = (kBandLeft + kBandRight - kScrollW) / 2;
   Picture p(576, 336);
   p.Colour(1, 136, 96, 56);
   p.Colour(2, 112, 76, 44);
@@ -172,12 +178,12 @@ Picture Hall() {
   p.Colour(5, 24, 20, 16);
   for (int y = 0; y < 336; ++y)
     for (int x = 0; x < 576; ++x) p.Set(x, y, y < 200 ? 3 : ((x / 48 + y / 12) % 2 ? 1 : 2));
-  p.Fill(400, 20, 80, 150, 4);
-  p.Fill(394, 14, 92, 6, 5);  // the rods
-  p.Fill(394, 170, 92, 6, 5);
+  p.Fill(kScrollX, 24, kScrollW, 132, 4);
+  p.Fill(kScrollX - 3, 18, kScrollW + 6, 6, 5);  // the rods
+  p.Fill(kScrollX - 3, 156, kScrollW + 6, 6, 5);
   const std::string words = SampleBig5("術法修行");
   for (int k = 0; k < 4; ++k)
-    SampleDrawTextCentred(p.Ink(), 400, 30 + 34 * k, 80, 30, words.substr(2 * k, 2), 28, 5, 0, 700);
+    SampleDrawTextCentred(p.Ink(), kScrollX, 30 + 30 * k, kScrollW, 28, words.substr(2 * k, 2), 22, 5, 0, 700);
   return p;
 }
 

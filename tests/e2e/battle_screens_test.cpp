@@ -287,22 +287,24 @@ bool HalfDark(const Shot& s, const Shot& plain, const Box& b) {
   return dark * 10 >= b.w * b.h * 9;
 }
 
-// From a new game, east along the road past 左近's greeting into section
-// 28, until a pack attacks. The dark box that shows above the hills for a
-// frame as the fight begins is the one the command window slides in by: it
-// grows from the first member's place towards the window's, and the window
-// stands from the frame after its last step on, the box gone.
+// From a new game, east along the road past 左近's stone beside it into
+// section 28, until a pack attacks. The dark box that shows above the hills
+// for a frame as the fight begins is the one the command window slides in
+// by: it grows from the first member's place towards the window's, and the
+// window stands from the frame after its last step on, the box gone.
 TEST(BattleScreens, AFieldBattleOnSection28SlidesItsCommandWindowInFromTheMember) {
   const Frames f("slide");
-  std::string s = "2000 tap Return 40\n4300 down Right\n";              // the prologue's page, then east
-  for (int t : {10000, 11000, 12000}) s += At(t) + " tap Return 40\n";  // the greeting, its question, its answer
-  s += "15000 up Right\n";                                              // the fight has begun by then
-  constexpr int kFrom = 15000, kTo = 16500, kStep = 33;
+  std::string s = "2000 tap Return 40\n4300 down Right\n";  // the prologue's page, then east
+  s += "10900 up Right\n";                                  // the fight has begun by then
+  constexpr int kFrom = 10900, kTo = 12400, kStep = 33;
   for (int t = kFrom; t <= kTo; t += kStep) s += f.Shot(t, At(t));
-  s += f.Shot(17000, "window") + "17300 close\n17500 tap Return 40\n";
+  s += f.Shot(12900, "window") + "13200 close\n13400 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(s));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_FALSE(run.Starting("event ended: map 28").empty()) << "she reached section 28";
+  // Nothing stopped her on the road: section 27 saw its prologue and its
+  // arrival only.
+  EXPECT_EQ(run.Starting("event ended: map 27 ").size(), 2u) << "an event on the road";
   const Shot window = f.Read("window");
   ASSERT_TRUE(window.ok());
   // The window at rest, told by its frame's top edge.

@@ -230,7 +230,6 @@ TEST(DamagedData, ARoadWhoseEnemiesHaveNoSpritesStillFights) {
   ASSERT_EQ(renamed, 3);
   tree.Write("DATA/BATTLE/BCHR.PAK", pak);
   std::string script = "2000 tap Return 40\n4300 down Right\n";  // the prologue's page, then east
-  for (int t : {10000, 11000, 12000}) script += std::to_string(t) + " tap Return 40\n";  // the greeting
   script += "16000 up Right\n16300 close\n16500 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script), tree.path());
   ASSERT_EQ(run.exitCode, 0) << run.errors;

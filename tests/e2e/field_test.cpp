@@ -1,11 +1,14 @@
 // A new game, started from the title, in the running program on the sample
 // tree: the prologue with the whole party in its panel, the arrival on
 // section 27 with its fade-in, a walk along the road that scrolls the view,
-// and the step-on cell's voiced question answered both ways. The frames are kept under the build folder
-// (frames/e2e-field-*.bmp).
+// and a step down onto 左近's stone beside it: his voiced greeting with him
+// standing there, and his question answered both ways. The frames are kept
+// under the build folder (frames/e2e-field-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,7 +67,22 @@ struct FieldRun {
   Shot Get(const std::string& name) const { return ReadShot(folder + "/e2e-field-" + name + ".bmp"); }
 };
 
-// The new game with the step-on question answered yes or no.
+// Pixels of 左近's green coat in the view's right half below his window
+// (screen rows 168 on), where he stands by his stone; the day's tint moves
+// the colour a little.
+int SakonsCoat(const Shot& s) {
+  int n = 0;
+  for (int y = 168; y < kViewY + kViewH; ++y)
+    for (int x = kW / 2; x < kViewX + kViewW; ++x) {
+      const uint32_t c = s.at(x, y);
+      const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+      n += std::abs(r - 66) <= 10 && std::abs(g - 121) <= 10 && std::abs(b - 74) <= 10;
+    }
+  return n;
+}
+
+// The new game with 左近's question answered yes or no. Walking down onto his
+// stone leaves the down press for the question, whose cursor is on 否 then.
 FieldRun PlayNewGame(bool yes) {
   FieldRun r;
   r.folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
@@ -79,12 +97,13 @@ FieldRun PlayNewGame(bool yes) {
   std::string script = std::string(kTitleNewGame) + shot(1500, "prologue") + at(2000) +
                        " tap Return 40\n" +  // the prologue's page
                        shot(2700, "fading") + shot(4000, "arrived") + at(4500) + " down Right\n" +
-                       shot(4830, "walk-short") + shot(5400, "walk-long") + at(6500) + " up Right\n" +
-                       shot(6600, "voice") + at(7500) + " tap Return 40\n" +  // the page after the voice: the question
-                       shot(8000, "question");
-  if (!yes) script += at(8300) + " tap Down 40\n";
-  script += at(8600) + " tap Return 40\n" + shot(9200, "answer") + at(9500) + " tap Return 40\n" + shot(10200, "back") +
-            at(10500) + " close\n" + at(10700) + " tap Return 40\n";  // "Yes", quit
+                       shot(4830, "walk-short") + shot(5400, "walk-long") + at(5830) + " up Right\n" + at(6000) +
+                       " down Down\n" + at(6500) + " up Down\n" +             // onto his stone
+                       shot(6800, "voice") + at(7900) + " tap Return 40\n" +  // the page after the voice: the question
+                       shot(8400, "question");
+  if (yes) script += at(8700) + " tap Up 40\n";
+  script += at(9000) + " tap Return 40\n" + shot(9600, "answer") + at(9900) + " tap Return 40\n" + shot(10600, "back") +
+            at(10900) + " close\n" + at(11100) + " tap Return 40\n";  // "Yes", quit
   r.run = RunProgram(script);
   return r;
 }
@@ -113,9 +132,11 @@ TEST(FieldNewGame, PrologueArrivalWalkAndTheStepOnQuestion) {
   EXPECT_GT(shift, 0);
   EXPECT_EQ(shift % 4, 0) << "walking pixels";
 
-  // The step-on cell opened its voiced window, then the question; the answer
-  // differs by what was chosen; the event ends back on the field.
+  // His stone opened his voiced window, with him standing below the road
+  // where he speaks, then the question; the answer differs by what was
+  // chosen; the event ends back on the field.
   EXPECT_GT(ViewDiff(walkLong, voice), 0);
+  EXPECT_GT(SakonsCoat(voice), 100) << "左近 by his stone";
   EXPECT_GT(ViewDiff(voice, question), 0);
   const FieldRun no = PlayNewGame(false);
   ASSERT_EQ(no.run.exitCode, 0);
@@ -123,6 +144,16 @@ TEST(FieldNewGame, PrologueArrivalWalkAndTheStepOnQuestion) {
   ASSERT_TRUE(questionNo.ok() && answerNo.ok());
   EXPECT_EQ(ViewDiff(question, questionNo), 0) << "the same game up to the answer";
   EXPECT_GT(ViewDiff(answerYes, answerNo), 0) << "each answer has its own reply";
+  // His stone is beside the road: the answer is left on it (row 18).
+  const std::vector<std::string> endsYes = yes.run.Starting("event ended: map 27 at "),
+                                 endsNo = no.run.Starting("event ended: map 27 at ");
+  ASSERT_FALSE(endsYes.empty() || endsNo.empty());
+  EXPECT_NE(endsYes.back().find(" 104=1"), std::string::npos) << endsYes.back();
+  EXPECT_NE(endsNo.back().find(" 104=2"), std::string::npos) << endsNo.back();
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(endsYes.back().c_str(), "event ended: map 27 at %d %d,", &x, &y), 2);
+  EXPECT_EQ(x / 16, 52);
+  EXPECT_EQ(y / 16, 18);
   EXPECT_GT(ViewDiff(answerYes, back), 0);
 }
 

@@ -54,15 +54,15 @@ int MoneyAtTheEnd(const ProgramRun& run) {
   return money;
 }
 
-// A new game walked east into section 28 past the greeting until a pack
-// attacks, the fight won by confirming, a field menu the last confirms opened
-// closed; then the field, untouched from kQuietMs on. The recording goes to rec.
+// A new game walked east into section 28 past 左近's stone beside the road
+// until a pack attacks, the fight won by confirming, a field menu the last
+// confirms opened closed; then the field, untouched from kQuietMs on. The
+// recording goes to rec.
 constexpr double kQuietMs = kNewGameMs + 75000;
 ProgramRun RandomBattle(const std::string& folder, const std::string& rec) {
   std::string s = "2000 tap Return 40\n4300 down Right\n";
-  for (int t : {10000, 11000, 12000}) s += std::to_string(t) + " tap Return 40\n";  // the greeting
-  s += "15000 up Right\n";                                                          // the fight has begun
-  for (int t = 15500; t < 72000; t += 350) s += std::to_string(t) + " tap Return 40\n";
+  s += "11000 up Right\n";  // the fight has begun
+  for (int t = 11400; t < 72000; t += 350) s += std::to_string(t) + " tap Return 40\n";
   s += "73000 tap Space 40\n74000 tap Space 40\n";
   s += "110000 close\n110200 tap Return 40\n";
   return RunProgram(FromTitle(s), folder, "", "", "", rec);

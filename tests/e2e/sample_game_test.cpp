@@ -105,9 +105,35 @@ int ViewDiffers(const Shot& a, const Shot& b) {
 }
 constexpr int kViewPixels = 576 * 336;
 
+// Whether the pixel at (x, y) is of white text.
+bool WhiteText(const Shot& s, int x, int y) {
+  const uint32_t c = s.at(x, y);
+  return (c >> 16 & 255) > 240 && (c >> 8 & 255) > 240 && (c & 255) > 240;
+}
+
+// A chest's word on section 27, "找到了梅子飯團。", in the window the map's
+// script places at (102, 232): a saved game below the rice ball's chest, the
+// chest opened.
+Shot RiceBallChestsWord() {
+  const std::string form =
+      "magic \"QXN7\"\nmapname \"東海道\"\nscript \"MAP_027.VSR\"\nparty 0 1 2 5 - - - -\n"
+      "map 27\nx 888\ny 220\nstory 0 1\nstory 100 1\n";
+  const std::string home = SaveHome("sample-chest", form);
+  const std::string path = Play::Folder() + "/e2e-sample-lottery-chest.bmp";
+  const std::string script = LoadFromTitle(0) + "6200 tap Up 40\n6600 tap Space 40\n7200 shot " + path +
+                             "\n7400 tap Return 40\n7800 close\n8000 tap Return 40\n";
+  const ProgramRun run = RunProgram(AfterShow(script), OSKAVIND_SAMPLE_DIR, "", "", home);
+  std::filesystem::remove_all(home);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> ends = EventEnds(run);
+  EXPECT_TRUE(!ends.empty() && ends.back().find(" 1, valuables") != std::string::npos)
+      << "the rice ball taken: " << (ends.empty() ? "no event" : ends.back());
+  return ReadShot(path);
+}
+
 // The item shop's counter on the way, then down to the lottery's stall: the
-// drum turned once and stopped, the ball out, the rank's word; then the
-// stall's banner below the stone read.
+// drum turned once and stopped, the ball out, the rank's word, which names
+// the prize given; then the stall's banner below the stone read.
 TEST(SampleGame, TheItemShopAndTheDrumLotteryAreReachedOnFoot) {
   Play p("lottery");
   ToTheTown(p);
@@ -160,6 +186,24 @@ TEST(SampleGame, TheItemShopAndTheDrumLotteryAreReachedOnFoot) {
   EXPECT_GT(ViewDiffers(town, drum), kViewPixels / 2) << "the lottery's booth in the view";
   EXPECT_GT(ViewDiffers(drum, ball), 0);
   EXPECT_GT(ViewDiffers(rank, banner), 0) << "each its own word";
+
+  // The draw is the same in every run: the consolation prize, the rice ball
+  // (item 1), whose word "參加獎，謝謝光臨。獎品是梅子飯團。" names it from its
+  // thirteenth character on, as the rice ball's chest names it from its
+  // fourth: the same white glyphs, 16 pixels each.
+  ASSERT_EQ(prize, 1) << ends.back();
+  const Shot chest = RiceBallChestsWord();
+  ASSERT_TRUE(chest.ok());
+  constexpr int kTextX = 102 + 24, kTextY = 232 + 8, kGlyph = 16;
+  int white = 0, unlike = 0;
+  for (int dy = -2; dy < kGlyph + 2; ++dy)
+    for (int dx = 0; dx < 4 * kGlyph; ++dx) {
+      const bool inChest = WhiteText(chest, kTextX + 3 * kGlyph + dx, kTextY + dy);
+      white += inChest;
+      unlike += inChest != WhiteText(rank, kTextX + 12 * kGlyph + dx, kTextY + dy);
+    }
+  EXPECT_GT(white, 4 * kGlyph * kGlyph / 8) << "the chest's word names the rice ball";
+  EXPECT_EQ(unlike, 0) << "the lottery's word names its prize";
 }
 
 // From the town's first frame (kept as "town") east along the road until
@@ -204,23 +248,25 @@ TEST(SampleGame, TheQuizIsReachedOnFoot) {
   ExpectStallGame(p, p.Run(), 13, "224", {"town", "board", "question", "word"});
 }
 
-// Further east to the shooting gallery's stall: a few shots at the first
-// straw figure, the rest let through until the last life is gone, the doors
-// close and the gallery's word.
+// Further east to the shooting gallery's stall: its rule and keys told in a
+// window, then a few shots at the first straw figure, the rest let through
+// until the last life is gone, the doors close and the gallery's word.
 TEST(SampleGame, TheShootingGalleryIsReachedOnFoot) {
   Play p("gallery");
   ToTheStall(p, 14130);
-  p.At(15000, "mouse 180 128");
-  for (int t = 16000; t < 17200; t += 200) {
+  p.Frame(15000, "rule");
+  p.Tap(15300, "Return");
+  p.At(15800, "mouse 180 128");
+  for (int t = 16800; t < 18000; t += 200) {
     p.At(t, "button left down");
     p.At(t + 40, "button left up");
   }
-  p.Frame(17500, "range");
-  p.Frame(26500, "doors");
-  p.Frame(29500, "word");
-  p.Tap(30000, "Return");
-  p.Quit(31000);
-  ExpectStallGame(p, p.Run(), 18, "238", {"town", "range", "doors", "word"});
+  p.Frame(18300, "range");
+  p.Frame(27300, "doors");
+  p.Frame(30300, "word");
+  p.Tap(30800, "Return");
+  p.Quit(31800);
+  ExpectStallGame(p, p.Run(), 18, "238", {"town", "rule", "range", "doors", "word"});
 }
 
 // Pixels of the training hall's first spell row drawn in yellow, the colour

@@ -1,7 +1,8 @@
 // The ending in the running program on the sample tree: a new game from the
 // title, the old tablet above the road examined and its question answered yes; the field
 // gives way to the ending show, whose pictures move and fade while keys do
-// nothing; the window is closed just before the show would reach the title.
+// nothing, the moon coming down clear of the rolling names; the window is
+// closed just before the show would reach the title.
 // The frames are kept under the build folder (frames/e2e-show-*.bmp).
 #include <gtest/gtest.h>
 
@@ -48,8 +49,22 @@ TEST(ShowRun, TheTabletPlaysTheEnding) {
   // The roll of names moved up between the two middle frames, and the key
   // pressed during the ending did not end it.
   int moved = 0;
-  for (int y = 0; y < kH; ++y) moved += middle.at(320, y) != start.at(320, y);
-  EXPECT_GT(moved, 20);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 300; x < 340; ++x) moved += middle.at(x, y) != start.at(x, y);
+  EXPECT_GT(moved, 20 * 40);
+  // The moon comes down beside the names' band (x 160-479), not across it:
+  // its pale disc shows right of the band and nowhere in it.
+  auto moonlit = [](const Shot& s, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t c = s.at(x, y);
+        n += (c >> 16 & 255) > 200 && (c >> 8 & 255) > 190 && (c & 255) > 140 && (c & 255) < 235;
+      }
+    return n;
+  };
+  EXPECT_GT(moonlit(middle, 480, kW), 3000) << "the moon";
+  EXPECT_LT(moonlit(middle, 160, 480), 100) << "the moon behind the names";
   // The banner's gold frame shows once the names have passed above it, and
   // not while they roll through its place.
   EXPECT_GT(sum(banner.at(162, 362)), 400u) << std::hex << banner.at(162, 362);

@@ -22,7 +22,7 @@ std::string RecordingPath(const std::string& name) {
 // A sound file of the sample tree, by its path under the tree.
 Audio SampleSound(const std::string& path) { return ReadAudio(std::string(OSKAVIND_SAMPLE_DIR) + "/" + path); }
 
-// The title's music, the world map's CD track and the step-on cell's voice.
+// The title's music, the world map's CD track and the voice of 左近's stone.
 const char* const kTitleMusic = "BGM/BGM17.WAV";
 const char* const kRoadTrack = "CD/TRACK03.WAV";
 const char* const kStepOnVoice = "VOICE/V027_01.WAV";
@@ -105,18 +105,23 @@ TEST(Sound, TheTitlesMusicFadesIntoTheFieldsWithoutAClick) {
   std::remove(path.c_str());
 }
 
-// The step-on cell's voice, recorded with frames saved every 10 ms around
-// it: it starts with the frame that shows its window, and the key pressed
-// while it sounds (about 0.27 s in) cuts it within a frame, without a click.
+// The voice of 左近's stone beside the road, a step-on cell, recorded with
+// frames saved every 10 ms around it: it starts with the frame that shows its
+// window (at the top of the view), and the key pressed while it sounds (about
+// 0.7 s in) cuts it within a frame, without a click.
 TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
   const std::string path = RecordingPath("voice");
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames";
   std::filesystem::create_directories(folder);
   const auto shotPath = [&](int ms) { return folder + "/e2e-sound-voice-" + std::to_string(ms) + ".bmp"; };
-  constexpr int kFirstShot = 5600, kLastShot = 5900, kKey = 5970;
-  std::string script = "2000 tap Return 40\n4500 down Right\n6500 up Right\n";
+  // How soon a key is seen depends, by up to a frame, on where it falls
+  // between the input thread's 32 ms polls and the frames (which meet again
+  // every 800 ms): the key comes on a multiple of 800 ms from the start.
+  constexpr int kFirstShot = 6000, kLastShot = 6300, kKey = 6900;
+  // East along the road above the stone, then down onto it.
+  std::string script = "2000 tap Return 40\n4500 down Right\n5830 up Right\n6000 down Down\n6300 up Down\n";
   for (int ms = kFirstShot; ms <= kLastShot; ms += 10) script += std::to_string(ms) + " shot " + shotPath(ms) + "\n";
-  script += std::to_string(kKey) + " tap Return 40\n7000 close\n7200 tap Return 40\n";
+  script += std::to_string(kKey) + " tap Return 40\n7800 close\n8000 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script), OSKAVIND_SAMPLE_DIR, "", "", "", path);
   ASSERT_EQ(run.exitCode, 0);
   const Audio rec = ReadAudio(path);
@@ -131,7 +136,7 @@ TEST(Sound, TheStepOnCellsVoiceStartsWithItsWindowAndAKeyCutsIt) {
   for (int ms = kFirstShot; ms <= kLastShot && shown < 0; ms += 10) {
     const Shot s = ReadShot(shotPath(ms));
     int same = 0, count = 0;
-    for (int y = 232; y < 360; ++y)
+    for (int y = 40; y < 168; ++y)
       for (int x = 102; x < 538; ++x, ++count) same += s.at(x, y) == last.at(x, y);
     if (same > count * 95 / 100) shown = ms;
   }

@@ -1,9 +1,9 @@
 // The town's east stones in the running program on the sample tree: the inn
-// (a night for 50 gold, the offer to save declined), the panel puzzle
-// (scrambled, left to run out of time) and the ambush (thrown at while
-// walking, ending in the room, and the script's warp back to the town, drawn
-// again). The program traces what each event left; the frames are kept under
-// the build folder (frames/e2e-town-*.bmp).
+// (a night for 50 gold, the offer to save declined), the panel puzzle (told
+// first in a window, scrambled, left to run out of time) and the ambush (told
+// first, thrown at while walking, ending in the room, and the script's warp
+// back to the town, drawn again). The program traces what each event left;
+// the frames are kept under the build folder (frames/e2e-town-*.bmp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,27 +41,63 @@ TEST(TownGames, TheInnTakesFiftyGoldAndOffersToSave) {
   EXPECT_EQ(money, 150) << ends.back();
 }
 
-TEST(TownGames, ThePanelPuzzleRunsOutOfTimeAndKeepsTheLevel) {
-  const std::string script = kToTheTown +
-                             "19200 down Right\n20070 up Right\n"
-                             "20200 down Up\n20460 up Up\n"                       // onto the puzzle's stones
-                             + Shot(22000, "puzzle") + "64000 tap Return 40\n" +  // the time-out's message
-                             "65000 close\n65200 tap Return 40\n";
+::Shot Frame(const std::string& name) {
+  return ReadShot(std::string(OSKAVIND_BUILD_DIR) + "/frames/e2e-town-" + name + ".bmp");
+}
+
+// A message window stands in rule over the view of field: the window's
+// rectangle (the one the town's scripts place) is darkened by its half-
+// transparent fill, the view beside it is not. Means over the areas: the
+// view may have scrolled a little between the two frames.
+void ExpectWindowOver(const ::Shot& rule, const ::Shot& field) {
+  ASSERT_TRUE(rule.ok() && field.ok());
+  double in[2] = {}, out[2] = {};
+  for (int y = 32; y < 368; ++y)
+    for (int x = 32; x < 608; ++x)
+      for (int k = 0; k < 2; ++k) {
+        const uint32_t c = (k ? field : rule).at(x, y);
+        const double v = (c >> 16 & 255) + (c >> 8 & 255) + (c & 255);
+        (x >= 102 && x < 538 && y >= 232 && y < 360 ? in : out)[k] += v;
+      }
+  EXPECT_LT(in[0], in[1] * 0.75) << "the window's fill";
+  EXPECT_NEAR(out[0] / out[1], 1.0, 0.05) << "the town around it";
+}
+
+// Where the last event ended: x and y on map 100; false when it did not.
+bool EndedInTheTown(const std::vector<std::string>& ends, int* x, int* y) {
+  return !ends.empty() && std::sscanf(ends.back().c_str(), "event ended: map 100 at %d %d,", x, y) == 2;
+}
+
+TEST(TownGames, ThePanelPuzzleIsToldFirstThenRunsOutOfTimeAndKeepsTheLevel) {
+  const std::string script = kToTheTown + "19200 down Right\n20070 up Right\n" + Shot(20150, "puzzle-before") +
+                             "20200 down Up\n20460 up Up\n"                            // onto the puzzle's stones
+                             + Shot(21000, "puzzle-rule") + "21300 tap Return 40\n" +  // its rule and keys
+                             Shot(23000, "puzzle") + "65000 tap Return 40\n" +         // the time-out's message
+                             "66000 close\n66200 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<std::string> ends = run.Starting("event ended:");
-  ASSERT_FALSE(ends.empty());
-  EXPECT_NE(ends.back().find("map 100 at "), std::string::npos) << ends.back();
+  // The stones' event ended on them (cells 39-41 of row 13), after the game.
+  int x = 0, y = 0;
+  ASSERT_TRUE(EndedInTheTown(ends, &x, &y)) << (ends.empty() ? "" : ends.back());
+  EXPECT_TRUE(x >= 39 * 16 && x < 42 * 16 && y / 16 == 13) << ends.back();
   EXPECT_EQ(ends.back().find(" 239="), std::string::npos) << "the level stays 0: " << ends.back();
+  const ::Shot before = Frame("puzzle-before"), rule = Frame("puzzle-rule"), board = Frame("puzzle");
+  ExpectWindowOver(rule, before);
+  ASSERT_TRUE(board.ok());
+  int changed = 0;
+  for (int y = 32; y < 368; ++y)
+    for (int x = 32; x < 608; ++x) changed += board.at(x, y) != rule.at(x, y);
+  EXPECT_GT(changed, 576 * 336 / 2) << "the board after the window";
 }
 
-TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
-  const std::string script = kToTheTown +
-                             "19200 down Right\n20400 up Right\n"
-                             "20530 down Up\n20790 up Up\n"                                  // onto the ambush's stones
-                             + Shot(26000, "ambush") + "27000 down Left\n27300 up Left\n" +  // she walks freely
-                             Shot(48000, "room") + "49900 tap Return 40\n" +                 // the message in the room
-                             Shot(51000, "home") + "51900 close\n52100 tap Return 40\n";
+TEST(TownGames, TheAmbushIsToldFirstThenEndsInTheRoomAndTheScriptWarpsBack) {
+  const std::string script = kToTheTown + "19200 down Right\n20400 up Right\n" + Shot(20480, "ambush-before") +
+                             "20530 down Up\n20790 up Up\n"                                // onto the ambush's stones
+                             + Shot(21300, "ambush-rule") + "21600 tap Return 40\n" +      // its rule and keys
+                             Shot(26800, "ambush") + "27800 down Left\n28100 up Left\n" +  // she walks freely
+                             Shot(48800, "room") + "50700 tap Return 40\n" +               // the message in the room
+                             Shot(51800, "home") + "52700 close\n52900 tap Return 40\n";
   const ProgramRun run = RunProgram(FromTitle(script));
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<std::string> ends = run.Starting("event ended:");
@@ -77,8 +113,8 @@ TEST(TownGames, TheAmbushEndsInTheRoomAndTheScriptWarpsBack) {
       }
     return n;
   };
-  const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames/e2e-town-";
-  const ::Shot room = ReadShot(folder + "room.bmp"), home = ReadShot(folder + "home.bmp");
+  ExpectWindowOver(Frame("ambush-rule"), Frame("ambush-before"));
+  const ::Shot room = Frame("room"), home = Frame("home");
   ASSERT_TRUE(room.ok() && home.ok());
   EXPECT_EQ(canal(room), 0);
   EXPECT_GT(canal(home), 1000);

@@ -79,11 +79,11 @@ std::vector<uint32_t> Bars(const Shot& s, int r) {
 }
 
 TEST(WorldSaved, SakonsRestHealsTheParty) {
-  // 日奈, 伊夜 and 義行 at 1 HP with no TP or MP left, 天心 whole; two
-  // cells west of 左近's cell on the road of section 27.
+  // 日奈, 伊夜 and 義行 at 1 HP with no TP or MP left, 天心 whole; on the
+  // road of section 27 above 左近's stone.
   std::string form =
       "magic \"QXN7\"\nmapname \"東海道\"\nscript \"MAP_027.VSR\"\nparty 0 1 2 5 - - - -\n"
-      "map 27\nx 808\ny 268\nstory 0 1\nstory 100 1\n";
+      "map 27\nx 842\ny 268\nstory 0 1\nstory 100 1\n";
   for (int c : {0, 1, 2}) {
     form += Poke16(kChars + kCharSize * c + kHp, {1});
     form += Poke16(kChars + kCharSize * c + kTp, {0});
@@ -92,11 +92,12 @@ TEST(WorldSaved, SakonsRestHealsTheParty) {
   const std::string home = SaveHome("world-rest", form);
   const std::string folder = std::string(OSKAVIND_BUILD_DIR) + "/frames/e2e-world-rest-";
   std::filesystem::create_directories(std::string(OSKAVIND_BUILD_DIR) + "/frames");
-  // Times from the title's first frame: the save loaded, east onto the cell;
-  // his greeting, his offer taken (yes), his answer, the event's end.
+  // Times from the title's first frame: the save loaded, down onto the
+  // stone; his greeting, his offer taken (yes: the step down left the
+  // cursor on no), his answer, the event's end.
   const std::string script = LoadFromTitle(0) + "6000 shot " + folder + "hurt.bmp\n" +
-                             "6200 down Right\n6500 up Right\n"
-                             "8500 tap Return 40\n9300 tap Return 40\n10100 tap Return 40\n"
+                             "6200 down Down\n6600 up Down\n"
+                             "8500 tap Return 40\n9000 tap Up 40\n9300 tap Return 40\n10100 tap Return 40\n"
                              "10600 shot " +
                              folder +
                              "rested.bmp\n"

@@ -7,6 +7,8 @@
 #include "field/map.h"
 #include "field/map_actor.h"
 #include "field/map_view.h"
+#include "field/mini.h"
+#include "game/items.h"
 #include "game/ui.h"
 #include "media/pak.h"
 #include "media/sound.h"
@@ -125,6 +127,56 @@ TEST_F(EvtSampleTest, Map27EventsLeaveTheirMarks) {
     EvtSceneEnter();
     EXPECT_FALSE(InEvent()) << c.label;
     EXPECT_EQ(gStoryFlags[c.flag], 1) << c.label;
+  }
+}
+
+// The town's games that show no word of their own on how they are played
+// are told first: each step-on cell opens a window that waits for a key, and
+// only that key starts the game.
+TEST_F(EvtSampleTest, TheTownsGamesAreToldBeforeTheyStart) {
+  const struct { int label, kind; } games[] = {{3, MINI_GALLERY}, {8, MINI_PANELS}, {9, MINI_AMBUSH}};
+  for (const auto& g : games) {
+    EvtLoadScript("MAP_100.VSR");
+    EvtSeekLabel(g.label);
+    EvtSceneEnter();
+    ASSERT_TRUE(InEvent()) << g.label;
+    EXPECT_EQ(gEvtWindows[0].Active, 1) << g.label;
+    EXPECT_GT(std::strlen(gEvtWindows[0].Text), 40u) << g.label << ": the rule and the keys";
+    EXPECT_EQ(EvtWaitsForKey(), 1) << g.label;
+    Frame();
+    Frame({INP_KEY_CONFIRM});
+    EXPECT_EQ(gSceneId, SCENE_MINIGAME) << g.label;
+    EXPECT_EQ(gMiniGame.Kind, g.kind) << g.label;
+    EXPECT_EQ(gEvtWindows[0].Active, 0) << g.label << ": the window is closed over the game";
+    // The game is not played here: it is finished before its set-up.
+    gMiniGame.State = MINI_STATE_FINISH;
+    for (int i = 0; i < 100 && gSceneId != SCENE_FIELD; ++i) {
+      Frame();
+      Frame({INP_KEY_CONFIRM});
+    }
+    EXPECT_EQ(gSceneId, SCENE_FIELD) << g.label;
+  }
+}
+
+// The lottery's word after the draw names the prize of the rank drawn, as
+// the item table calls it.
+TEST_F(EvtSampleTest, TheLotterysWordNamesThePrize) {
+  for (int rank = 0; rank < LOTTERY_RANKS; ++rank) {
+    EvtLoadScript("MAP_100.VSR");
+    EvtSeekLabel(1);
+    EvtSceneEnter();
+    ASSERT_EQ(gSceneId, SCENE_MINIGAME);
+    // The drum has drawn its own rank; the script reads the one given here.
+    gEvtReg[2] = static_cast<uint8_t>(rank);
+    gMiniGame.State = MINI_STATE_FINISH;
+    Frame();
+    ASSERT_TRUE(InEvent()) << rank;
+    const ItemDef* prize = ItemGetDef(gLotteryPrizes[rank]);
+    ASSERT_NE(prize, nullptr);
+    EXPECT_NE(std::string(gEvtWindows[0].Text).find(prize->Name), std::string::npos) << "rank " << rank;
+    Frame();
+    Frame({INP_KEY_CONFIRM});
+    EXPECT_FALSE(InEvent()) << rank;
   }
 }
 

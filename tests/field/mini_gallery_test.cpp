@@ -273,11 +273,14 @@ TEST_F(GalleryTest, Level3RunsPastTheTables) {
   EXPECT_EQ(gStoryFlags[STORY_GALLERY_LEVEL], 4);
 }
 
-// The sample town's cell 3 at level 0: the player shoots what shows, a life
-// comes at frame 900 and the level is won; the doors close and the script
-// goes on with register 5 = 1.
+// The sample town's cell 3 at level 0: its rule told first, then the player
+// shoots what shows, a life comes at frame 900 and the level is won; the
+// doors close and the script goes on with register 5 = 1.
 TEST_F(GalleryTest, TheTownCellRunsALevel0GameToItsResult) {
   StartTownCell(3);
+  ASSERT_EQ(gSceneId, SCENE_EVENT) << "the rule's window";
+  Frame();
+  Frame({INP_KEY_CONFIRM});
   ASSERT_EQ(gSceneId, SCENE_MINIGAME);
   int frames = 0, livesBefore = 0;
   while (gMiniGame.State == 1 && frames < 1000) {

@@ -118,7 +118,7 @@ std::vector<Cell> Cells() {
   add("tobira.CGR", 160, 480, 320, 64, "caption's words, centred in its strip");
   // The panel puzzle's digits and the training hall's scroll.
   for (int d = 0; d < 10; ++d) add("MG03Back.CGR", 48 * d, 336, 48, 80, "time digit " + std::to_string(d));
-  words("M000I.CGR", 416, 28, 48, 140, "words of the hall's scroll");
+  words("M000I.CGR", 253, 30, 24, 118, "words of the hall's scroll");
   // The show's banner.
   add("SHOWLOGO.CGR", 4, 4, 312, 72, "banner's words");
   return cells;
@@ -163,6 +163,24 @@ TEST_F(SampleCells, EveryCellTheScreensDrawHoldsAPicture) {
     // A word or a picture covers far more than a sixteenth of its cell.
     EXPECT_GE(visible, c.w * c.h / 16) << c.picture << ": " << c.what << " at (" << c.x << ", " << c.y << ")";
   }
+}
+
+// The training hall's windows stand over its picture (drawn at (32, 32)) at
+// fixed places: the prompt and the member rows on the left, the spell's
+// description and the list (with its pointer) on the right. The wall they
+// cover is bare, so that nothing drawn on it shows through them.
+TEST_F(SampleCells, TheHallsWallIsBareUnderItsWindows) {
+  image_ = UiLoadCgr("M000I.CGR");
+  ASSERT_NE(image_, nullptr);
+  constexpr int kWallBottom = 200;           // the floor below
+  constexpr int kLeftEnd = 280 - 32;         // the member rows' right edge
+  constexpr int kRightStart = 320 - 32 - 6;  // the list's pointer, left of the list
+  const uint8_t wall = image_->Pixels[0];
+  int drawn = 0;
+  for (int y = 0; y < kWallBottom; ++y)
+    for (int x = 0; x < image_->Width; ++x)
+      drawn += (x < kLeftEnd || x >= kRightStart) && image_->Pixels[y * image_->Width + x] != wall;
+  EXPECT_EQ(drawn, 0) << "pixels drawn on the wall under the hall's windows";
 }
 
 }  // namespace
