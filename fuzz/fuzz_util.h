@@ -32,7 +32,7 @@ inline void FuzzStartTestMode() {
     PlatTestBegin();
     PlatFileAllowHostPaths(true);
     // No target reads a presented frame: each present's copy of it is saved.
-    PlatTestKeepFrames(false);
+    PlatTestKnobsRef().keepFrames = false;
     return true;
   }();
   (void)started;

@@ -11,7 +11,6 @@
 
 #include "app/save_screen.h"
 #include "battle/scene.h"
-#include "battle/transition.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -31,11 +30,11 @@ void Open() {
     PlatTestFocus(true);
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
-    // The inn's night and the practice fight's transitions take the same way
-    // in a few frames: their full-view pixel work under the sanitizers held
-    // one input for tens of milliseconds.
-    ShopInnSetFadeStride(8);
-    BattSetTransitionStride(4);
+    // The inn's night and the practice fight's transitions present a few of
+    // their frames: each present's full-screen copies under the sanitizers
+    // held one input for tens of milliseconds.
+    PlatTestKnobsRef().innFadeStride = 8;
+    PlatTestKnobsRef().transitionStride = 4;
     return true;
   }();
   (void)opened;

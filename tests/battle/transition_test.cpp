@@ -134,6 +134,43 @@ TEST_P(BattTransition, TheExitTakesTwoFromEachChannelPerStepAndEndsBlack) {
   }
 }
 
+// A stride of several steps a presented frame leaves out presents only: the
+// entry blends all its 17 steps and the exit darkens all its 42, so the screen
+// image, the back surface and the frame last shown are those of stride 1.
+TEST_P(BattTransition, AStrideLeavesOutPresentsOnly) {
+  Picture back = MakePicture(1, {{40, 200, 40}, {200, 40, 200}, {250, 250, 90}});
+  for (int i = 0; i < kW * kH; ++i) back->Pixels[i] = static_cast<uint8_t>(1 + (i % kW / 9 + i / kW / 7) % 3);
+  const Picture front = MakePicture(0, {{0, 0, 0}, {0, 0, 0}, {248, 248, 0}});
+  std::fill_n(front->Pixels + 150 * kW, 30 * kW, 3);
+  struct State {
+    std::vector<uint16_t> screen, surface, shown;
+    int presents;
+  };
+  const auto run = [&](int stride, int (*transition)(GfxImage*, GfxImage*)) {
+    PlatTestKnobsRef().transitionStride = stride;
+    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) gScreenBuf[i] = static_cast<uint16_t>(i * 37 + 1);
+    const int before = PlatTestFrameCount();
+    transition(back.get(), front.get());
+    State s{{gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
+            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
+            PlatTestLastFrame(),
+            PlatTestFrameCount() - before};
+    GfxReadSurface(s.surface.data(), nullptr);
+    return s;
+  };
+  for (auto transition : {BattTransitionIn, BattTransitionOut}) {
+    const State game = run(1, transition);
+    for (int stride : {2, 4, 5, 100}) {
+      SCOPED_TRACE(stride);
+      const State s = run(stride, transition);
+      EXPECT_LT(s.presents, game.presents);
+      EXPECT_TRUE(s.screen == game.screen);
+      EXPECT_TRUE(s.surface == game.surface);
+      EXPECT_TRUE(s.shown == game.shown);
+    }
+  }
+}
+
 TEST_P(BattTransition, TheVariantsSweepInsideTheView) {
   const Picture picture = MakePicture(1, {{40, 80, 200}});
   std::vector<uint16_t> expected(SCREEN_W * SCREEN_H, 0);

@@ -118,6 +118,44 @@ TEST_F(ZoomTest, TheCutInFadesInAndOutOverItsPicture) {
   for (size_t k = 0; k < std::size(fades); ++k) EXPECT_EQ(samples.values[k], Darkened(sky, fades[k].tint)) << k;
 }
 
+// A stride of several frames a presented one leaves out presents only: the
+// cut-in ends on its last frame, its sprite drawn in every frame (below the
+// view too, early on), so the screen image, the sprite's box in the work
+// image, the back surface and the frame shown are those of stride 1; without
+// a picture, whose frames draw over each other, as well.
+TEST_F(ZoomTest, TheCutInEndsOnTheGamesPictureAtAnyStride) {
+  struct State {
+    std::vector<uint16_t> screen, work, surface, shown;
+    int presents;
+  };
+  const auto cutIn = [](int n, int stride) {
+    PlatTestKnobsRef().cutInStride = stride;
+    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) gScreenBuf[i] = static_cast<uint16_t>(i * 37 + 1);
+    const int presents = PlatTestFrameCount();
+    EvtZoomAwayCutscene(n);
+    State s{{gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
+            {gWorkScreenBuf, gWorkScreenBuf + SCREEN_W * 52},
+            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
+            PlatTestLastFrame(),
+            PlatTestFrameCount() - presents};
+    GfxReadSurface(s.surface.data(), nullptr);
+    return s;
+  };
+  for (int n : {0, 12}) {
+    SCOPED_TRACE(n);
+    const State game = cutIn(n, 1);
+    for (int stride : {2, 4, 7, 1000}) {
+      SCOPED_TRACE(stride);
+      const State s = cutIn(n, stride);
+      EXPECT_LT(s.presents, game.presents);
+      EXPECT_TRUE(s.screen == game.screen);
+      EXPECT_TRUE(s.work == game.work);
+      EXPECT_TRUE(s.surface == game.surface);
+      EXPECT_TRUE(s.shown == game.shown);
+    }
+  }
+}
+
 TEST_F(ZoomTest, ANumberPastTheTableShowsNoPicture) {
   std::fill(gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H, 0);
   EXPECT_EQ(EvtZoomAwayCutscene(12), 1);

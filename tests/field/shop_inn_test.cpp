@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/scene.h"
 #include "field/map_scene.h"
@@ -70,6 +71,44 @@ TEST_F(InnTest, NightRestoresRecordsZeroToSevenAndSetsTheMorning) {
   const CharRecord* guest = PartyGetCharRecord(8);
   EXPECT_EQ(guest->HP, 3);
   EXPECT_EQ(guest->Status, 0x0A01);
+}
+
+// A stride of several fade steps a presented frame leaves out presents only:
+// the fade-in ends at -1 as the game's does, so the background the inn keeps
+// for the save offer, the screen image, the back surface and the frame shown
+// are those of stride 1.
+TEST_F(InnTest, TheNightEndsOnTheGamesPictureAtAnyStride) {
+  struct State {
+    std::vector<uint16_t> background, screen, surface, shown;
+    int presents;
+  };
+  const auto night = [&](int stride) {
+    PlatTestKnobsRef().innFadeStride = stride;
+    std::vector<uint16_t> before(SCREEN_W * SCREEN_H);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint16_t>(i * 37 + 1);
+    GfxWriteSurfaceRect(nullptr, 0, 0, before.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+    Enter(kInn);
+    const int presents = PlatTestFrameCount();
+    EXPECT_TRUE(ShopInnNight());
+    State s{{gShopCtx.Background, gShopCtx.Background + SCREEN_W * SCREEN_H},
+            {gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
+            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
+            PlatTestLastFrame(),
+            PlatTestFrameCount() - presents};
+    GfxReadSurface(s.surface.data(), nullptr);
+    ShopSceneLeave();
+    return s;
+  };
+  const State game = night(1);
+  for (int stride : {2, 8, 31, 100}) {
+    SCOPED_TRACE(stride);
+    const State s = night(stride);
+    EXPECT_LT(s.presents, game.presents);
+    EXPECT_TRUE(s.background == game.background);
+    EXPECT_TRUE(s.screen == game.screen);
+    EXPECT_TRUE(s.surface == game.surface);
+    EXPECT_TRUE(s.shown == game.shown);
+  }
 }
 
 TEST_F(InnTest, FortyNineGoldBuysNothingDecliningStillOffersToSave) {
