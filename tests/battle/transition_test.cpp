@@ -14,6 +14,7 @@
 #include "media/text.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 #include "support/testing.h"
 
 namespace {
@@ -142,31 +143,17 @@ TEST_P(BattTransition, AStrideLeavesOutPresentsOnly) {
   for (int i = 0; i < kW * kH; ++i) back->Pixels[i] = static_cast<uint8_t>(1 + (i % kW / 9 + i / kW / 7) % 3);
   const Picture front = MakePicture(0, {{0, 0, 0}, {0, 0, 0}, {248, 248, 0}});
   std::fill_n(front->Pixels + 150 * kW, 30 * kW, 3);
-  struct State {
-    std::vector<uint16_t> screen, surface, shown;
-    int presents;
-  };
   const auto run = [&](int stride, int (*transition)(GfxImage*, GfxImage*)) {
     PlatTestKnobsRef().transitionStride = stride;
-    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) gScreenBuf[i] = static_cast<uint16_t>(i * 37 + 1);
-    const int before = PlatTestFrameCount();
-    transition(back.get(), front.get());
-    State s{{gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
-            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
-            PlatTestLastFrame(),
-            PlatTestFrameCount() - before};
-    GfxReadSurface(s.surface.data(), nullptr);
-    return s;
+    return PicturesAfter([&] { transition(back.get(), front.get()); });
   };
   for (auto transition : {BattTransitionIn, BattTransitionOut}) {
-    const State game = run(1, transition);
+    const ScreenPictures game = run(1, transition);
     for (int stride : {2, 4, 5, 100}) {
       SCOPED_TRACE(stride);
-      const State s = run(stride, transition);
+      const ScreenPictures s = run(stride, transition);
       EXPECT_LT(s.presents, game.presents);
-      EXPECT_TRUE(s.screen == game.screen);
-      EXPECT_TRUE(s.surface == game.surface);
-      EXPECT_TRUE(s.shown == game.shown);
+      EXPECT_TRUE(s.SamePictures(game));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "media/lzss.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 #include "support/testing.h"
 #include "tools/image.h"
 
@@ -124,34 +125,22 @@ TEST_F(ZoomTest, TheCutInFadesInAndOutOverItsPicture) {
 // image, the back surface and the frame shown are those of stride 1; without
 // a picture, whose frames draw over each other, as well.
 TEST_F(ZoomTest, TheCutInEndsOnTheGamesPictureAtAnyStride) {
-  struct State {
-    std::vector<uint16_t> screen, work, surface, shown;
-    int presents;
-  };
-  const auto cutIn = [](int n, int stride) {
+  const auto cutIn = [](int n, int stride, std::vector<uint16_t>* spriteBox) {
     PlatTestKnobsRef().cutInStride = stride;
-    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) gScreenBuf[i] = static_cast<uint16_t>(i * 37 + 1);
-    const int presents = PlatTestFrameCount();
-    EvtZoomAwayCutscene(n);
-    State s{{gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
-            {gWorkScreenBuf, gWorkScreenBuf + SCREEN_W * 52},
-            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
-            PlatTestLastFrame(),
-            PlatTestFrameCount() - presents};
-    GfxReadSurface(s.surface.data(), nullptr);
-    return s;
+    const ScreenPictures p = PicturesAfter([n] { EvtZoomAwayCutscene(n); });
+    spriteBox->assign(gWorkScreenBuf, gWorkScreenBuf + SCREEN_W * 52);
+    return p;
   };
   for (int n : {0, 12}) {
     SCOPED_TRACE(n);
-    const State game = cutIn(n, 1);
+    std::vector<uint16_t> gameBox, box;
+    const ScreenPictures game = cutIn(n, 1, &gameBox);
     for (int stride : {2, 4, 7, 1000}) {
       SCOPED_TRACE(stride);
-      const State s = cutIn(n, stride);
+      const ScreenPictures s = cutIn(n, stride, &box);
       EXPECT_LT(s.presents, game.presents);
-      EXPECT_TRUE(s.screen == game.screen);
-      EXPECT_TRUE(s.work == game.work);
-      EXPECT_TRUE(s.surface == game.surface);
-      EXPECT_TRUE(s.shown == game.shown);
+      EXPECT_TRUE(s.SamePictures(game));
+      EXPECT_TRUE(box == gameBox);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "game/items.h"
 #include "game/winlist.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -78,36 +79,25 @@ TEST_F(InnTest, NightRestoresRecordsZeroToSevenAndSetsTheMorning) {
 // for the save offer, the screen image, the back surface and the frame shown
 // are those of stride 1.
 TEST_F(InnTest, TheNightEndsOnTheGamesPictureAtAnyStride) {
-  struct State {
-    std::vector<uint16_t> background, screen, surface, shown;
-    int presents;
-  };
-  const auto night = [&](int stride) {
+  const auto night = [&](int stride, std::vector<uint16_t>* background) {
     PlatTestKnobsRef().innFadeStride = stride;
     std::vector<uint16_t> before(SCREEN_W * SCREEN_H);
-    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint16_t>(i * 37 + 1);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint16_t>(i * 41 + 3);
     GfxWriteSurfaceRect(nullptr, 0, 0, before.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
     Enter(kInn);
-    const int presents = PlatTestFrameCount();
-    EXPECT_TRUE(ShopInnNight());
-    State s{{gShopCtx.Background, gShopCtx.Background + SCREEN_W * SCREEN_H},
-            {gScreenBuf, gScreenBuf + SCREEN_W * SCREEN_H},
-            std::vector<uint16_t>(SCREEN_W * SCREEN_H),
-            PlatTestLastFrame(),
-            PlatTestFrameCount() - presents};
-    GfxReadSurface(s.surface.data(), nullptr);
+    const ScreenPictures p = PicturesAfter([] { EXPECT_TRUE(ShopInnNight()); });
+    background->assign(gShopCtx.Background, gShopCtx.Background + SCREEN_W * SCREEN_H);
     ShopSceneLeave();
-    return s;
+    return p;
   };
-  const State game = night(1);
+  std::vector<uint16_t> gameBackground, background;
+  const ScreenPictures game = night(1, &gameBackground);
   for (int stride : {2, 8, 31, 100}) {
     SCOPED_TRACE(stride);
-    const State s = night(stride);
+    const ScreenPictures s = night(stride, &background);
     EXPECT_LT(s.presents, game.presents);
-    EXPECT_TRUE(s.background == game.background);
-    EXPECT_TRUE(s.screen == game.screen);
-    EXPECT_TRUE(s.surface == game.surface);
-    EXPECT_TRUE(s.shown == game.shown);
+    EXPECT_TRUE(s.SamePictures(game));
+    EXPECT_TRUE(background == gameBackground);
   }
 }
 
