@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kViewX = BATT_VIEW_X, kViewY = BATT_VIEW_Y, kViewW = BATT_VIEW_W, kViewH = BATT_VIEW_H;
 constexpr uint32_t kExitStepMs = 33;
+// The exit's steps that bring any colour to black: each takes 2 from channels
+// of at most 31.
+constexpr int kStepsToBlack = 16;
 constexpr int kBandLines = 16, kBandGap = 15, kSweepStep = 16;
 constexpr int kRowSweepEnd = 592, kColumnSweepStart = 288, kColumnSweepEnd = 800;
 
@@ -134,8 +137,8 @@ void SweepColumns(const uint16_t* src) {
   }
 }
 
-// Whether the step presents its frame: every one, but for the steps a test
-// mode's stride leaves out.
+// Whether the step presents its frame (and waits): every one, but for those
+// the test mode's stride leaves out.
 bool Presents(int step, bool last) { return PlatTestStepPresents(&PlatTestKnobs::transitionStride, step, last); }
 
 }  // namespace
@@ -181,10 +184,13 @@ int BattTransitionOut(GfxImage* back, GfxImage* front) {
   uint16_t* const table = gWorkScreenBuf;
   BuildDarkening(table);
   int top = 0, bottom = kViewH - 1;
+  // A row darkened kStepsToBlack times is black, and stays so: it is passed over.
+  int darkened[kViewH] = {};
   for (int step = 0; step < kViewH; step += 8) {
     const uint32_t start = PlatGetTickCount();
     for (int r = 0; r < kViewH; ++r) {
-      if (r > top && r < bottom) continue;
+      if ((r > top && r < bottom) || darkened[r] == kStepsToBlack) continue;
+      ++darkened[r];
       uint16_t* row = ViewRow(gScreenBuf, r);
       for (int c = 0; c < kViewW; ++c) row[c] = table[row[c]];
     }
