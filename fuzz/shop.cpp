@@ -31,8 +31,7 @@ void Open() {
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
     // The inn's night and the practice fight's transitions present a few of
-    // their frames: each present's full-screen copies under the sanitizers
-    // held one input for tens of milliseconds.
+    // their frames (each still takes all its steps).
     PlatTestKnobsRef().innFadeStride = 8;
     PlatTestKnobsRef().transitionStride = 4;
     return true;
