@@ -59,8 +59,6 @@ namespace {
 constexpr const char* kScriptFolder = "DATA\\Battle\\Scr\\";
 constexpr const char* kScriptArchive = "DATA\\Battle\\Scr\\BatVsr.PAK";
 constexpr const char* kCommonScript = "BattSCom.vsr";
-// The opcodes one BattScrRun may execute (BSCR_RUN_BUDGET unless lowered).
-int gRunBudget = BSCR_RUN_BUDGET;
 constexpr uint16_t kFlashBits[BATT_FLASH_COLUMNS] = {0x0001, 0x0002, 0x0100, 0x0200, 0x0400, 0x0800};
 constexpr int kTechniqueSlots = 16;
 constexpr int kItemSlots = 4;
@@ -270,10 +268,9 @@ int BattScrSeekActionLabel(int label) {
   return 0;
 }
 
-void BattScrSetRunBudget(int opcodes) { gRunBudget = opcodes; }
-
 int BattScrRun() {
-  for (int budget = gRunBudget; budget > 0; --budget) {
+  // A fuzz target may lower the bound in test mode.
+  for (int budget = PlatTestKnob(&PlatTestKnobs::battleScriptBudget, BSCR_RUN_BUDGET); budget > 0; --budget) {
     if (!gBattScrLoaded || gBattScrPc == BSCR_NO_PC) return BattScrAbort();
     const uint32_t at = gBattScrPc;
     if (at < gBattScrSize && gBattScrBuf[at] == BSCR_END) {

@@ -20,8 +20,6 @@ constexpr int BATT_MOVERS = 15;
 // Opcodes one BattScrRun may execute without a wait before the script is
 // taken for one that never waits and ended.
 constexpr int BSCR_RUN_BUDGET = 1 << 20;
-// Lowers that bound (a fuzz target's runs); BSCR_RUN_BUDGET puts it back.
-void BattScrSetRunBudget(int opcodes);
 
 // Labels of the actor's own script by action kind, and of "BattSCom.vsr".
 constexpr uint8_t BSCR_LABEL_ATTACK = 0xFA;

@@ -160,19 +160,6 @@ int BattZoomSetAll(int on, int steps, int fromX, int fromY, int toX, int toY, in
   return 1;
 }
 
-int BattCameraReset() {
-  gBattResultsDone = 1;
-  gBattOverlaySpeed = 0;
-  gBattZoomOn = gBattZoomStep = gBattZoomSteps = 0;
-  gBattZoomFrom = gBattZoomTo = gBattZoomRect = {BATT_VIEW_X, BATT_VIEW_Y, BATT_VIEW_W, BATT_VIEW_H};
-  GfxFreeImage(gBattOverlayImage);
-  gBattOverlayImage = nullptr;
-  gBattOverlayShown = gBattOverlayLevel = 0;
-  gBattShake[0] = gBattShake[1] = 0;
-  gBattColourFxOn = gBattColourFxFrame = gBattColourFxNo = 0;
-  return 1;
-}
-
 int BattZoomTick() {
   if (!gBattZoomOn) return 1;
   if (gBattZoomStep < gBattZoomSteps) ++gBattZoomStep;

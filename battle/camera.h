@@ -37,9 +37,6 @@ int BattZoomSetSteps(int n);
 int BattZoomRewind();
 // Every zoom value at once, the step back to 0. 1.
 int BattZoomSetAll(int on, int steps, int fromX, int fromY, int toX, int toY, int fromW, int fromH, int toW, int toH);
-// The zoom, the shake, the colour effect, the overlay (its picture freed) and
-// the results' flag as at start-up; a battle's entry keeps what a script left. 1.
-int BattCameraReset();
 
 // The ticks, in the order phase 4 runs them; each returns 1.
 int BattScrTickWait();

@@ -13,15 +13,17 @@
 #include "media/image.h"
 #include "media/text.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 
 namespace {
 
 constexpr int kViewX = BATT_VIEW_X, kViewY = BATT_VIEW_Y, kViewW = BATT_VIEW_W, kViewH = BATT_VIEW_H;
 constexpr uint32_t kExitStepMs = 33;
+// The exit's steps that bring any colour to black: each takes 2 from channels
+// of at most 31.
+constexpr int kStepsToBlack = 16;
 constexpr int kBandLines = 16, kBandGap = 15, kSweepStep = 16;
 constexpr int kRowSweepEnd = 592, kColumnSweepStart = 288, kColumnSweepEnd = 800;
-
-int gStride = 1;  // the steps a presented frame covers
 
 uint16_t HalfMask() { return gIs565 ? 0x7BEF : 0x3DEF; }
 
@@ -135,15 +137,11 @@ void SweepColumns(const uint16_t* src) {
   }
 }
 
-// The entry's rectangle of the next presented frame after q.
-BattTransRect NextShown(BattTransRect q) {
-  for (int k = 0; k < gStride; ++k) q = BattTransitionInNext(q);
-  return q;
-}
+// Whether the step presents its frame (and waits): every one, but for those
+// the test mode's stride leaves out.
+bool Presents(int step, bool last) { return PlatTestStepPresents(&PlatTestKnobs::transitionStride, step, last); }
 
 }  // namespace
-
-void BattSetTransitionStride(int steps) { gStride = std::max(steps, 1); }
 
 BattTransRect BattTransitionInNext(BattTransRect r) {
   BattTransRect n;
@@ -159,7 +157,8 @@ int BattTransitionIn(GfxImage* back, GfxImage* front) {
   for (int r = 0; r < kViewH; ++r) std::fill_n(ViewRow(gWorkScreenBuf, r), kViewW, 0);
   Compose(gWorkScreenBuf, back, front);
   const uint16_t m = HalfMask();
-  for (BattTransRect q = BATT_TRANSITION_IN_FIRST; q.y0 > 0; q = NextShown(q)) {
+  BattTransRect q = BATT_TRANSITION_IN_FIRST;
+  for (int step = 0; q.y0 > 0; ++step) {
     const uint32_t start = PlatGetTickCount();
     for (int r = 0; r < kViewH; r += 2) {
       uint16_t* row = ViewRow(gScreenBuf, r);
@@ -171,8 +170,11 @@ int BattTransitionIn(GfxImage* back, GfxImage* front) {
       }
       std::memcpy(row + SCREEN_W, row, kViewW * sizeof(uint16_t));
     }
-    PresentView(gScreenBuf);
-    PlatWaitUntil(start + MAP_TRANSITION_REFRESH_MS);
+    q = BattTransitionInNext(q);
+    if (Presents(step, q.y0 <= 0)) {
+      PresentView(gScreenBuf);
+      PlatWaitUntil(start + MAP_TRANSITION_REFRESH_MS);
+    }
   }
   return 1;
 }
@@ -182,16 +184,21 @@ int BattTransitionOut(GfxImage* back, GfxImage* front) {
   uint16_t* const table = gWorkScreenBuf;
   BuildDarkening(table);
   int top = 0, bottom = kViewH - 1;
-  for (int step = 0; step < kViewH; step += 8 * gStride) {
+  // A row darkened kStepsToBlack times is black, and stays so: it is passed over.
+  int darkened[kViewH] = {};
+  for (int step = 0; step < kViewH; step += 8) {
     const uint32_t start = PlatGetTickCount();
     for (int r = 0; r < kViewH; ++r) {
-      if (r > top && r < bottom) continue;
+      if ((r > top && r < bottom) || darkened[r] == kStepsToBlack) continue;
+      ++darkened[r];
       uint16_t* row = ViewRow(gScreenBuf, r);
       for (int c = 0; c < kViewW; ++c) row[c] = table[row[c]];
     }
-    for (int k = 0; k < gStride; ++k) GrowBands(top, bottom);
-    PresentView(gScreenBuf);
-    PlatWaitUntil(start + kExitStepMs);
+    GrowBands(top, bottom);
+    if (Presents(step / 8, step + 8 >= kViewH)) {
+      PresentView(gScreenBuf);
+      PlatWaitUntil(start + kExitStepMs);
+    }
   }
   return 1;
 }

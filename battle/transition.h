@@ -10,10 +10,6 @@ struct GfxImage;
 int BattTransitionIn(GfxImage* back, GfxImage* front);
 // 42 steps of at least 33 ms; the view ends black. 1.
 int BattTransitionOut(GfxImage* back, GfxImage* front);
-// The steps of the entry and the exit that each presented frame covers: 1
-// (every step presented) unless set higher, as fuzz targets do to spend their
-// time on what opens and closes the battle; the exit then ends dark, not black.
-void BattSetTransitionStride(int steps);
 
 // The entry's source rectangle in view coordinates (0-575, 0-335).
 struct BattTransRect {

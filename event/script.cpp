@@ -23,6 +23,7 @@
 #include "media/sound.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 #include "platform/window.h"
 
 EvtScript gEvtScript = [] {
@@ -43,10 +44,6 @@ constexpr const char* kDecodeError = "Script Decode Error!!\n";
 // count after the last of them.
 int gPassRedraws = 0;
 uint32_t gRedrawPresents = 0;
-// The instructions and frames one pass may run and present (EVT_PASS_BUDGET
-// and EVT_PASS_FRAMES unless a test or a fuzz target lowers them).
-int gPassBudget = EVT_PASS_BUDGET;
-uint32_t gPassFrames = EVT_PASS_FRAMES;
 
 // Puzzle-walk cells: event type 16, panels 0-63 and the exit 128.
 constexpr int kPuzzleCellType = 16;
@@ -512,21 +509,21 @@ void EvtFreeScript() {
   gEvtState = EVT_STATE_RUN;
 }
 
-void EvtSetPassFrames(uint32_t frames) { gPassFrames = frames; }
-void EvtSetPassBudget(int instructions) { gPassBudget = instructions; }
-
 int EvtRun() {
   if (!S.Buffer) return EvtEndEvent();
   gPassRedraws = 0;
   const uint32_t presents = GfxPresentCount();
   gRedrawPresents = presents;
-  for (int budget = gPassBudget;; --budget) {
+  // Tests and fuzz targets may lower the bounds in test mode.
+  const uint32_t frames =
+      static_cast<uint32_t>(PlatTestKnob(&PlatTestKnobs::eventPassFrames, static_cast<int>(EVT_PASS_FRAMES)));
+  for (int budget = PlatTestKnob(&PlatTestKnobs::eventPassBudget, EVT_PASS_BUDGET);; --budget) {
     if (S.Pos < 0) {
       EvtFreeScript();
       return EvtEndEvent();
     }
     // A pass that never yields ends as a script error.
-    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS || GfxPresentCount() - presents > gPassFrames)
+    if (budget == 0 || gPassRedraws > EVT_PASS_REDRAWS || GfxPresentCount() - presents > frames)
       return EvtDecodeError(S.Pos, "it runs on and on without waiting");
     const uint32_t pos = static_cast<uint32_t>(S.Pos);
     const uint32_t len = EvtInstructionLength(S.Buffer, S.Size, pos);

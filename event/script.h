@@ -106,11 +106,6 @@ void EvtFreeScript();
 // One pass: runs instructions until one yields. 0 when there is no script or
 // the event ended in this call, else 1.
 int EvtRun();
-// The frames a pass may present before it ends as one that never yields:
-// EVT_PASS_FRAMES, unless a test sets a smaller bound (and puts it back).
-void EvtSetPassFrames(uint32_t frames);
-// The same for the instructions a pass may run: EVT_PASS_BUDGET unless set.
-void EvtSetPassBudget(int instructions);
 // The runner, once a frame while the event scene is current: services the
 // pending wait or menu or runs a pass, then steps the tint ramp.
 void EvtUpdate();

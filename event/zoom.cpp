@@ -1,7 +1,5 @@
 #include "event/zoom.h"
 
-#include <algorithm>
-
 #include "event/scene.h"
 #include "field/map_scene.h"
 #include "field/map_view.h"
@@ -13,6 +11,7 @@
 #include "media/display.h"
 #include "media/image.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 
 const char* const gCutInPictures[CUTIN_PICTURE_COUNT] = {
     "M000B.CGR", "M001B.CGR", "M002B.CGR", "M003B.CGR", "M004B.CGR", "M005B.CGR",
@@ -33,7 +32,6 @@ constexpr int kCutInX = 308;
 constexpr int kSpriteBox = 52, kSpriteSquare = 50, kSpriteAnchorX = 26, kSpriteAnchorY = 48;
 
 uint16_t* const S = gScreenBuf;
-int gCutInStride = 1;  // a cut-in draws every gCutInStride-th frame
 
 void AddToView(int offset) {
   GfxAddColourRect(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, EVT_VIEW_W, EVT_VIEW_H, offset, offset, offset);
@@ -64,15 +62,25 @@ void DrawSprite(AcfAnim* anim, int x, int y, int c) {
                  kSpriteSquare, kSpriteSquare);
 }
 
-void CutInFrame(const GfxImage* picture, AcfAnim* anim, int s, int h, int tint) {
+// Frame n (0-299) of the cut-in. One that the test mode's stride leaves
+// unpresented draws only its sprite when the picture covers the whole view:
+// the next frame's picture covers it there, and where it lies below the view
+// it stays, as in every frame. Without such a picture the frames draw over
+// each other, and each is drawn whole.
+void CutInFrame(const GfxImage* picture, AcfAnim* anim, int s, int h, int tint, int n) {
+  const bool presents =
+      PlatTestStepPresents(&PlatTestKnobs::cutInStride, n, n == kCutInWalkFrames + kCutInAwayFrames - 1);
+  const bool whole = presents || !picture || picture->Width < EVT_VIEW_W || picture->Height < EVT_VIEW_H;
   const uint32_t start = PlatGetTickCount();
   // A picture shorter than its two layers is drawn with the rows it has.
-  if (picture) GfxDrawImage(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, picture, 0, 0, EVT_VIEW_W, EVT_VIEW_H, 0);
+  if (picture && whole)
+    GfxDrawImage(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, picture, 0, 0, EVT_VIEW_W, EVT_VIEW_H, 0);
   DrawSprite(anim, kCutInX, h / 4, s / 16);
+  if (!whole) return;
   if (picture)
     GfxDrawImage(S, SCREEN_W, SCREEN_H, EVT_VIEW_X, EVT_VIEW_Y, picture, 0, EVT_VIEW_H, EVT_VIEW_W, EVT_VIEW_H, 1);
   if (tint) AddToView(tint);
-  PresentBlockingFrame(start);
+  if (presents) PresentBlockingFrame(start);
 }
 
 }  // namespace
@@ -114,8 +122,6 @@ void EvtCutInStep(int phase, int i, int* s, int* h) {
   }
 }
 
-void EvtSetCutInStride(int frames) { gCutInStride = std::max(frames, 1); }
-
 int EvtZoomAwayCutscene(int n) {
   GfxImage* picture = n >= 0 && n < CUTIN_PICTURE_COUNT ? UiLoadCgr(gCutInPictures[n]) : nullptr;
   AcfAnim* anim = AcfAnimLoadFromPak(kCutInArchive, kCutInSprite);
@@ -124,11 +130,11 @@ int EvtZoomAwayCutscene(int n) {
   PlatSleep(kCutInPauseMs);
   int s = kCutInStartSize, h = kCutInStartHeight;
   for (int i = 0; i < kCutInWalkFrames; ++i) {
-    if (i % gCutInStride == 0) CutInFrame(picture, anim, s, h, i < 16 ? 2 * i - 32 : 0);
+    CutInFrame(picture, anim, s, h, i < 16 ? 2 * i - 32 : 0, i);
     EvtCutInStep(0, i, &s, &h);
   }
   for (int i = 0; i < kCutInAwayFrames; ++i) {
-    if (i % gCutInStride == 0) CutInFrame(picture, anim, s, h, i > 164 ? (164 - i) * 2 : 0);
+    CutInFrame(picture, anim, s, h, i > 164 ? (164 - i) * 2 : 0, kCutInWalkFrames + i);
     EvtCutInStep(1, i, &s, &h);
   }
   GfxFreeImage(picture);

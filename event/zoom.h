@@ -27,9 +27,6 @@ EvtZoomRect EvtZoomSource(int i);
 // pause, then 120 + 180 frames. A number past the table, or a picture that
 // does not load, leaves the frames without it. 1.
 int EvtZoomAwayCutscene(int n);
-// The cut-in draws and presents every frames-th of its frames: 1 (all of them)
-// unless set higher, as a fuzz target does to spend its time on the script.
-void EvtSetCutInStride(int frames);
 // The cut-in's size s and height h (fixed point: s / 16 pixels wide, centre
 // at y = h / 4) after frame i of its first (phase 0) or second (phase 1) run.
 void EvtCutInStep(int phase, int i, int* s, int* h);

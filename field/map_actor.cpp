@@ -31,6 +31,8 @@ uint8_t gFootstepKind[FOOTSTEP_SLOTS];
 AcfAnim* gFootstepSprite[FOOTSTEP_SLOTS];
 int gFootstepNext = 0;
 int gFootstepCounter = 0;
+int gCameraWobbleAngle = 0;
+int gCameraWobbleLast = 0;
 
 namespace {
 
@@ -46,9 +48,6 @@ constexpr int kLadderSequence = 28;
 constexpr int kWalkOffset = 8, kRunOffset = 16;
 constexpr int kRunSpeed = 6;
 constexpr char kRandomMoves[] = "XXXXXXXX0123";
-
-int gCameraWobbleAngle = 0;
-int gCameraWobbleLast = 0;
 
 bool SpriteSlot(int n) { return n >= 0 && n < ACTOR_SPRITES; }
 bool ActorSlot(int n) { return n >= 0 && n < ACTOR_SLOTS; }
@@ -322,23 +321,6 @@ int MapFreeActors() {
     gActorSprite[n] = nullptr;
   }
   for (int n = 1; n < FOOTSTEP_SLOTS; ++n) gFootstepKind[n] = 0;
-  return 1;
-}
-
-int MapResetActors() {
-  std::memset(gActorPos, 0, sizeof gActorPos);
-  std::memset(gActorVisible, 0, sizeof gActorVisible);
-  std::memset(gActorMode, 0, sizeof gActorMode);
-  std::memset(gActorSequence, 0, sizeof gActorSequence);
-  std::memset(gActorScript, 0, sizeof gActorScript);
-  std::memset(gActorScriptPos, 0, sizeof gActorScriptPos);
-  std::memset(gActorPaused, 0, sizeof gActorPaused);
-  gCameraActor = 0;
-  gPlayerDirBits = 0;
-  std::memset(gFootstepPos, 0, sizeof gFootstepPos);
-  std::memset(gFootstepKind, 0, sizeof gFootstepKind);
-  gFootstepNext = gFootstepCounter = 0;
-  gCameraWobbleAngle = gCameraWobbleLast = 0;
   return 1;
 }
 

@@ -29,6 +29,9 @@ extern uint8_t gActorScriptPos[ACTOR_SLOTS];
 extern uint8_t gActorPaused[ACTOR_SPRITES];
 extern int gCameraActor;
 extern int gPlayerDirBits;
+// The camera's wobble: its angle in degrees and the offset last applied.
+extern int gCameraWobbleAngle;
+extern int gCameraWobbleLast;
 
 // Footsteps: (-256, -256) hidden, (-1, -1) cleared; the kind is the sequence played.
 extern ActorPos gFootstepPos[FOOTSTEP_SLOTS];
@@ -62,10 +65,6 @@ int MapLoadActorSprite(int n, const char* name, const char* script);
 int MapLoadPlayerSprite(int reset);
 // Frees the sprites of slots 1-31 and empties footstep slots 1-7.
 int MapFreeActors();
-// Every actor's place, visibility, mode, sequence, command string and pause,
-// the camera actor and its wobble, the facing and the footsteps as at
-// start-up; the sprites stay (MapRelease frees them). 1.
-int MapResetActors();
 int MapSetActorPos(int n, int x, int y);
 int MapGetActorX(int n);
 int MapGetActorY(int n);

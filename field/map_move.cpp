@@ -33,7 +33,6 @@ constexpr int kNearX = 24, kNearY = 16;
 constexpr int kWorldEdge = 5000;  // a warp's clamp turns it into the far edge
 
 enum { SEQ_JUMP_DOWN = 24, SEQ_LAND_DOWN = 25, SEQ_JUMP_UP = 26, SEQ_LAND_UP = 27 };
-enum LedgePhase { PHASE_FLYING = 0, PHASE_LANDING = 1, PHASE_CROUCHING = 2, PHASE_DONE = 3 };
 
 bool OutfitZero() { return gPlayerForm == 0; }
 
@@ -147,16 +146,6 @@ int Fly(int dy) {
 }
 
 }  // namespace
-
-int MapResetWalk() {
-  gWallCheck = 1;
-  gPlayerSpeed = 0;
-  gLedgePushes = 0;
-  gLedgePhase = PHASE_DONE;
-  gLedgeTimer = 0;
-  gIdleFrames = 0;
-  return 1;
-}
 
 int MapTileFlagsAt(int x, int y) {
   const int i = MapGetTileIndex(x, y);

@@ -18,12 +18,10 @@ constexpr int IDLE_POSE_FRAMES = 600;
 extern int gWallCheck;    // 0 lets every actor through everything
 extern int gPlayerSpeed;  // 0, 4 or 6 pixels a frame
 extern int gLedgePushes;  // negative: pushes up an up-ledge; positive: down a down-ledge
-extern int gLedgePhase;   // 2 crouching, 0 flying, 1 landing, 3 done
+enum LedgePhase { PHASE_FLYING = 0, PHASE_LANDING = 1, PHASE_CROUCHING = 2, PHASE_DONE = 3 };
+extern int gLedgePhase;  // a LedgePhase
 extern int gLedgeTimer;
 extern int gIdleFrames;  // 0-600; 600: the idle pose shows
-
-// The wall check, the speed, the ledge jump and the idle count as at start-up. 1.
-int MapResetWalk();
 
 // The flags of the cell of map position (x, y); TILE_OUTSIDE off the layers.
 int MapTileFlagsAt(int x, int y);

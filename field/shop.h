@@ -107,9 +107,6 @@ void ShopInnInput();
 // 3,700 ms pause), restores records 0-7 and sets the morning clock. False when
 // the night left the scene (the special night of episode 33 at row 57).
 bool ShopInnNight();
-// The levels each step of the night's fades moves: 1 (all 32 steps) unless set
-// higher, as a fuzz target does to spend its time on the shop's own work.
-void ShopInnSetFadeStride(int levels);
 // One step of the night's fades over the Background: the view darkened by
 // offset, then the whole screen (or only the view) to the back surface and
 // presented, 40 ms from the step's start.

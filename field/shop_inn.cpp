@@ -27,6 +27,7 @@
 #include "media/sound.h"
 #include "media/text.h"
 #include "platform/system.h"
+#include "platform/testmode.h"
 
 const char* gShopHelpText = nullptr;
 uint16_t gLineupBackup[4];
@@ -63,12 +64,16 @@ constexpr int kRepeat = 4;
 
 ShopCtx& C = gShopCtx;
 uint8_t gRowState[SHOP_LIST_ROWS];
-int gFadeStride = 1;
 
 void WriteScreen() { GfxWriteSurfaceRect(nullptr, 0, 0, gScreenBuf, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H); }
 void WriteView() {
   GfxWriteSurfaceRect(nullptr, VIEW_X, VIEW_Y, gScreenBuf, SCREEN_W, SCREEN_H, VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
 }
+
+// Whether step i of a night's fade is taken: all of them, but for those the
+// test mode's stride leaves out. Each step draws afresh over the Background,
+// so leaving one out changes nothing but the frames presented.
+bool FadeStepPresents(int i) { return PlatTestStepPresents(&PlatTestKnobs::innFadeStride, i, i == kFadeSteps - 1); }
 
 void YesNo(uint32_t first) {
   static const char* const rows[2] = {kYes, kNo};
@@ -247,13 +252,12 @@ void ShopInnInput() {
   ShopInnOfferSave();
 }
 
-void ShopInnSetFadeStride(int levels) { gFadeStride = std::max(levels, 1); }
-
 bool ShopInnNight() {
   SndStopBgm();
   SndLoadWave(0, "DATA\\SOUND\\SE\\004.WAV");
   SndPlayWave(0, 0);
-  for (int i = 0; i < kFadeSteps; i += gFadeStride) ShopInnFadeStep(-i, true);
+  for (int i = 0; i < kFadeSteps; ++i)
+    if (FadeStepPresents(i)) ShopInnFadeStep(-i, true);
   for (int id = 0; id < kRecords; ++id) {
     PartyAddHP(id, 9999);
     PartyAddMP(id, 9999);
@@ -270,7 +274,8 @@ bool ShopInnNight() {
   }
   MapSetClock(SHOP_INN_CLOCK);
   MapPlayMusic();
-  for (int i = 0; i < kFadeSteps; i += gFadeStride) ShopInnFadeStep(i - kFadeSteps, false);
+  for (int i = 0; i < kFadeSteps; ++i)
+    if (FadeStepPresents(i)) ShopInnFadeStep(i - kFadeSteps, false);
   if (C.Background) GfxReadSurface(C.Background, nullptr);
   return true;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatTestFaultsRef().allocLimit = 16u << 20;
   // A script that never waits is ended after far fewer opcodes than in the
   // game: it takes the same way to its end in a fraction of the time.
-  BattScrSetRunBudget(4096);
+  PlatTestKnobsRef().battleScriptBudget = 4096;
   if (size < 6) return 0;
   BattResetState();
   for (int i = 0; i < 4; ++i) gBattParty[i].HP = 10, gBattParty[i].Id = i * 5;

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ inline void FuzzStartTestMode() {
     PlatTestBegin();
     PlatFileAllowHostPaths(true);
     // No target reads a presented frame: each present's copy of it is saved.
-    PlatTestKeepFrames(false);
+    PlatTestKnobsRef().keepFrames = false;
     return true;
   }();
   (void)started;
@@ -103,6 +105,38 @@ inline void FuzzEnterOwnFolder() {
     return chdir(dir.c_str()) == 0;
   }();
   (void)entered;
+}
+
+// libFuzzer's own arguments that name files and folders (inputs and corpus
+// folders, artifact, dictionary, merge and feature paths, seed inputs) made
+// absolute, so that they still name them once the first input has changed
+// folder (FuzzEnterOwnFolder). A target that changes folder calls it from
+// LLVMFuzzerInitialize, which libFuzzer runs before it reads them. 0.
+inline int FuzzResolvePathArguments(int* argc, char*** argv) {
+  static std::deque<std::string> resolved;  // what the changed arguments point to
+  const auto absolute = [](const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return path.empty() || ec ? path : full.string();
+  };
+  static const std::string kPathFlags[] = {
+      "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=", "-features_dir="};
+  static const std::string kSeeds = "-seed_inputs=";  // a comma-separated list (@file: read at the start)
+  for (int i = 1; i < *argc; ++i) {
+    const std::string arg = (*argv)[i];
+    std::string now = arg[0] == '-' ? arg : absolute(arg);
+    for (const std::string& flag : kPathFlags)
+      if (arg.rfind(flag, 0) == 0) now = flag + absolute(arg.substr(flag.size()));
+    if (arg.rfind(kSeeds, 0) == 0 && arg[kSeeds.size()] != '@') {
+      std::istringstream list(arg.substr(kSeeds.size()));
+      now = kSeeds;
+      for (std::string item; std::getline(list, item, ',');) now += (now == kSeeds ? "" : ",") + absolute(item);
+    }
+    if (now == arg) continue;
+    resolved.push_back(now);
+    (*argv)[i] = resolved.back().data();
+  }
+  return 0;
 }
 
 // Small pictures (64 x 48, two colours) as loose files of DATA\GRP under the

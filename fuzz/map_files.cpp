@@ -104,6 +104,9 @@ void StartOnce() {
 
 }  // namespace
 
+// The first input changes folder: libFuzzer's paths are resolved before.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return FuzzResolvePathArguments(argc, argv); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartOnce();
   if (size < kHeader) return 0;

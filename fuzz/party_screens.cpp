@@ -48,6 +48,9 @@ void SetInput(const uint8_t* b) {
 
 // Bytes: the screen (0 equipment, 1 status, 2 formation), the frames' input
 // (24 frames of 3 bytes), then the game state.
+// The first input changes folder: libFuzzer's paths are resolved before.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return FuzzResolvePathArguments(argc, argv); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
   FuzzEnterOwnFolder();

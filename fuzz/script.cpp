@@ -18,11 +18,9 @@
 
 #include "app/save_screen.h"
 #include "battle/scene.h"
-#include "battle/transition.h"
 #include "event/movie.h"
 #include "event/scene.h"
 #include "event/show.h"
-#include "event/zoom.h"
 #include "field/map.h"
 #include "field/map_view.h"
 #include "field/mini.h"
@@ -133,12 +131,13 @@ void EnterScriptTree() {
     // than in the game (two cut-ins' worth): it takes the same way to its end,
     // and a loop of loads or of cut-ins would otherwise hold one input for
     // seconds.
-    EvtSetPassBudget(2048);
-    EvtSetPassFrames(600);
-    // A cut-in takes its way in 75 presented frames instead of 300, and a
-    // battle's entry and exit in a quarter of theirs.
-    EvtSetCutInStride(4);
-    BattSetTransitionStride(4);
+    PlatTestKnobs& knobs = PlatTestKnobsRef();
+    knobs.eventPassBudget = 2048;
+    knobs.eventPassFrames = 600;
+    // A cut-in presents 76 of its 300 frames, and a battle's entry and exit a
+    // quarter of theirs.
+    knobs.cutInStride = 4;
+    knobs.transitionStride = 4;
     return true;
   }();
   (void)entered;
@@ -188,6 +187,9 @@ void CloseWhatTheScriptOpened() {
 }
 
 }  // namespace
+
+// The first input changes folder: libFuzzer's paths are resolved before.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return FuzzResolvePathArguments(argc, argv); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();

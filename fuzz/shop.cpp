@@ -11,7 +11,6 @@
 
 #include "app/save_screen.h"
 #include "battle/scene.h"
-#include "battle/transition.h"
 #include "fuzz/fuzz_util.h"
 #include "game/gamestate.h"
 #include "game/scene.h"
@@ -31,11 +30,10 @@ void Open() {
     PlatTestFocus(true);
     AppInitGameState();
     *SceneGetFuncs(SCENE_FIELD) = {};
-    // The inn's night and the practice fight's transitions take the same way
-    // in a few frames: their full-view pixel work under the sanitizers held
-    // one input for tens of milliseconds.
-    ShopInnSetFadeStride(8);
-    BattSetTransitionStride(4);
+    // The inn's night and the practice fight's transitions present a few of
+    // their frames (each still takes all its steps).
+    PlatTestKnobsRef().innFadeStride = 8;
+    PlatTestKnobsRef().transitionStride = 4;
     return true;
   }();
   (void)opened;
@@ -56,6 +54,9 @@ void Input(uint8_t bits) {
 }
 
 }  // namespace
+
+// The first input changes folder: libFuzzer's paths are resolved before.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return FuzzResolvePathArguments(argc, argv); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();

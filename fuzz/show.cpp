@@ -65,6 +65,9 @@ void Input(int frame, uint8_t pattern) {
 
 }  // namespace
 
+// The first input changes folder: libFuzzer's paths are resolved before.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { return FuzzResolvePathArguments(argc, argv); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartTestMode();
   EnterShowTree();

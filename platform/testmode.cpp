@@ -22,6 +22,7 @@ namespace {
 
 std::atomic<bool> gTestMode{false};
 PlatTestFaults gFaults;
+PlatTestKnobs gKnobs;
 
 // The virtual clock. Layer threads sleep on it; the main thread moves it.
 std::mutex gClockMutex;
@@ -53,7 +54,6 @@ std::mutex gFrameMutex;
 std::vector<uint16_t> gLastFrame;
 bool gLastFrame565 = true;
 int gFrameCount = 0;
-bool gKeepFrames = true;
 
 std::mutex gTraceMutex;
 std::vector<std::string> gTrace;
@@ -100,11 +100,11 @@ void ResetState() {
   gNow = 0;
   gSchedule.clear();
   gFaults = PlatTestFaults{};
+  gKnobs = PlatTestKnobs{};
   {
     std::lock_guard<std::mutex> f(gFrameMutex);
     gLastFrame.assign(640 * 480, 0);
     gFrameCount = 0;
-    gKeepFrames = true;
   }
   std::lock_guard<std::mutex> t(gTraceMutex);
   gTrace.clear();
@@ -204,7 +204,7 @@ void VirtualWaitQuiet() {
 void RecordFrame(const uint16_t* pixels, int pitchPixels, bool is565) {
   {
     std::lock_guard<std::mutex> lock(gFrameMutex);
-    if (gKeepFrames) {
+    if (gKnobs.keepFrames) {
       gLastFrame.resize(640 * 480);
       for (int y = 0; y < 480; ++y)
         std::memcpy(&gLastFrame[y * 640], pixels + static_cast<size_t>(y) * pitchPixels, 640 * 2);
@@ -289,6 +289,17 @@ void PlatTestEnd() {
 }
 
 PlatTestFaults& PlatTestFaultsRef() { return gFaults; }
+
+PlatTestKnobs& PlatTestKnobsRef() { return gKnobs; }
+
+int PlatTestKnob(int PlatTestKnobs::*knob, int fallback) {
+  const int value = gKnobs.*knob;
+  return gTestMode && value >= 1 ? value : fallback;
+}
+
+bool PlatTestStepPresents(int PlatTestKnobs::*stride, int step, bool last) {
+  return last || step % PlatTestKnob(stride, 1) == 0;
+}
 
 void PlatTestAdvance(uint32_t ms) { plat::VirtualAdvanceTo(plat::VirtualNow() + ms); }
 
@@ -465,11 +476,6 @@ int PlatTestFrameCount() {
 std::vector<uint16_t> PlatTestLastFrame() {
   std::lock_guard<std::mutex> lock(gFrameMutex);
   return gLastFrame;
-}
-
-void PlatTestKeepFrames(bool keep) {
-  std::lock_guard<std::mutex> lock(gFrameMutex);
-  gKeepFrames = keep;
 }
 
 bool PlatTestLastFrameIs565() {

@@ -36,6 +36,28 @@ struct PlatTestFaults {
 };
 PlatTestFaults& PlatTestFaultsRef();
 
+// Bounds and strides that tests and fuzz targets set so that a run takes the
+// game's way in less time. The modules read them only in test mode, a value
+// below 1 leaves the game's own, and entering or leaving test mode puts every
+// one back.
+struct PlatTestKnobs {
+  int eventPassBudget = 0;     // instructions one event-script pass may run before it counts as one that never yields
+  int eventPassFrames = 0;     // frames such a pass may present
+  int battleScriptBudget = 0;  // opcodes one run of a battle action script may execute without a wait
+  int cutInStride = 1;         // frames of the travel cut-in to each presented one
+  int transitionStride = 1;    // steps of a battle's entry and exit to each presented frame
+  int innFadeStride = 1;       // steps of the inn's night fades to each presented frame
+  bool keepFrames = true;      // each present copies its frame (off: the last frame stays as it was)
+};
+PlatTestKnobs& PlatTestKnobsRef();
+// The knob's value in test mode when it is 1 or more; otherwise fallback.
+int PlatTestKnob(int PlatTestKnobs::*knob, int fallback);
+// Whether step (0 the first) of a sequence whose frames the stride knob thins
+// out presents its frame: the first, every stride-th after it and the last do.
+// A step left unpresented still does all that carries into the later ones, so
+// the sequence ends on the game's picture and state.
+bool PlatTestStepPresents(int PlatTestKnobs::*stride, int step, bool last);
+
 // Moves the virtual clock on by ms on the main thread, as a wait does: threads
 // of the layer whose sleeps end on the way run in time order, and input
 // scheduled on the way is delivered at its time.
@@ -84,9 +106,6 @@ std::vector<uint16_t> PlatTestLastFrame();
 bool PlatTestLastFrameIs565();
 // Saves the last frame as a 24-bit BMP file (a host path).
 bool PlatTestSaveFrameBmp(const char* hostPath);
-// Whether each present copies its frame (on by default): a fuzz target that
-// never reads a frame turns it off, and the last frame then stays as it was.
-void PlatTestKeepFrames(bool keep);
 
 // The trace: lines the layer records in test mode (presents, dialogs, thread
 // ends), also written to the file named by OSKAVIND_TEST_TRACE.

@@ -32,6 +32,7 @@
 #include "media/input.h"
 #include "media/media.h"
 #include "media/text.h"
+#include "support/resets.h"
 #include "support/testing.h"
 #include "support/text.h"
 

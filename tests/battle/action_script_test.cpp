@@ -20,6 +20,7 @@
 #include "battle/setup.h"
 #include "battle/victory.h"
 #include "game/gamestate.h"
+#include "platform/testmode.h"
 #include "support/input.h"
 #include "support/said.h"
 #include "support/testing.h"
@@ -258,6 +259,25 @@ TEST_F(ActionScript, ARunThatNeverWaitsEndsAfterItsBudget) {
   EXPECT_EQ(BattleTrace(n, "sound 0 DATA\\Battle\\Se\\B").size(), 1u) << "the long run reached its end";
   // The budget counts per run: a script that waits each pass runs on.
   EXPECT_EQ(RunLabel0("label 0\n  LoopBegin 0\n  Wait 0\n  LoopEnd\n", 300), 300);
+}
+
+// The run budget is the test mode's: one below 1 is refused (a run keeps its
+// bound), and none outlasts the test mode it was set in.
+TEST_F(ActionScript, RunBudgetsBelowOneAreRefusedAndEndWithTheTestMode) {
+  const std::string script = "label 0\n  ZoomSteps 4\n  ZoomSteps 4\n  LoadSound 0 \"B\"\n  End\n";
+  const auto reachesItsEnd = [&] {
+    const size_t n = PlatTestTraceLines().size();
+    RunLabel0(script);
+    return BattleTrace(n, "sound 0 DATA\\Battle\\Se\\B").size() == 1;
+  };
+  for (int budget : {0, -1}) {
+    PlatTestKnobsRef().battleScriptBudget = budget;
+    EXPECT_TRUE(reachesItsEnd()) << budget;
+  }
+  PlatTestKnobsRef().battleScriptBudget = 2;
+  PlatTestEnd();
+  PlatTestBegin();
+  EXPECT_TRUE(reachesItsEnd());
 }
 
 TEST_F(ActionScript, WaitsPauseForTheirFramesZeroAndOneAlike) {

@@ -22,6 +22,7 @@
 #include "game/random.h"
 #include "media/acf.h"
 #include "media/text.h"
+#include "support/resets.h"
 #include "support/testing.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "media/text.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 #include "support/testing.h"
 
 namespace {
@@ -131,6 +132,29 @@ TEST_P(BattTransition, TheExitTakesTwoFromEachChannelPerStepAndEndsBlack) {
     EXPECT_EQ(PlatGetTickCount() - t0, 42u * 33u);
     EXPECT_TRUE(ViewIs(gScreenBuf, 0));
     EXPECT_TRUE(ViewIs(PlatTestLastFrame().data(), 0));
+  }
+}
+
+// A stride of several steps a presented frame leaves out presents only: the
+// entry blends all its 17 steps and the exit darkens all its 42, so the screen
+// image, the back surface and the frame last shown are those of stride 1.
+TEST_P(BattTransition, AStrideLeavesOutPresentsOnly) {
+  Picture back = MakePicture(1, {{40, 200, 40}, {200, 40, 200}, {250, 250, 90}});
+  for (int i = 0; i < kW * kH; ++i) back->Pixels[i] = static_cast<uint8_t>(1 + (i % kW / 9 + i / kW / 7) % 3);
+  const Picture front = MakePicture(0, {{0, 0, 0}, {0, 0, 0}, {248, 248, 0}});
+  std::fill_n(front->Pixels + 150 * kW, 30 * kW, 3);
+  const auto run = [&](int stride, int (*transition)(GfxImage*, GfxImage*)) {
+    PlatTestKnobsRef().transitionStride = stride;
+    return PicturesAfter([&] { transition(back.get(), front.get()); });
+  };
+  for (auto transition : {BattTransitionIn, BattTransitionOut}) {
+    const ScreenPictures game = run(1, transition);
+    for (int stride : {2, 4, 5, 100}) {
+      SCOPED_TRACE(stride);
+      const ScreenPictures s = run(stride, transition);
+      EXPECT_LT(s.presents, game.presents);
+      EXPECT_TRUE(s.SamePictures(game));
+    }
   }
 }
 

@@ -72,7 +72,6 @@ class EvtTest : public ::testing::Test {
     WinListFree(gEvtSceneCtx.Menu);
     gEvtSceneCtx.Menu = nullptr;
     gEvtScript.LoopDepth = 0;
-    EvtSetPassFrames(EVT_PASS_FRAMES);
     gSceneId = SCENE_FIELD;
     gTxtRasteriser = TxtRasteriseGlyph;
     MediaRelease();

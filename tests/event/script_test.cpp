@@ -10,6 +10,7 @@
 #include "game/shell.h"
 #include "media/pak.h"
 #include "media/sound.h"
+#include "platform/testmode.h"
 #include "support/audio.h"
 #include "support/said.h"
 
@@ -189,13 +190,34 @@ TEST_F(EvtScriptTest, APassEndsOnlyWhenItWouldNeverYield) {
 // a bound of 200, so that the test runs quickly): a zoom in and out paces
 // its own frames, so neither the instructions nor the redraws run out.
 TEST_F(EvtScriptTest, AnEndlessChainOfZoomsEndsAfterItsFrames) {
-  EvtSetPassFrames(200);
+  PlatTestKnobsRef().eventPassFrames = 200;
   const int before = PlatTestFrameCount();
   EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n fade 16\n fade 17\n next\n"))) << said_;
   EXPECT_NE(said_.find("it runs on and on without waiting"), std::string::npos) << said_;
   const int frames = PlatTestFrameCount() - before;
   EXPECT_GT(frames, 200);
   EXPECT_LT(frames, 400) << "one zoom past the bound at most";
+}
+
+// A pass's budgets are the test mode's: one below 1 is refused (the pass keeps
+// its bound), and none outlasts the test mode it was set in.
+TEST_F(EvtScriptTest, PassBudgetsBelowOneAreRefusedAndEndWithTheTestMode) {
+  // Eleven instructions and a zoom's 32 frames, then the end.
+  const std::string script = "label 0\n loop 5\n setflag 80 1\n next\n fade 16\n setflag 81 1\n end\n";
+  for (int budget : {0, -1}) {
+    SCOPED_TRACE(budget);
+    PlatTestKnobsRef().eventPassBudget = PlatTestKnobsRef().eventPassFrames = budget;
+    gStoryFlags[81] = 0;
+    EXPECT_FALSE(DecodeErrorOf(Assemble(script))) << said_;
+    EXPECT_EQ(gStoryFlags[81], 1) << "ran to its end";
+    EXPECT_TRUE(DecodeErrorOf(Assemble("label 0\n loop 0\n next\n"))) << "a pass that never yields still ends";
+  }
+  PlatTestKnobsRef().eventPassBudget = PlatTestKnobsRef().eventPassFrames = 3;
+  PlatTestEnd();
+  PlatTestBegin();
+  gStoryFlags[81] = 0;
+  EXPECT_FALSE(DecodeErrorOf(Assemble(script))) << said_;
+  EXPECT_EQ(gStoryFlags[81], 1) << "ran to its end";
 }
 
 TEST_F(EvtScriptTest, FrameWaits) {

@@ -13,6 +13,7 @@
 #include "media/lzss.h"
 #include "platform/system.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 #include "support/testing.h"
 #include "tools/image.h"
 
@@ -116,6 +117,32 @@ TEST_F(ZoomTest, TheCutInFadesInAndOutOverItsPicture) {
   EXPECT_GE(PlatGetTickCount() - t0, 1000u + 300 * 33);
   EXPECT_EQ(gBgmRequested, 3);
   for (size_t k = 0; k < std::size(fades); ++k) EXPECT_EQ(samples.values[k], Darkened(sky, fades[k].tint)) << k;
+}
+
+// A stride of several frames a presented one leaves out presents only: the
+// cut-in ends on its last frame, its sprite drawn in every frame (below the
+// view too, early on), so the screen image, the sprite's box in the work
+// image, the back surface and the frame shown are those of stride 1; without
+// a picture, whose frames draw over each other, as well.
+TEST_F(ZoomTest, TheCutInEndsOnTheGamesPictureAtAnyStride) {
+  const auto cutIn = [](int n, int stride, std::vector<uint16_t>* spriteBox) {
+    PlatTestKnobsRef().cutInStride = stride;
+    const ScreenPictures p = PicturesAfter([n] { EvtZoomAwayCutscene(n); });
+    spriteBox->assign(gWorkScreenBuf, gWorkScreenBuf + SCREEN_W * 52);
+    return p;
+  };
+  for (int n : {0, 12}) {
+    SCOPED_TRACE(n);
+    std::vector<uint16_t> gameBox, box;
+    const ScreenPictures game = cutIn(n, 1, &gameBox);
+    for (int stride : {2, 4, 7, 1000}) {
+      SCOPED_TRACE(stride);
+      const ScreenPictures s = cutIn(n, stride, &box);
+      EXPECT_LT(s.presents, game.presents);
+      EXPECT_TRUE(s.SamePictures(game));
+      EXPECT_TRUE(box == gameBox);
+    }
+  }
 }
 
 TEST_F(ZoomTest, ANumberPastTheTableShowsNoPicture) {

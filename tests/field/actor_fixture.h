@@ -20,6 +20,7 @@
 #include "game/scene.h"
 #include "media/acf.h"
 #include "media/input.h"
+#include "support/resets.h"
 #include "support/testing.h"
 #include "tools/acf.h"
 #include "tools/map.h"

@@ -33,6 +33,7 @@
 #include "platform/system.h"
 #include "support/audio.h"
 #include "support/input.h"
+#include "support/resets.h"
 #include "support/testing.h"
 #include "tools/image.h"
 

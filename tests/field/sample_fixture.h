@@ -19,6 +19,7 @@
 #include "media/display.h"
 #include "media/input.h"
 #include "media/media.h"
+#include "support/resets.h"
 #include "support/testing.h"
 
 // The heroine walking on section 27 of the tree in the working directory at

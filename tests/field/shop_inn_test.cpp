@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/scene.h"
 #include "field/map_scene.h"
@@ -14,6 +15,7 @@
 #include "game/items.h"
 #include "game/winlist.h"
 #include "platform/testmode.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -70,6 +72,33 @@ TEST_F(InnTest, NightRestoresRecordsZeroToSevenAndSetsTheMorning) {
   const CharRecord* guest = PartyGetCharRecord(8);
   EXPECT_EQ(guest->HP, 3);
   EXPECT_EQ(guest->Status, 0x0A01);
+}
+
+// A stride of several fade steps a presented frame leaves out presents only:
+// the fade-in ends at -1 as the game's does, so the background the inn keeps
+// for the save offer, the screen image, the back surface and the frame shown
+// are those of stride 1.
+TEST_F(InnTest, TheNightEndsOnTheGamesPictureAtAnyStride) {
+  const auto night = [&](int stride, std::vector<uint16_t>* background) {
+    PlatTestKnobsRef().innFadeStride = stride;
+    std::vector<uint16_t> before(SCREEN_W * SCREEN_H);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint16_t>(i * 41 + 3);
+    GfxWriteSurfaceRect(nullptr, 0, 0, before.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+    Enter(kInn);
+    const ScreenPictures p = PicturesAfter([] { EXPECT_TRUE(ShopInnNight()); });
+    background->assign(gShopCtx.Background, gShopCtx.Background + SCREEN_W * SCREEN_H);
+    ShopSceneLeave();
+    return p;
+  };
+  std::vector<uint16_t> gameBackground, background;
+  const ScreenPictures game = night(1, &gameBackground);
+  for (int stride : {2, 8, 31, 100}) {
+    SCOPED_TRACE(stride);
+    const ScreenPictures s = night(stride, &background);
+    EXPECT_LT(s.presents, game.presents);
+    EXPECT_TRUE(s.SamePictures(game));
+    EXPECT_TRUE(background == gameBackground);
+  }
 }
 
 TEST_F(InnTest, FortyNineGoldBuysNothingDecliningStillOffersToSave) {

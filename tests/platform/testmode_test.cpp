@@ -1,4 +1,5 @@
-// The test mode's script of timed input: what it schedules and what it refuses.
+// The test mode: its script of timed input (what it schedules and what it
+// refuses), what a start forgets, its knobs and its clock.
 #include "platform/testmode.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,42 @@ TEST(TestMode, AStartForgetsTheQueuedMessagesAndTheAltHeldAlone) {
   EXPECT_FALSE(PlatPeekMessage()) << "the Escape of before the start";
   PlatTestKey("Left Alt", false);
   EXPECT_FALSE(PlatPeekMessage()) << "the Alt pressed before the start opens no menu";
+}
+
+// A knob reads as the game's value outside test mode and when below 1; the
+// test mode's start and end put every knob back, so none outlasts its test.
+TEST(TestMode, KnobsBelowOneAreRefusedAndEveryStartOrEndPutsThemBack) {
+  const struct {
+    int value;
+    bool inTestMode;
+    int read;
+  } cases[] = {{7, true, 7}, {1, true, 1}, {0, true, 50}, {-3, true, 50}, {7, false, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    if (c.inTestMode) PlatTestBegin();
+    PlatTestKnobsRef().eventPassBudget = c.value;
+    PlatTestKnobsRef().cutInStride = c.value;
+    EXPECT_EQ(PlatTestKnob(&PlatTestKnobs::eventPassBudget, 50), c.read);
+    // A stride of 7 presents steps 0, 7, 14 and the last; a refused one all.
+    EXPECT_EQ(PlatTestStepPresents(&PlatTestKnobs::cutInStride, 6, false), c.read != 7);
+    EXPECT_TRUE(PlatTestStepPresents(&PlatTestKnobs::cutInStride, 6, true));
+    EXPECT_TRUE(PlatTestStepPresents(&PlatTestKnobs::cutInStride, 14, false));
+    PlatTestEnd();
+  }
+  for (bool end : {true, false}) {
+    PlatTestBegin();
+    PlatTestKnobsRef() = {5, 5, 5, 5, 5, 5, false};
+    end ? PlatTestEnd() : PlatTestBegin();
+    const PlatTestKnobs& k = PlatTestKnobsRef();
+    EXPECT_EQ(k.eventPassBudget, 0);
+    EXPECT_EQ(k.eventPassFrames, 0);
+    EXPECT_EQ(k.battleScriptBudget, 0);
+    EXPECT_EQ(k.cutInStride, 1);
+    EXPECT_EQ(k.transitionStride, 1);
+    EXPECT_EQ(k.innFadeStride, 1);
+    EXPECT_TRUE(k.keepFrames);
+    PlatTestEnd();
+  }
 }
 
 // A layer thread that takes long in real time (a busy machine) still runs at
