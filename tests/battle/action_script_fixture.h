@@ -18,6 +18,7 @@
 #include "game/gamestate.h"
 #include "platform/files.h"
 #include "platform/testmode.h"
+#include "support/resets.h"
 #include "tools/bvsr_text.h"
 #include "tools/image.h"
 

@@ -16,6 +16,7 @@
 #include "media/display.h"
 #include "media/image.h"
 #include "media/media.h"
+#include "support/resets.h"
 #include "support/testing.h"
 
 namespace {

@@ -37,6 +37,7 @@
 #include "media/media.h"
 #include "media/text.h"
 #include "support/input.h"
+#include "support/resets.h"
 #include "support/testing.h"
 #include "support/text.h"
 

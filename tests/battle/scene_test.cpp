@@ -26,6 +26,7 @@
 #include "media/image.h"
 #include "media/media.h"
 #include "support/input.h"
+#include "support/resets.h"
 #include "support/testing.h"
 
 namespace {
