@@ -52,16 +52,20 @@ void PresentScreen(uint32_t start) {
 // only. Every 16-bit value has an entry, so a stray top bit in 555 reads a
 // colour of the layout.
 void BuildDarkening(uint16_t* table) {
-  for (int v = 0; v < 65536; ++v) {
-    int r, g, b;
-    if (gIs565) {
-      r = v >> 11, g = (v >> 6) & 31, b = v & 31;
-    } else {
-      r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-    }
-    r = std::max(r - 2, 0), g = std::max(g - 2, 0), b = std::max(b - 2, 0);
-    table[v] = static_cast<uint16_t>(gIs565 ? (r << 11) | (g << 6) | b : (r << 10) | (g << 5) | b);
-  }
+  // Each channel from a small table, the entries written in the order of the
+  // colour's bits; the lowest green bit in 565 and the top bit in 555 take no
+  // part.
+  const int redShift = gIs565 ? 11 : 10, greenShift = gIs565 ? 6 : 5;
+  uint16_t less[32];
+  for (int v = 0; v < 32; ++v) less[v] = static_cast<uint16_t>(std::max(v - 2, 0));
+  uint16_t* out = table;
+  for (int top = 0; top < (gIs565 ? 1 : 2); ++top)
+    for (int r = 0; r < 32; ++r)
+      for (int g = 0; g < 32; ++g)
+        for (int low = 0; low < (gIs565 ? 2 : 1); ++low) {
+          const uint16_t redGreen = static_cast<uint16_t>(less[r] << redShift | less[g] << greenShift);
+          for (int b = 0; b < 32; ++b) *out++ = redGreen | less[b];
+        }
 }
 
 // The bands of the exit and the subtraction: rows 0 to top and bottom to 335.
@@ -160,12 +164,14 @@ int BattTransitionIn(GfxImage* back, GfxImage* front) {
   BattTransRect q = BATT_TRANSITION_IN_FIRST;
   for (int step = 0; q.y0 > 0; ++step) {
     const uint32_t start = PlatGetTickCount();
+    // The source column of each pair of columns, the same in every row of the step.
+    int columns[kViewW / 2];
+    for (int c = 0; c < kViewW; c += 2) columns[c / 2] = q.x0 + ((q.x1 - q.x0) * c) / kViewW;
     for (int r = 0; r < kViewH; r += 2) {
       uint16_t* row = ViewRow(gScreenBuf, r);
       const uint16_t* src = ViewRow(gWorkScreenBuf, q.y0 + ((q.y1 - q.y0) * r) / kViewH);
       for (int c = 0; c < kViewW; c += 2) {
-        const uint16_t v =
-            static_cast<uint16_t>(((row[c] >> 1) & m) + ((src[q.x0 + ((q.x1 - q.x0) * c) / kViewW] >> 1) & m));
+        const uint16_t v = static_cast<uint16_t>(((row[c] >> 1) & m) + ((src[columns[c / 2]] >> 1) & m));
         row[c] = row[c + 1] = v;
       }
       std::memcpy(row + SCREEN_W, row, kViewW * sizeof(uint16_t));

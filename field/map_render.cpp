@@ -32,6 +32,19 @@ constexpr uint16_t kShadowColour = 1;
 // Scratch for the shadow of one frame, as large as a screen image in bytes.
 uint8_t gShadowScratch[sizeof gWorkScreenBuf];
 
+// d[i] = colours[s[i]] for i < n, eight pixels a read and a write.
+void OpaqueRow(uint16_t* d, const uint8_t* s, int n, const uint16_t* colours) {
+  int i = 0;
+  for (; n - i >= 8; i += 8) {
+    uint8_t from[8];
+    uint16_t to[8];
+    std::memcpy(from, s + i, sizeof from);
+    for (int k = 0; k < 8; ++k) to[k] = colours[from[k]];
+    std::memcpy(d + i, to, sizeof to);
+  }
+  for (; i < n; ++i) d[i] = colours[s[i]];
+}
+
 // Ring rectangle (sx, sy, w, h) onto the screen at (x, y) through the ring's
 // colours; with transparent, index 0 leaves the screen as it was.
 void CopyRing(int x, int y, int sx, int sy, int w, int h, bool transparent) {
@@ -39,8 +52,12 @@ void CopyRing(int x, int y, int sx, int sy, int w, int h, bool transparent) {
   for (int r = 0; r < h; ++r) {
     const uint8_t* s = gViewImage->Pixels + static_cast<size_t>(sy + r) * RING_W + sx;
     uint16_t* d = gScreenBuf + static_cast<size_t>(y + r) * SCREEN_W + x;
-    for (int i = 0; i < w; ++i)
-      if (!transparent || s[i]) d[i] = colours[s[i]];
+    if (transparent) {
+      for (int i = 0; i < w; ++i)
+        if (s[i]) d[i] = colours[s[i]];
+    } else {
+      OpaqueRow(d, s, w, colours);
+    }
   }
 }
 

@@ -144,7 +144,8 @@ void EnterScriptTree() {
 }
 
 void Input(int frame, uint8_t pattern) {
-  for (int i = 0; i < 256; ++i) gKeyFramePress[i] = gKeyFrameState[i] = 0;
+  std::memset(gKeyFramePress, 0, sizeof gKeyFramePress);
+  std::memset(gKeyFrameState, 0, sizeof gKeyFrameState);
   const int bits = (pattern >> (frame % 4)) & 0x0F;
   const int keys[] = {INP_KEY_CONFIRM, INP_KEY_CANCEL, INP_KEY_DOWN};
   for (int k = 0; k < 3; ++k)

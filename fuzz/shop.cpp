@@ -40,7 +40,8 @@ void Open() {
 }
 
 void Input(uint8_t bits) {
-  for (int i = 0; i < 256; ++i) gKeyFramePress[i] = gKeyFrameState[i] = 0;
+  std::memset(gKeyFramePress, 0, sizeof gKeyFramePress);
+  std::memset(gKeyFrameState, 0, sizeof gKeyFrameState);
   const int keys[] = {INP_KEY_CONFIRM, INP_KEY_CANCEL, INP_KEY_DOWN, INP_KEY_UP};
   for (int k = 0; k < 4; ++k)
     if (bits & (1 << k)) {

@@ -53,7 +53,8 @@ void EnterShowTree() {
 }
 
 void Input(int frame, uint8_t pattern) {
-  for (int i = 0; i < 256; ++i) gKeyFramePress[i] = gKeyFrameState[i] = 0;
+  std::memset(gKeyFramePress, 0, sizeof gKeyFramePress);
+  std::memset(gKeyFrameState, 0, sizeof gKeyFrameState);
   const int bits = frame < 8 ? 0 : (pattern >> (frame % 5)) & 0x07;
   if (bits & 1) {
     gKeyFramePress[InpGetKeyConfig(INP_KEY_CONFIRM)] = 1;

@@ -1,6 +1,7 @@
 #include "media/blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "media/clip.h"
 #include "media/colour.h"
@@ -65,20 +66,45 @@ uint16_t gAlphaSource[65536];
 uint16_t gAlphaDest[65536];
 int gAlphaKey = -1;
 
+// Writes a table of every colour from small tables of each channel's values:
+// each entry is its channels' entries ORed, written in the order of the
+// colour's bits (blue lowest; in 555 the spare top bit names the same colour).
+// The 32 entries of each red and green are written four to a 64-bit word, a
+// quarter of the stores.
+void FillByChannel(uint16_t* out, const uint16_t* reds, const uint16_t* greens, const uint16_t* blues) {
+  const int greenMax = CurrentLayout().greenMax();
+  uint64_t blueWords[8];
+  std::memcpy(blueWords, blues, sizeof blueWords);
+  for (int top = 0; top < (gIs565 ? 1 : 2); ++top)
+    for (int r = 0; r < 32; ++r)
+      for (int g = 0; g <= greenMax; ++g) {
+        const uint64_t redGreen = static_cast<uint16_t>(reds[r] | greens[g]) * 0x0001000100010001u;
+        for (const uint64_t word : blueWords) {
+          const uint64_t entries = redGreen | word;
+          std::memcpy(out, &entries, sizeof entries);
+          out += 4;
+        }
+      }
+}
+
 void BuildAlphaTables(int level) {
   const Layout layout = CurrentLayout();
   const int key = level | (gIs565 << 8);
   if (key == gAlphaKey) return;
-  int up[64], down[64];
-  for (int i = 0; i < 64; ++i) {
-    up[i] = (i * level) >> 8;
-    down[i] = (i * (255 - level)) >> 8;
+  // A scaled channel stays in its own bits, so each channel is scaled on its own.
+  uint16_t reds[2][32], greens[2][64], blues[2][32];
+  for (int v = 0; v < 64; ++v) {
+    const int up = (v * level) >> 8, down = (v * (255 - level)) >> 8;
+    greens[0][v] = layout.Pack(0, up, 0);
+    greens[1][v] = layout.Pack(0, down, 0);
+    if (v >= 32) continue;
+    reds[0][v] = layout.Pack(up, 0, 0);
+    reds[1][v] = layout.Pack(down, 0, 0);
+    blues[0][v] = layout.Pack(0, 0, up);
+    blues[1][v] = layout.Pack(0, 0, down);
   }
-  for (uint32_t c = 0; c < 65536; ++c) {
-    const int r = layout.Red(c), g = layout.Green(c), b = Layout::Blue(c);
-    gAlphaSource[c] = layout.Pack(up[r], up[g], up[b]);
-    gAlphaDest[c] = layout.Pack(down[r], down[g], down[b]);
-  }
+  FillByChannel(gAlphaSource, reds[0], greens[0], blues[0]);
+  FillByChannel(gAlphaDest, reds[1], greens[1], blues[1]);
   gAlphaKey = key;
 }
 
@@ -243,9 +269,7 @@ void BuildOffsetTable(int red, int green, int blue) {
   // Green moves in steps of its own width's 5-bit equivalent.
   const int64_t greenStep = static_cast<int64_t>(green) * (gIs565 ? 2 : 1);
   auto clamp = [](int64_t v, int max) { return static_cast<int>(std::clamp<int64_t>(v, 0, max)); };
-  // Each channel moves on its own: its values are looked up in a small table
-  // of its own, and the entries are written in the order of the colour's bits
-  // (blue lowest; in 555 the spare top bit names the same colour).
+  // Each channel moves on its own.
   uint16_t reds[32], greens[64], blues[32];
   for (int v = 0; v < 32; ++v) {
     reds[v] = layout.Pack(clamp(int64_t{v} + red, 31), 0, 0);
@@ -253,13 +277,7 @@ void BuildOffsetTable(int red, int green, int blue) {
   }
   const int greenMax = layout.greenMax();
   for (int v = 0; v <= greenMax; ++v) greens[v] = layout.Pack(0, clamp(v + greenStep, greenMax), 0);
-  uint16_t* out = gOffsetTable;
-  for (int top = 0; top < (gIs565 ? 1 : 2); ++top)
-    for (int r = 0; r < 32; ++r)
-      for (int g = 0; g <= greenMax; ++g) {
-        const uint16_t redGreen = reds[r] | greens[g];
-        for (int b = 0; b < 32; ++b) *out++ = redGreen | blues[b];
-      }
+  FillByChannel(gOffsetTable, reds, greens, blues);
   gOffsetKey = key;
 }
 

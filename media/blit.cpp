@@ -124,7 +124,12 @@ static bool ClipPairFill(int dstPitch, int dstHeight, int& x, int& y, int& w, in
 
 int GfxFillRect16(uint16_t* dst, int dstPitch, int dstHeight, int x, int y, int w, int h, uint16_t colour) {
   if (!dst || !ClipPairFill(dstPitch, dstHeight, x, y, w, h)) return 0;
-  for (int row = 0; row < h; ++row) std::fill_n(dst + static_cast<ptrdiff_t>(y + row) * dstPitch + x, w, colour);
+  // The first row is filled and copied to the others: a copy is one call a row
+  // (checked once in the sanitized builds, which check each pixel of a fill).
+  uint16_t* first = dst + static_cast<ptrdiff_t>(y) * dstPitch + x;
+  std::fill_n(first, w, colour);
+  for (int row = 1; row < h; ++row)
+    std::memcpy(first + static_cast<ptrdiff_t>(row) * dstPitch, first, w * sizeof *first);
   return 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "media/blit.h"
 #include "media/clip.h"
@@ -191,31 +190,32 @@ struct InkBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// Whether the n pixels from p are all 0: the pixels compared with themselves
+// one pixel on are equal only when all are the first. One call, where a loop
+// over the pixels pays the sanitized builds' checks for each.
+bool Blank(const uint16_t* p, int n) { return n <= 0 || (!p[0] && std::memcmp(p, p + 1, (n - 1) * sizeof *p) == 0); }
+
 InkBox FindInk(const uint16_t* pixels, int pitch, int w, int h) {
-  // Every column's pixels ORed together, kept from call to call.
-  static std::vector<uint16_t> columns;
-  columns.assign(static_cast<size_t>(w), 0);
-  uint16_t* c = columns.data();
   InkBox box;
   bool found = false;
   for (int row = 0; row < h; ++row) {
     const uint16_t* p = pixels + static_cast<size_t>(row) * pitch;
-    uint16_t any = 0;
-    for (int i = 0; i < w; ++i) {
-      any |= p[i];
-      c[i] |= p[i];
-    }
-    if (any) {
-      if (!found) box.y0 = row;
-      box.y1 = row + 1;
+    if (Blank(p, w)) continue;
+    if (!found) {
+      box = {w, row, 0, row};
       found = true;
     }
+    box.y1 = row + 1;
+    // Only ink outside the columns found so far widens them.
+    const uint16_t *left = p, *const limit = p + box.x0;
+    while (left != limit && !*left) ++left;
+    box.x0 = static_cast<int>(left - p);
+    if (!Blank(p + box.x1, w - box.x1)) {
+      const uint16_t* right = p + w;
+      while (!right[-1]) --right;
+      box.x1 = static_cast<int>(right - p);
+    }
   }
-  if (!found) return {};
-  box.x0 = 0;
-  while (!c[box.x0]) ++box.x0;
-  box.x1 = w;
-  while (!c[box.x1 - 1]) --box.x1;
   return box;
 }
 

@@ -341,9 +341,14 @@ PlatDrawResult PlatSurfaceFill(PlatSurface* s, const PlatRect* rect, uint16_t co
   if (!s) return PLAT_DRAW_FAILED;
   if (s->lost) return PLAT_DRAW_LOST;
   PlatRect r;
-  if (ClipRect(s, rect, &r))
-    for (int y = r.y; y < r.y + r.h; ++y)
-      std::fill_n(&s->pixels[static_cast<size_t>(y) * s->pitchPixels + r.x], r.w, colour);
+  // The first row is filled and copied to the others: a copy is one call a row
+  // (checked once in the sanitized builds, which check each pixel of a fill).
+  if (ClipRect(s, rect, &r)) {
+    uint16_t* first = &s->pixels[static_cast<size_t>(r.y) * s->pitchPixels + r.x];
+    std::fill_n(first, r.w, colour);
+    for (int y = 1; y < r.h; ++y)
+      std::memcpy(first + static_cast<size_t>(y) * s->pitchPixels, first, r.w * sizeof *first);
+  }
   if (s->primary) Show();
   return PLAT_DRAW_OK;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/system.h"
 #include "platform/testmode.h"
@@ -418,11 +421,24 @@ std::string DataName(const char* gamePath, const char* member) {
 std::mutex gSayMutex;
 
 // Says line once per key (a file by its game path and host file); keys ignore
-// letter case, as game paths do.
+// letter case, as game paths do. The keys said lie end to end in one block,
+// found through an index sorted by key: a new key allocates only when the
+// block or the index grows, and each growth frees what it replaces, so what
+// is said leaves no new heap block behind it (which would make a fuzz target
+// run its input again to look for a leak).
 void SayOnce(std::string key, const std::string& line) {
-  static std::set<std::string> said;
+  struct Place {
+    size_t at, size;
+  };
+  static std::string keys;
+  static std::vector<Place> sorted;
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!said.insert(key).second) return;
+  const auto keyAt = [](const Place& p) { return std::string_view(keys).substr(p.at, p.size); };
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), std::string_view(key),
+                                   [&](const Place& p, std::string_view k) { return keyAt(p) < k; });
+  if (it != sorted.end() && keyAt(*it) == key) return;
+  sorted.insert(it, Place{keys.size(), key.size()});
+  keys += key;
   std::fprintf(stderr, "oskavind: %s\n", line.c_str());
 }
 

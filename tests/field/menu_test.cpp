@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint16_t kBattleItem = 20, kRecovery = 1, kRaise = 0;
+constexpr uint16_t kBattleItem = 20, kRecovery = 1;
 
 // Finds a row of the item table of a type.
 int ItemOfType(uint16_t type) {

@@ -254,8 +254,8 @@ TEST(Blit, EveryMemberStaysInsideAGuardBandedDestination) {
   }
 }
 
-// The transparent copy and the silhouette against their plain forms on 10^4
-// random rectangles, sources with and without transparent pixels.
+// The transparent copies and the silhouettes against their plain forms on
+// 10^4 random rectangles, sources with and without transparent pixels.
 TEST(Blit, TransparentCopyAndSilhouetteMatchTheirPlainFormsOnRandomRectangles) {
   ExpectPlainForm<uint16_t>(
       "GfxBlit16 transparent", 31, 10000, false, 1,
@@ -269,6 +269,19 @@ TEST(Blit, TransparentCopyAndSilhouetteMatchTheirPlainFormsOnRandomRectangles) {
         return GfxSilhouette16(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, 0x0421);
       },
       [](uint16_t s, uint16_t d) { return s ? uint16_t{0x0421} : d; });
+  static const Colours colours;
+  ExpectPlainForm<uint8_t>(
+      "GfxBlit8 transparent", 34, 10000, true, 1,
+      [](uint16_t* d, int dp, int dh, int x, int y, const uint8_t* s, int sp, int sh, int sx, int sy, int w, int h) {
+        return GfxBlit8(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, colours.c, 1);
+      },
+      [](uint8_t s, uint16_t d) { return s ? colours.c[s] : d; });
+  ExpectPlainForm<uint8_t>(
+      "GfxSilhouette8", 35, 10000, true, 1,
+      [](uint16_t* d, int dp, int dh, int x, int y, const uint8_t* s, int sp, int sh, int sx, int sy, int w, int h) {
+        return GfxSilhouette8(d, dp, dh, x, y, s, sp, sh, sx, sy, w, h, 0x0421);
+      },
+      [](uint8_t s, uint16_t d) { return s ? uint16_t{0x0421} : d; });
 }
 
 // The scaled copy against its plain form: destination column i takes source
