@@ -35,10 +35,11 @@ fi
 "$root/scripts/deps.sh"
 "$root/scripts/deps.sh" "$root/fuzz/packages.txt"
 build="$root/build-fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1 -g" -DOSKAVIND_FUZZ=ON -DOSKAVIND_BENCH=OFF
-fi
+# Configured on every run, so that a build folder made with other flags takes
+# these. -O2 vectorises the pixel loops, which the sanitizers then check a
+# vector at a time.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O2 -g" -DOSKAVIND_FUZZ=ON -DOSKAVIND_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${BUILD_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
